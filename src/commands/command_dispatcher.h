@@ -1,0 +1,24 @@
+#pragma once
+// The host's ten commands by name: argument taking, commands that run at once, and tasks that
+// answer later through their responder.
+
+#include <string>
+
+#include "shell/command.h"
+
+namespace tesselon {
+
+class Jobs;
+class TaskPool;
+
+struct HostContext {
+  Jobs& jobs;
+  shell::EventSink& events;
+  TaskPool& tasks;
+  std::string identifier;  // reverse-domain application id; names the per-user work folder
+};
+
+// Returns false for a name that is not one of the ten host commands.
+bool command_dispatcher(const HostContext& host, std::string name, shell::Json args, shell::Responder respond);
+
+}  // namespace tesselon
