@@ -3,7 +3,7 @@ import { duckEnvelope, envelopeAt, multiplyEnvelopes, tidyRamp, volumeRamp, type
 
 const pts = (...pairs: [number, number][]): RampPoint[] => pairs.map(([t, v]) => ({ t, v }));
 
-function expectPoints(actual: RampPoint[], expected: RampPoint[]) {
+function expectPoints(actual: readonly RampPoint[], expected: readonly RampPoint[]) {
   expect(actual).toHaveLength(expected.length);
   actual.forEach((p, i) => {
     expect(p.t).toBeCloseTo(expected[i].t, 6);
