@@ -16,7 +16,7 @@ const words = (text: string) => text.split(' ');
 const music = (patch: object = {}) => ({ ...newAudioItem(song, 0, 'music'), id: 'a1', ...patch });
 const voice = (patch: object = {}) => ({ ...newAudioItem(speech, 0, 'voice'), id: 'a2', ...patch });
 const silence = (len: string) => `anullsrc=r=48000:cl=stereo,atrim=duration=${len}[aout]`;
-const loud = (mix: string, len: string) => `[${mix}]apad,atrim=duration=${len},loudnorm=I=-14:TP=-1.5:LRA=11,aresample=48000[aout]`;
+const loud = (mix: string, len: string) => `[${mix}]apad,atrim=duration=${len},loudnorm=I=-14:TP=-1.5:LRA=11,aresample=48000,aformat=channel_layouts=stereo[aout]`;
 const soundOf = (input: number, label: string, rest: string) =>
   `[${input}:a]asetpts=PTS-STARTPTS,aresample=48000,aformat=sample_fmts=fltp:channel_layouts=stereo,${rest}[${label}]`;
 
@@ -136,7 +136,7 @@ describe('buildExportGraph, sound', () => {
       ['[au1][au0]amix=inputs=2:normalize=0:dropout_transition=0[mixed]', loud('mixed', '40')]],
     ['music alone', {}, [music()], [loud('au0', '40')]],
     ['limited instead of normalised', { normalize: false }, [voice()],
-      ['[au0]apad,atrim=duration=20,alimiter=limit=0.97,aresample=48000[aout]']],
+      ['[au0]apad,atrim=duration=20,alimiter=limit=0.97,aresample=48000,aformat=channel_layouts=stereo[aout]']],
   ])('%s', (_name, patch, audio, tail) => {
     const graph = lines(movie({ media: [song, speech], audio, ...patch }));
     expect(graph.slice(-tail.length)).toEqual(tail);

@@ -275,8 +275,10 @@ function soundOutput(
     mix = 'mixed';
   }
   const final = project.normalize ? 'loudnorm=I=-14:TP=-1.5:LRA=11' : 'alimiter=limit=0.97';
+  // loudnorm gives a channel count without a layout, which FFmpeg 5.1 then cannot match to the
+  // WAV or AAC encoder ("Cannot select channel layout"): the layout is named again at the end.
   chains.push(mix
-    ? `[${mix}]apad,atrim=duration=${g(len)},${final},aresample=48000[aout]`
+    ? `[${mix}]apad,atrim=duration=${g(len)},${final},aresample=48000,aformat=channel_layouts=stereo[aout]`
     : `anullsrc=r=48000:cl=stereo,atrim=duration=${g(len)}[aout]`);
   return chains;
 }

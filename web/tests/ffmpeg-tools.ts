@@ -71,3 +71,11 @@ export async function makeFixture(path: string, lavfi: readonly string[], output
   await ffmpeg([...lavfi.flatMap((source) => ['-f', 'lavfi', '-i', source]), ...output, path]);
   return path;
 }
+
+/** Mean loudness in dB of the sound between `from` and `from + seconds`. */
+export async function meanVolume(path: string, from: number, seconds: number): Promise<number> {
+  const { stderr } = await run('ffmpeg', ['-hide_banner', '-nostats', '-ss', String(from), '-t', String(seconds), '-i', path,
+    '-af', 'volumedetect', '-vn', '-f', 'null', '-']);
+  const match = /mean_volume: (-?[\d.]+|-inf) dB/.exec(stderr);
+  return match ? Number(match[1].replace('-inf', '-Infinity')) : Number.NEGATIVE_INFINITY;
+}
