@@ -49,6 +49,7 @@ export default defineConfig({
         test: {
           name: 'browser',
           include: ['**/*.browser.test.ts', '**/*.browser.test.tsx'],
+          globalSetup: ['tests/browser-media.setup.ts'],
           exclude: ['node_modules/**'],
           browser: {
             enabled: true,
