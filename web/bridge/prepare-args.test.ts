@@ -1,9 +1,7 @@
-// The preparation argument lists, run through the real FFmpeg with the host's fixed arguments in
-// front, on fixtures made here.
+// The preparation argument lists, run through the real FFmpeg on fixtures made here.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { promisify } from 'node:util';
 import {
   conversionArgs,
@@ -12,11 +10,9 @@ import {
   videoThumbnailArgs,
   waveformArgs,
 } from './prepare-args';
-import { ffmpeg, makeScratchFolder } from './testing/media-fixtures';
+import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
 
 const run = promisify(execFile);
-const hostFixedArgs = ['-hide_banner', '-y', '-nostats', '-progress', 'pipe:1'];
-const asHost = (args: string[]) => run('ffmpeg', [...hostFixedArgs, ...args], { maxBuffer: 1 << 24 });
 
 async function streamOf(path: string, select: 'v' | 'a') {
   const { stdout } = await run('ffprobe', ['-v', 'error', '-select_streams', `${select}:0`, '-show_streams',
@@ -48,10 +44,10 @@ describe('preparation argument lists', () => {
   });
 
   describe('with the real FFmpeg', () => {
-    let scratch: Awaited<ReturnType<typeof makeScratchFolder>>;
-    const file = (name: string) => join(scratch.dir, name);
+    let scratch: Awaited<ReturnType<typeof scratchFolder>>;
+    const file = (name: string) => scratch.path(name);
     beforeAll(async () => {
-      scratch = await makeScratchFolder();
+      scratch = await scratchFolder();
       // An odd-sized, portrait-ish 1083×1927 clip with stereo sound, and a TIFF picture.
       await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=1083x1927:rate=30', '-f', 'lavfi', '-i',
         'sine=f=440:d=2,pan=stereo|c0=c0|c1=c0', '-t', '2', '-c:v', 'libx264', '-preset', 'ultrafast',
@@ -61,7 +57,7 @@ describe('preparation argument lists', () => {
     afterAll(() => scratch?.remove());
 
     it('makes a proxy within 1280, even-sized, a key frame every 15 frames, AAC stereo, index first', async () => {
-      await asHost(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4')));
+      await ffmpeg(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4')));
       const video = await streamOf(file('m_proxy.mp4'), 'v');
       expect([video.codec_name, video.pix_fmt]).toEqual(['h264', 'yuv420p']);
       expect(Math.max(video.width, video.height)).toBeLessThanOrEqual(1280);
@@ -79,16 +75,16 @@ describe('preparation argument lists', () => {
     });
 
     it('makes a thumbnail within 320 × 320 and a 1600 × 120 waveform', async () => {
-      await asHost(videoThumbnailArgs(file('tall.mov'), thumbnailTime(2), file('m_thumb.jpg')));
+      await ffmpeg(videoThumbnailArgs(file('tall.mov'), thumbnailTime(2), file('m_thumb.jpg')));
       const thumb = await streamOf(file('m_thumb.jpg'), 'v');
       expect(Math.max(thumb.width, thumb.height)).toBe(320);
-      await asHost(waveformArgs(file('tall.mov'), file('m_wave.png')));
+      await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png')));
       const wave = await streamOf(file('m_wave.png'), 'v');
       expect([wave.codec_name, wave.width, wave.height]).toEqual(['png', 1600, 120]);
     });
 
     it('converts a picture to one JPEG frame', async () => {
-      await asHost(conversionArgs(file('scan.tif'), file('m_conv.jpg')));
+      await ffmpeg(conversionArgs(file('scan.tif'), file('m_conv.jpg')));
       const picture = await streamOf(file('m_conv.jpg'), 'v');
       expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', 400, 300]);
     });

@@ -2,12 +2,13 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { join } from 'node:path';
 import { mediaFromProbe, unusableFileMessage } from './probe-media';
 import { fileExtension, kindFromExtension, mediaExtensions } from './media-kinds';
-import { ffprobe, fixtureRecipes, makeScratchFolder } from './testing/media-fixtures';
+import { fixtureRecipes, probeReport } from './testing/media-fixtures';
+import { scratchFolder } from '../tests/ffmpeg-tools';
 
 describe('mediaFromProbe on ffprobe reports of real files', () => {
-  let scratch: Awaited<ReturnType<typeof makeScratchFolder>>;
+  let scratch: Awaited<ReturnType<typeof scratchFolder>>;
   beforeAll(async () => {
-    scratch = await makeScratchFolder();
+    scratch = await scratchFolder();
     await Promise.all(Object.values(fixtureRecipes).map((make) => make(scratch.dir)));
   }, 60_000);
   afterAll(() => scratch?.remove());
@@ -22,7 +23,7 @@ describe('mediaFromProbe on ffprobe reports of real files', () => {
     ['picture', { kind: 'image', width: 200, height: 100, duration: 0, fps: 25, hasAudio: false }],
   ])('%s', async (file, expected) => {
     const path = join(scratch.dir, file);
-    const media = mediaFromProbe(await ffprobe(path), path);
+    const media = mediaFromProbe(await probeReport(path), path);
     expect(media).toMatchObject({ ...expected, path, name: file, status: 'processing' });
     expect(media.id).toMatch(/^media[0-9a-z]{10}$/);
     if (file === 'song.mp3') expect(media.duration).toBeGreaterThan(0.9);

@@ -1,31 +1,16 @@
-// Media files made with the real FFmpeg at test time, and ffprobe run exactly as the host runs it.
-import { execFile } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+// Media files for import tests, made with the real FFmpeg at test time.
 import { join } from 'node:path';
-import { promisify } from 'node:util';
+import { ffmpeg, ffprobe } from '../../tests/ffmpeg-tools';
 
-const run = promisify(execFile);
-
-export async function ffmpeg(args: string[]): Promise<void> {
-  await run('ffmpeg', ['-v', 'error', '-y', ...args]);
-}
-
-/** ffprobe's report with the host's own seven arguments. */
-export async function ffprobe(path: string): Promise<string> {
-  const { stdout } = await run('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_format', '-show_streams', path]);
-  return stdout;
-}
-
-export async function makeScratchFolder(): Promise<{ dir: string; remove: () => Promise<void> }> {
-  const dir = await mkdtemp(join(tmpdir(), 'tesselon-media-'));
-  return { dir, remove: () => rm(dir, { recursive: true, force: true }) };
+/** ffprobe's report (the host's own options) as text, as the probe command hands it over. */
+export async function probeReport(path: string): Promise<string> {
+  return JSON.stringify(await ffprobe(path));
 }
 
 const lavfi = (source: string) => ['-f', 'lavfi', '-i', source];
 
 /** Recipes for the fixtures: each writes the named file into the folder. */
-export const fixtureRecipes: Record<string, (dir: string) => Promise<void>> = {
+export const fixtureRecipes: Record<string, (dir: string) => Promise<unknown>> = {
   // A phone shot: 1920×1080 stored, with a display matrix turning it upright (rotation -90).
   'phone.mp4': async (dir) => {
     const plain = join(dir, 'phone-plain.mp4');
