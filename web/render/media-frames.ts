@@ -58,11 +58,71 @@ export function loadPicture(url: string, options: LoadOptions = {}): Promise<HTM
   });
 }
 
+// How far a shown frame may lie from the asked time and still count as the frame there (a frame
+// lasts at most this long at 10 frames per second or more).
+const frameTolerance = 0.1;
+// How long to wait after the seek for the frame to reach the element when the web view does not
+// report it; it normally arrives within a few milliseconds.
+const frameWaitMs = 500;
+
+/**
+ * Calls `shown` once the element shows a frame near `target`. Chromium fires `seeked` before the
+ * new frame is handed to the element, so drawing at `seeked` can paint the old frame (or nothing);
+ * where the web view reports shown frames (`requestVideoFrameCallback`) that report is awaited,
+ * with a short bound, and elsewhere the frame is taken at `seeked` once one is decoded.
+ */
+function watchShownFrame(video: HTMLVideoElement, target: number, shown: () => void): { seeked: () => void; stop: () => void } {
+  let lastShown = Number.NaN;
+  let seeked = false;
+  let callback = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const near = () => Math.abs(lastShown - target) <= frameTolerance;
+  const finish = () => {
+    stop();
+    shown();
+  };
+  const stop = () => {
+    if (callback && 'cancelVideoFrameCallback' in video) video.cancelVideoFrameCallback(callback);
+    callback = 0;
+    clearTimeout(timer);
+    video.oncanplay = null;
+  };
+  const reports = 'requestVideoFrameCallback' in video;
+  const onFrame = (_now: number, frame: VideoFrameCallbackMetadata) => {
+    lastShown = frame.mediaTime;
+    if (seeked && near()) finish();
+    else callback = video.requestVideoFrameCallback(onFrame);
+  };
+  if (reports) callback = video.requestVideoFrameCallback(onFrame);
+  return {
+    seeked: () => {
+      seeked = true;
+      if (video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) {
+        // Nothing decoded at the new place yet: wait for it, then look again.
+        video.oncanplay = () => {
+          video.oncanplay = null;
+          if (!reports || near()) finish();
+          else timer = setTimeout(finish, frameWaitMs);
+        };
+        return;
+      }
+      if (!reports || near()) finish();
+      else timer = setTimeout(finish, frameWaitMs);
+    },
+    stop,
+  };
+}
+
 /** A muted video element showing `time` seconds in, or 0.05 s before its end when that is earlier. */
 export function loadVideoFrame(url: string, time: number, options: LoadOptions = {}): Promise<HTMLVideoElement> {
   const video = document.createElement('video');
-  const release = () => {
+  let watch: ReturnType<typeof watchShownFrame> | undefined;
+  const detach = () => {
+    watch?.stop();
     video.onloadedmetadata = video.onseeked = video.onerror = null;
+  };
+  const release = () => {
+    detach();
     // Dropping the source and loading again frees the decoder and the connection now, not at
     // garbage collection.
     video.removeAttribute('src');
@@ -77,12 +137,14 @@ export function loadVideoFrame(url: string, time: number, options: LoadOptions =
     video.onloadedmetadata = () => {
       const wanted = Math.max(0, Number.isFinite(time) ? time : 0);
       const duration = video.duration;
-      video.onseeked = () => {
-        video.onloadedmetadata = video.onseeked = video.onerror = null;
-        succeed(video);
-      };
       // A stream without a known length cannot be held 0.05 s before its end.
-      video.currentTime = Number.isFinite(duration) ? Math.min(wanted, Math.max(0, duration - 0.05)) : wanted;
+      const target = Number.isFinite(duration) ? Math.min(wanted, Math.max(0, duration - 0.05)) : wanted;
+      watch = watchShownFrame(video, target, () => {
+        detach();
+        succeed(video);
+      });
+      video.onseeked = () => watch?.seeked();
+      video.currentTime = target;
     };
     video.src = url;
   });
