@@ -12,7 +12,11 @@ import {
 } from './looks';
 
 const visual = (patch: Partial<ClipVisual>): ClipVisual => ({ ...defaultVisual(), ...patch });
-const lut = (o: string) => `,lutrgb=r='clip(val+${o},0,255)':g='clip(val+${o},0,255)':b='clip(val+${o},0,255)'`;
+// The float mix with the offsets on the alpha term: red, green and blue rows of r:g:b:a weights.
+const mix = (r: string, g: string, b: string) =>
+  `format=gbrapf32,colorchannelmixer=${[['r', r], ['g', g], ['b', b]]
+    .map(([out, w]) => w.split(':').map((x, i) => `${out}${'rgba'[i]}=${x}`).join(':'))
+    .join(':')},format=gbrp`;
 
 function apply(m: ColourMatrix, rgb: readonly number[]): number[] {
   return m.map((row) => row[0] * rgb[0] + row[1] * rgb[1] + row[2] * rgb[2] + row[3]);
@@ -32,32 +36,31 @@ describe('colour renderings', () => {
       'look bw',
       { look: 'bw' },
       'grayscale(1)',
-      'format=rgb24,colorchannelmixer=rr=0.2126:rg=0.7152:rb=0.0722:gr=0.2126:gg=0.7152:gb=0.0722:br=0.2126:bg=0.7152:bb=0.0722',
+      mix('0.2126:0.7152:0.0722:0', '0.2126:0.7152:0.0722:0', '0.2126:0.7152:0.0722:0'),
     ],
     [
       'look vivid',
       { look: 'vivid' },
       'saturate(1.35) contrast(1.1)',
-      'format=rgb24,colorchannelmixer=rr=1.403:rg=-0.2753:rb=-0.0277:gr=-0.082:gg=1.2097:gb=-0.0277:br=-0.082:bg=-0.2753:bb=1.4573' +
-        lut('-12.75'),
+      mix('1.403:-0.2753:-0.0277:-0.05', '-0.082:1.2097:-0.0277:-0.05', '-0.082:-0.2753:1.4573:-0.05'),
     ],
     [
       'contrast 1.2 alone',
       { contrast: 1.2 },
       'contrast(1.2)',
-      'format=rgb24,colorchannelmixer=rr=1.2:rg=0:rb=0:gr=0:gg=1.2:gb=0:br=0:bg=0:bb=1.2' + lut('-25.5'),
+      mix('1.2:0:0:-0.1', '0:1.2:0:-0.1', '0:0:1.2:-0.1'),
     ],
     [
       'brightness 0.1 alone',
       { brightness: 0.1 },
       'brightness(1.1)',
-      'format=rgb24,colorchannelmixer=rr=1.1:rg=0:rb=0:gr=0:gg=1.1:gb=0:br=0:bg=0:bb=1.1',
+      mix('1.1:0:0:0', '0:1.1:0:0', '0:0:1.1:0'),
     ],
     [
       'saturation 0 is the saturate matrix, not grayscale',
       { saturation: 0 },
       'saturate(0)',
-      'format=rgb24,colorchannelmixer=rr=0.213:rg=0.715:rb=0.072:gr=0.213:gg=0.715:gb=0.072:br=0.213:bg=0.715:bb=0.072',
+      mix('0.213:0.715:0.072:0', '0.213:0.715:0.072:0', '0.213:0.715:0.072:0'),
     ],
     ['clip steps come before the look', { brightness: 0.1, look: 'vivid' }, 'brightness(1.1) saturate(1.35) contrast(1.1)', null],
     ['hue-rotate in degrees', { look: 'cool' }, 'hue-rotate(-14deg) saturate(0.95) contrast(1.05)', null],
@@ -69,6 +72,13 @@ describe('colour renderings', () => {
     expect(cssFilter(v)).toBe(css);
     if (ffmpeg !== null) expect(ffmpegColourFilter(v)).toBe(ffmpeg);
     expect(colourMatrix(v) === null).toBe(css === 'none');
+  });
+
+  it('mixes gains above the mixer limit at a fraction and doubles them back', () => {
+    expect(ffmpegColourFilter(visual({ contrast: 1.8, look: 'vivid' }))).toBe(
+      mix('1.2627:-0.2477:-0.0249:-0.245', '-0.0738:1.0888:-0.0249:-0.245', '-0.0738:-0.2477:1.3116:-0.245')
+        .replace(',format=gbrp', ',colorchannelmixer=rr=2:gg=2:bb=2,format=gbrp'),
+    );
   });
 
   it('composes the steps so that the first one acts first', () => {

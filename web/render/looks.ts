@@ -191,18 +191,29 @@ export function applyColourMatrix(
 /** Numbers in filter text: the same writer as the export graph's. */
 export const filterNumber: (x: number) => string = graphNumber;
 
+/** The largest gain colorchannelmixer accepts for one coefficient (FFmpeg 5.1 and 7). */
+const mixerGainLimit = 2;
+
+/**
+ * The colour matrix as FFmpeg filter text. The mix runs in 32-bit float RGBA so that nothing is
+ * clipped before the whole affine map is done, as in the preview: an 8-bit mixer followed by an
+ * offset table clips in between (Noir white came out 200 instead of 255). The offsets ride on
+ * the alpha term (alpha is 1 in an opaque picture), and a matrix with gains above the mixer's
+ * limit (contrast 1.8 with Vivid, saturation 2.5) is mixed at a fraction and doubled back in
+ * float, where no step clips.
+ */
 export function ffmpegColourFilter(visual: ColourSettings): string {
   const m = colourMatrix(visual);
   if (!m) return '';
-  const n = filterNumber;
-  const mixer =
-    `colorchannelmixer=rr=${n(m[0][0])}:rg=${n(m[0][1])}:rb=${n(m[0][2])}` +
-    `:gr=${n(m[1][0])}:gg=${n(m[1][1])}:gb=${n(m[1][2])}` +
-    `:br=${n(m[2][0])}:bg=${n(m[2][1])}:bb=${n(m[2][2])}`;
-  const [or, og, ob] = [m[0][3] * 255, m[1][3] * 255, m[2][3] * 255];
-  const offsets =
-    Math.abs(or) > 0.01 || Math.abs(og) > 0.01 || Math.abs(ob) > 0.01
-      ? `,lutrgb=r='clip(val+${n(or)},0,255)':g='clip(val+${n(og)},0,255)':b='clip(val+${n(ob)},0,255)'`
-      : '';
-  return `format=rgb24,${mixer}${offsets}`;
+  const largest = Math.max(...m.flat().map(Math.abs));
+  if (!Number.isFinite(largest)) return '';
+  const doublings = largest > mixerGainLimit ? Math.ceil(Math.log2(largest / mixerGainLimit)) : 0;
+  const scale = 2 ** -doublings;
+  // Output channel `out` takes input red, green, blue and (for the offset) alpha.
+  const row = (out: string, weights: MatrixRow) =>
+    ['r', 'g', 'b', 'a'].map((input, i) => `${out}${input}=${filterNumber(weights[i] * scale)}`);
+  const mixer = `colorchannelmixer=${[...row('r', m[0]), ...row('g', m[1]), ...row('b', m[2])].join(':')}`;
+  const doubling = Array<string>(doublings).fill('colorchannelmixer=rr=2:gg=2:bb=2');
+  // Back to 8 bits right away: later scaling and padding need not run on float pictures.
+  return ['format=gbrapf32', mixer, ...doubling, 'format=gbrp'].join(',');
 }
