@@ -1,11 +1,18 @@
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { promisify } from 'node:util';
 import { expect, test } from 'vitest';
 import { fontFamilies, titleTemplates } from '../render/titles';
 import { aliasFaces, fontAliases, fontFaceCss } from './font-aliases';
 import { installedFamilies } from './installed-faces';
 
 const aliased = new Set(fontAliases.map((alias) => alias.family));
+
+/** What fontconfig answers for a pattern, as `format` text; the calls run side by side. */
+async function fcMatch(pattern: string, format: string): Promise<string> {
+  const { stdout } = await promisify(execFile)('fc-match', ['--format', format, pattern], { encoding: 'utf8' });
+  return stdout;
+}
 
 test('the style sheet holds the generated rules (run vitest -u after changing the aliases)', async () => {
   await expect(fontFaceCss()).toMatchFileSnapshot('./font-aliases.css');
@@ -43,35 +50,34 @@ test('every face the aliases name is installed under that name', () => {
   expect(missing).toEqual([]);
 });
 
-test('every family, asked for by name and weight as WebKitGTK asks, resolves to a drawable face of its own', () => {
+test('every family, asked for by name and weight as WebKitGTK asks, resolves to a drawable face of its own', async () => {
   // fontconfig's weight scale for the CSS weights 100 to 900.
   const fcWeight: Record<number, number> = { 100: 0, 200: 40, 300: 50, 400: 80, 500: 100, 600: 180, 700: 200, 800: 205, 900: 210 };
-  const wrong = Object.values(installedFamilies).flatMap(({ family, faces }) =>
-    faces.flatMap((face) => {
+  const checks = Object.values(installedFamilies).flatMap(({ family, faces }) =>
+    faces.map(async (face) => {
       const pattern = `${family}:weight=${fcWeight[face.weight]}:slant=${face.italic ? 100 : 0}`;
-      const found = execFileSync('fc-match', ['--format', '%{fontformat}\t%{family}', pattern], { encoding: 'utf8' });
+      const found = await fcMatch(pattern, '%{fontformat}\t%{family}');
       const [format, families] = found.split('\t');
       return families.split(',').includes(family) && format !== 'Type 1' ? [] : [`${pattern} -> ${found}`];
     }),
   );
-  expect(wrong).toEqual([]);
-});
+  expect((await Promise.all(checks)).flat()).toEqual([]);
+}, 30_000);
 
-test('a face that stands for every weight is found by a name of its own, without a weight', () => {
+test('a face that stands for every weight is found by a name of its own, without a weight', async () => {
   // WebKitGTK asks fontconfig for local() names as families at the requested weight; for an alias
   // with one face, some name must lead to that face whatever weight the page asks for.
-  const wrong = fontAliases.flatMap((alias) => {
+  const checks = fontAliases.flatMap((alias) => {
     const { faces, oneWeight } = aliasFaces(alias);
     if (!oneWeight) return [];
-    return faces.flatMap((face) => {
-      const found = [...face.names, alias.target.family].map((name) =>
-        execFileSync('fc-match', ['--format', '%{postscriptname}', `${name}:weight=80:slant=${face.italic ? 100 : 0}`], { encoding: 'utf8' }),
-      );
+    return faces.map(async (face) => {
+      const names = [...face.names, alias.target.family];
+      const found = await Promise.all(names.map((name) => fcMatch(`${name}:weight=80:slant=${face.italic ? 100 : 0}`, '%{postscriptname}')));
       return found.some((ps) => face.names.includes(ps)) ? [] : [`${alias.family}: ${face.names[0]} -> ${found.join(', ')}`];
     });
   });
-  expect(wrong).toEqual([]);
-});
+  expect((await Promise.all(checks)).flat()).toEqual([]);
+}, 30_000);
 
 test('every font package is in the set-up list', () => {
   const listed = readFileSync(new URL('../../scripts/debian-packages.txt', import.meta.url), 'utf8');
