@@ -3,7 +3,7 @@ import type { MainClip, Project } from './project';
 import { newMainClip, newOverlayItem, newAudioItem, newProject, newTextItem } from './project';
 import { fakeMedia } from './test-fixtures';
 import { layoutMain } from './timeline';
-import { appendMedia, deleteItem, duplicateItem, placeMedia, removeMedia, splitAt } from './editing';
+import { appendMedia, deleteItem, duplicateItem, placeMedia, removeMediaAndUses, splitAt } from './editing';
 import { projectProblems } from './testing/check-project';
 
 const photo = fakeMedia('image', 0, 'media-photo');
@@ -64,19 +64,19 @@ describe('placeMedia', () => {
   });
 });
 
-describe('removeMedia', () => {
+describe('removeMediaAndUses', () => {
   it('removes the media and every item using it, and nothing else', () => {
     let project = withMedia();
     for (const media of [clip, photo, clip]) project = placeMedia(project, media, {}, 0).project;
     project = placeMedia(project, clip, { track: 'music' }, 0).project;
     project = placeMedia(project, song, {}, 0).project;
     project = { ...project, texts: [newTextItem(0, 'Hello')] };
-    const removed = valid(removeMedia(project, clip.id));
+    const removed = valid(removeMediaAndUses(project, clip.id));
     expect(removed.media.map((m) => m.id)).toEqual([photo.id, song.id, silent.id]);
     expect(removed.main.map((c) => c.mediaId)).toEqual([photo.id]);
     expect(removed.audio.map((a) => a.mediaId)).toEqual([song.id]);
     expect(removed.texts).toBe(project.texts);
-    expect(removeMedia(project, 'media-unknown')).toBe(project);
+    expect(removeMediaAndUses(project, 'media-unknown')).toBe(project);
   });
 });
 

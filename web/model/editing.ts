@@ -63,7 +63,7 @@ export function placeMedia(project: Project, media: Media, placement: Placement,
 }
 
 /** Removes a media record and every clip, overlay and sound item that uses it; texts stay. */
-export function removeMedia(project: Project, mediaId: string): Project {
+export function removeMediaAndUses(project: Project, mediaId: string): Project {
   const uses = (item: { mediaId: string }) => item.mediaId === mediaId;
   const used =
     project.media.some((m) => m.id === mediaId) ||
