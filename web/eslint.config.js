@@ -16,7 +16,13 @@ export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**'] },
   ...tseslint.configs.recommended,
   {
-    files: ['model/**/*.ts', 'export/**/*.ts', 'generate/**/*.ts'],
+    files: [
+      'model/**/*.ts',
+      'export/**/*.ts',
+      'generate/**/*.ts',
+      // The compositor's constants and formulas, which the export graph shares.
+      'render/{looks,framing,transitions,titles,overlays,colour}.ts',
+    ],
     rules: { 'no-restricted-imports': ['error', pureLayerBan] },
   },
   {

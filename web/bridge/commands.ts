@@ -1,0 +1,78 @@
+// One small function per host command. Host errors reject with the host's text unchanged;
+// callers turn them into notifications. Functions marked "shell only" are called only after the
+// caller has tested `inShell`.
+import { invokeShell, type ToolsInfo } from './shell-api';
+import { inShell, isMobile } from './platform';
+import { mobileCall, type DeviceCaps } from './mobile';
+
+/** What the interface assumes in a plain browser, where there is no host. */
+export const toolsInfoFallback: ToolsInfo = Object.freeze({
+  ffmpeg: '',
+  version: 'browser preview (no FFmpeg)',
+  encoders: Object.freeze(['libx264']) as string[],
+  cache: '',
+  videos: '',
+});
+
+let toolsInfoCache: ToolsInfo | undefined;
+
+/** The host's tools survey, asked once per page life. A failed request is not kept, so the
+ * next call asks again; calls overlapping the first request each ask, and the last answer stays. */
+export async function toolsInfo(): Promise<ToolsInfo> {
+  if (toolsInfoCache) return toolsInfoCache;
+  const answer = inShell ? await invokeShell('tools_info', {}) : toolsInfoFallback;
+  toolsInfoCache = answer;
+  return answer;
+}
+
+/** A document address handed out by the Android system. */
+export function isContentUri(path: string): boolean {
+  return path.startsWith('content://');
+}
+
+/** ffprobe's JSON output for the file, as text. Shell only. */
+export async function probeFile(path: string): Promise<string> {
+  if (isMobile) return (await mobileCall<{ json: string }>('probe', { path })).json;
+  return invokeShell('probe', { path });
+}
+
+/** Whether a file or folder is there; true in a plain browser, where nothing can be checked. */
+export async function fileExists(path: string): Promise<boolean> {
+  if (!inShell) return true;
+  return invokeShell('exists', { path });
+}
+
+/** Shell only. */
+export async function writeText(path: string, text: string): Promise<void> {
+  if (isContentUri(path)) {
+    await mobileCall('write_uri', { path, text });
+    return;
+  }
+  await invokeShell('write_text', { path, text });
+}
+
+/** Shell only. */
+export async function readText(path: string): Promise<string> {
+  if (isContentUri(path)) return (await mobileCall<{ text: string }>('read_uri', { path })).text;
+  return invokeShell('read_text', { path });
+}
+
+/** Shell only. */
+export async function writeBase64(path: string, data: string): Promise<void> {
+  await invokeShell('write_base64', { path, data });
+}
+
+/** Shows the file in the file manager. Shell only. */
+export async function revealFile(path: string): Promise<void> {
+  await invokeShell('reveal', { path });
+}
+
+/** Stops a running FFmpeg job; its `runFfmpeg` then rejects with "Cancelled". Shell only. */
+export function cancelJob(id: string): Promise<boolean> {
+  return invokeShell('cancel_job', { id });
+}
+
+/** Phone and tablet builds only. */
+export function deviceCaps(): Promise<DeviceCaps> {
+  return mobileCall<DeviceCaps>('caps');
+}

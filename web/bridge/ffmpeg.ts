@@ -1,0 +1,25 @@
+// Runs one FFmpeg job through the host, with optional progress for that job alone.
+import { invokeShell, listenShell, stopListening, type Unlisten } from './shell-api';
+
+export type ProgressCallback = (secs: number, speed: string) => void;
+
+let jobCounter = 0;
+
+/** Runs FFmpeg with the caller's own arguments (the host puts its fixed ones in front) and
+ * completes when FFmpeg has ended. Runs without an id get "job1", "job2", …; exports bring theirs.
+ * Rejects with the host's text, "Cancelled" after `cancelJob`. Shell only. */
+export async function runFfmpeg(args: string[], onProgress?: ProgressCallback, jobId?: string): Promise<void> {
+  const id = jobId ?? `job${++jobCounter}`;
+  let unlisten: Unlisten | undefined;
+  if (onProgress) {
+    // The subscription must stand before the job starts, or its first progress could be lost.
+    unlisten = await listenShell('job-progress', (progress) => {
+      if (progress.id === id) onProgress(progress.secs, progress.speed);
+    });
+  }
+  try {
+    await invokeShell('run_ffmpeg', { id, args });
+  } finally {
+    if (unlisten) stopListening(unlisten);
+  }
+}

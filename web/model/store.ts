@@ -1,0 +1,165 @@
+// The editor store: one state for everything the editor shows, replaced as a whole on every change
+// so readers can compare by identity. Project edits are change functions (Project -> Project); a
+// change that returns its input makes no undo step. History holds the Project values themselves:
+// successive projects share every record they did not change, so 200 steps cost little.
+import type { Media, Project, Selection } from './project';
+import { newProject } from './project';
+
+export interface EditorState {
+  project: Project;
+  selection: Selection | null;
+  /** The playhead, in seconds. */
+  time: number;
+  playing: boolean;
+  /** Timeline scale in pixels per second. */
+  zoom: number;
+  /** The footer hint for the control under the pointer or in keyboard focus. */
+  hint: string;
+  /** The file the project was opened from or saved to; null for a new project or the autosave. */
+  filePath: string | null;
+  /** The project has changes that are not saved. */
+  dirty: boolean;
+}
+
+export type ProjectChange = (project: Project) => Project;
+export type StoreListener = () => void;
+
+/** Derived media fields written by preparation, keyed by media id; laid over projects restored by undo and redo. */
+export type MediaOverrides = Map<string, Partial<Media>>;
+
+export interface EditorStore {
+  getState(): EditorState;
+  /** Lays the patch over the state; no undo step, and `dirty` changes only when the patch names it. */
+  setState(patch: Partial<EditorState>): void;
+  /** Calls the listener after every change of the state; returns the function that unsubscribes. */
+  subscribe(listener: StoreListener): () => void;
+  commit(change: ProjectChange): void;
+  update(change: ProjectChange): void;
+  pushUndoSnapshot(): void;
+  undo(): void;
+  redo(): void;
+  canUndo(): boolean;
+  canRedo(): boolean;
+  loadProject(project: Project, filePath?: string | null): void;
+  readonly mediaOverrides: MediaOverrides;
+}
+
+/** How many undo steps a commit keeps. */
+export const undoLimit = 200;
+
+export function initialEditorState(): EditorState {
+  return {
+    project: newProject(),
+    selection: null,
+    time: 0,
+    playing: false,
+    zoom: 60,
+    hint: '',
+    filePath: null,
+    dirty: false,
+  };
+}
+
+/**
+ * The project with every media record that has an override replaced by a copy carrying the
+ * override's fields; the same project when no record is touched.
+ */
+export function applyMediaOverrides(project: Project, overrides: MediaOverrides): Project {
+  if (overrides.size === 0) return project;
+  let touched = false;
+  const media = project.media.map((record) => {
+    const fields = overrides.get(record.id);
+    if (!fields) return record;
+    touched = true;
+    return { ...record, ...fields };
+  });
+  return touched ? { ...project, media } : project;
+}
+
+export function createEditorStore(initial: EditorState = initialEditorState()): EditorStore {
+  let state = initial;
+  const listeners = new Set<StoreListener>();
+  let undoStack: Project[] = [];
+  let redoStack: Project[] = [];
+  const mediaOverrides: MediaOverrides = new Map();
+
+  function notify() {
+    // A copy, so a listener may unsubscribe (or subscribe) while being called.
+    for (const listener of [...listeners]) listener();
+  }
+
+  function replace(patch: Partial<EditorState>) {
+    state = { ...state, ...patch };
+    notify();
+  }
+
+  function restore(project: Project) {
+    replace({ project: applyMediaOverrides(project, mediaOverrides), dirty: true });
+  }
+
+  return {
+    getState: () => state,
+    setState: replace,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => {
+        listeners.delete(listener);
+      };
+    },
+    commit(change) {
+      const current = state.project;
+      const next = change(current);
+      if (next === current) return;
+      undoStack.push(current);
+      if (undoStack.length > undoLimit) undoStack.shift();
+      redoStack = [];
+      replace({ project: next, dirty: true });
+    },
+    update(change) {
+      replace({ project: change(state.project), dirty: true });
+    },
+    pushUndoSnapshot() {
+      // Gestures do not trim: the next commit does, one entry at a time.
+      undoStack.push(state.project);
+      redoStack = [];
+    },
+    undo() {
+      const previous = undoStack.pop();
+      if (!previous) return;
+      redoStack.push(state.project);
+      restore(previous);
+    },
+    redo() {
+      const next = redoStack.pop();
+      if (!next) return;
+      undoStack.push(state.project);
+      restore(next);
+    },
+    canUndo: () => undoStack.length > 0,
+    canRedo: () => redoStack.length > 0,
+    loadProject(project, filePath = null) {
+      undoStack = [];
+      redoStack = [];
+      replace({ project, filePath, selection: null, time: 0, playing: false, dirty: false });
+    },
+    mediaOverrides,
+  };
+}
+
+/** The one store of the running interface. */
+export const editorStore = createEditorStore();
+
+export const {
+  getState,
+  setState,
+  subscribe,
+  commit,
+  update,
+  pushUndoSnapshot,
+  undo,
+  redo,
+  canUndo,
+  canRedo,
+  loadProject,
+  mediaOverrides,
+} = editorStore;

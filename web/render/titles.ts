@@ -1,0 +1,231 @@
+// Title catalogues and the title formulas shared by the preview and the export graph: fade
+// length, entrance animation (the 0.06 slide), line wrapping and canvas colour text.
+import type { TextItem, TextStyle } from '../model/project';
+
+export interface TitleTemplate {
+  readonly id: string;
+  readonly name: string;
+  readonly tip: string;
+  /** The text a new title starts with. */
+  readonly sample: string;
+  /** Style fields laid over the default style. */
+  readonly style: Readonly<Partial<TextStyle>>;
+  /** Role of the new title; `title` when absent. */
+  readonly role?: TextItem['role'];
+  /** Seconds; 4 when absent. */
+  readonly duration?: number;
+}
+
+export const titleTemplates: readonly TitleTemplate[] = [
+  {
+    id: 'big',
+    name: 'Big title',
+    tip: 'Bold opening title in the middle of the screen',
+    sample: 'My Movie',
+    style: { font: 'Segoe UI', weight: 900, size: 0.13 },
+  },
+  {
+    id: 'elegant',
+    name: 'Elegant',
+    tip: 'Classic serif: weddings, memories, documentaries',
+    sample: 'Our Story',
+    style: { font: 'Georgia', weight: 400, italic: true, size: 0.11 },
+  },
+  {
+    id: 'cinema',
+    name: 'Cinematic',
+    tip: 'Wide-spaced capitals like a film title',
+    sample: 'The Journey',
+    style: { font: 'Bahnschrift', weight: 300, size: 0.075, uppercase: true, spacing: 0.35, shadow: false },
+  },
+  {
+    id: 'impact',
+    name: 'Impact',
+    tip: 'Loud, heavy headline with an outline: sports, gaming, thumbnails',
+    sample: 'Game Day',
+    style: {
+      font: 'Impact',
+      weight: 400,
+      size: 0.15,
+      uppercase: true,
+      outline: '#000000',
+      outlineWidth: 0.07,
+      color: '#ffe14d',
+    },
+  },
+  {
+    id: 'lower',
+    name: 'Lower third',
+    tip: 'Name or place label near the bottom left, like on TV',
+    sample: 'Name · Place',
+    style: {
+      size: 0.05,
+      weight: 600,
+      align: 'left',
+      x: 0.06,
+      y: 0.84,
+      box: '#0b1220',
+      boxOpacity: 0.75,
+      anim: 'slide-right',
+      shadow: false,
+    },
+    role: 'chapter',
+    duration: 5,
+  },
+  {
+    id: 'caption',
+    name: 'Subtitle',
+    tip: 'Caption line at the bottom. Captions are also saved as a subtitle file when you export.',
+    sample: 'What is being said',
+    style: { size: 0.045, weight: 600, y: 0.9, box: '#000000', boxOpacity: 0.6, shadow: false, anim: 'none' },
+    role: 'caption',
+    duration: 3,
+  },
+  {
+    id: 'hand',
+    name: 'Handwritten',
+    tip: 'Friendly handwriting: family, kids, travel diaries',
+    sample: 'Summer 2026',
+    style: { font: 'Segoe Script', weight: 700, size: 0.1 },
+  },
+  {
+    id: 'neon',
+    name: 'Neon',
+    tip: 'Glowing colour for parties and music videos',
+    sample: 'Tonight',
+    style: { font: 'Segoe UI', weight: 800, size: 0.12, color: '#7bf7ff', outline: '#0d6b78', outlineWidth: 0.03 },
+  },
+  {
+    id: 'type',
+    name: 'Typewriter',
+    tip: 'Monospaced notes, dates and locations',
+    sample: 'Toronto, 9:41 am',
+    style: { font: 'Consolas', weight: 400, size: 0.055, align: 'left', x: 0.07, y: 0.12, anim: 'fade' },
+  },
+  {
+    id: 'minimal',
+    name: 'Minimal',
+    tip: 'Small, quiet and modern',
+    sample: 'chapter one',
+    style: { font: 'Segoe UI', weight: 300, size: 0.06, spacing: 0.12, shadow: false },
+  },
+  {
+    id: 'boxed',
+    name: 'Boxed headline',
+    tip: 'White text on a solid colour bar',
+    sample: 'Top 5 Tips',
+    style: { weight: 800, size: 0.09, box: '#e11d48', boxOpacity: 1, shadow: false, anim: 'slide-up' },
+  },
+  {
+    id: 'credits',
+    name: 'End credits',
+    tip: 'Closing line for the end of the movie',
+    sample: 'Thanks for watching',
+    style: { font: 'Georgia', weight: 400, size: 0.075, anim: 'fade' },
+    duration: 5,
+  },
+];
+
+/** The families the title panel offers; the page maps each to an installed open font. */
+export const fontFamilies: readonly string[] = [
+  'Segoe UI',
+  'Arial',
+  'Arial Black',
+  'Bahnschrift',
+  'Calibri',
+  'Cambria',
+  'Candara',
+  'Century Gothic',
+  'Comic Sans MS',
+  'Consolas',
+  'Constantia',
+  'Corbel',
+  'Courier New',
+  'Franklin Gothic Medium',
+  'Gabriola',
+  'Georgia',
+  'Impact',
+  'Ink Free',
+  'Lucida Console',
+  'Palatino Linotype',
+  'Segoe Print',
+  'Segoe Script',
+  'Tahoma',
+  'Times New Roman',
+  'Trebuchet MS',
+  'Verdana',
+];
+
+/** Share of the frame a sliding title travels during its entrance. */
+export const textSlideAmount = 0.06;
+
+/** Seconds a title takes to fade in, and again to fade out. */
+export function textFadeLength(duration: number): number {
+  return Math.min(0.5, duration / 4);
+}
+
+export interface TextAnimationState {
+  alpha: number;
+  dx: number;
+  dy: number;
+}
+
+// NaN (a zero-length item at its own start) counts as 0: invisible rather than undefined.
+function unit(x: number): number {
+  return x > 0 ? Math.min(1, x) : 0;
+}
+
+export function textAnimation(
+  item: Pick<TextItem, 'duration'> & { style: Pick<TextStyle, 'anim'> },
+  t: number,
+  W: number,
+  H: number,
+): TextAnimationState {
+  if (item.style.anim === 'none') return { alpha: 1, dx: 0, dy: 0 };
+  const d = item.duration;
+  const L = textFadeLength(d);
+  const alpha = unit(Math.min(t / L, (d - t) / L));
+  const e = (1 - unit(t / L)) ** 2;
+  switch (item.style.anim) {
+    case 'slide-left':
+      return { alpha, dx: textSlideAmount * W * e, dy: 0 };
+    case 'slide-right':
+      return { alpha, dx: -textSlideAmount * W * e, dy: 0 };
+    case 'slide-up':
+      return { alpha, dx: 0, dy: textSlideAmount * H * e };
+    default:
+      return { alpha, dx: 0, dy: 0 };
+  }
+}
+
+/** What line wrapping needs of a 2D context: its measure of a text in the current font. */
+export interface TextMeasurer {
+  measureText(text: string): { width: number };
+}
+
+/** Greedy wrapping by measured width; line feeds always break; an over-wide word stays whole. */
+export function wrapLines(ctx: TextMeasurer, text: string, maxWidth: number): string[] {
+  const lines: string[] = [];
+  for (const paragraph of text.split('\n')) {
+    let line = '';
+    for (const word of paragraph.split(/\s+/)) {
+      if (word === '') continue;
+      const candidate = line === '' ? word : `${line} ${word}`;
+      if (line !== '' && ctx.measureText(candidate).width > maxWidth) {
+        lines.push(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+    }
+    lines.push(line);
+  }
+  return lines;
+}
+
+/** Canvas colour text for "#rrggbb" at an alpha; short colours are padded with zeros on the right. */
+export function rgbaText(colour: string, alpha: number): string {
+  const hex = colour.replace(/^#/, '').slice(0, 6).padEnd(6, '0');
+  const channel = (i: number) => parseInt(hex.slice(i, i + 2), 16);
+  return `rgba(${channel(0)},${channel(2)},${channel(4)},${alpha})`;
+}
