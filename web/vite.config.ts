@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
@@ -7,6 +9,8 @@ import { playwright } from '@vitest/browser-playwright';
 const chromium = playwright({
   launchOptions: {
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    // Headless Chromium hides scroll bars unless told otherwise; the program's web view shows them.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     args: [
       '--no-sandbox',
       '--disable-gpu',
@@ -19,8 +23,21 @@ const chromium = playwright({
   },
 });
 
+// The host's asset table keys the icon as "/favicon.svg" and the page names it "./favicon.svg"
+// (marked vite-ignore there), so the build copies it unhashed to the output's root.
+function copyIcon(): Plugin {
+  return {
+    name: 'tesselon-icon',
+    apply: 'build',
+    generateBundle() {
+      const source = readFileSync(new URL('./favicon.svg', import.meta.url));
+      this.emitFile({ type: 'asset', fileName: 'favicon.svg', source });
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), copyIcon()],
   base: './',
   build: {
     // The host embeds whatever lands here; CMake passes its own --outDir.
