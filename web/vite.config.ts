@@ -46,6 +46,10 @@ export default defineConfig({
     assetsInlineLimit: 0,
   },
   test: {
+    // Suites run beside each other under CTest, and some run the real FFmpeg: a loaded machine
+    // must not turn a slow run into a failure.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     projects: [
       {
         extends: true,
