@@ -2,8 +2,10 @@
 // The host's ten commands by name: argument taking, commands that run at once, and tasks that
 // answer later through their responder.
 
+#include <filesystem>
 #include <string>
 
+#include "platform/folders.h"
 #include "shell/command.h"
 
 namespace tesselon {
@@ -16,6 +18,9 @@ struct HostContext {
   shell::EventSink& events;
   TaskPool& tasks;
   std::string identifier;  // reverse-domain application id; names the per-user work folder
+  // Where ffmpeg and ffprobe are looked for first (its "ffmpeg" sub-folder, then itself): the
+  // executable's folder unless a test hands in another.
+  std::filesystem::path program_folder = platform::program_folder();
 };
 
 // Returns false for a name that is not one of the ten host commands.

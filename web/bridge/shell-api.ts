@@ -102,11 +102,18 @@ export type ShellEvent = keyof ShellEvents;
 
 export type Unlisten = () => void | Promise<void>;
 
+/** What a listener receives for each event: its name, the subscription's id and the payload. */
+export interface ShellEventMessage {
+  event: string;
+  id: number;
+  payload: unknown;
+}
+
 /** The object the shell injects. `invoke` rejects with an Error whose message is the host's text;
- * `listen` calls the handler with each event's payload and resolves once the subscription stands. */
+ * `listen` resolves once the subscription stands, to the function that ends it. */
 export interface TesselonBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-  listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
+  listen(event: string, handler: (message: ShellEventMessage) => void): Promise<Unlisten>;
   /** Local media URL = mediaBase + encodeURIComponent(path). */
   mediaBase: string;
 }
@@ -143,7 +150,7 @@ export function listenShell<E extends ShellEvent>(
   event: E,
   handler: (payload: ShellEvents[E]) => void,
 ): Promise<Unlisten> {
-  return bridge().listen(event, handler as (payload: unknown) => void);
+  return bridge().listen(event, (message) => handler(message.payload as ShellEvents[E]));
 }
 
 /** Ends a subscription without waiting for it, and without letting a failure escape. */

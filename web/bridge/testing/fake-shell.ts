@@ -17,6 +17,7 @@ export interface FakeShell {
 export function createFakeShell(handlers: Record<string, CommandHandler> = {}): FakeShell {
   const table = new Map(Object.entries(handlers));
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
+  let nextId = 1;
   const calls: FakeShell['calls'] = [];
   const bridge: TesselonBridge = {
     mediaBase: 'http://127.0.0.1:41234/media/s3cr3t/',
@@ -29,8 +30,9 @@ export function createFakeShell(handlers: Record<string, CommandHandler> = {}): 
     async listen(event, handler) {
       const set = listeners.get(event) ?? new Set();
       listeners.set(event, set);
-      // Wrap so one handler subscribed twice is two subscriptions, as in the shell.
-      const entry = (payload: unknown) => handler(payload);
+      // Each subscription is its own entry, as in the shell, and gets the shell's message form.
+      const id = nextId++;
+      const entry = (payload: unknown) => handler({ event, id, payload });
       set.add(entry);
       return () => {
         set.delete(entry);

@@ -1,0 +1,54 @@
+#include "commands/command_args.h"
+
+namespace tesselon {
+namespace {
+
+std::string argument_error(std::string_view command, std::string_view key, std::string_view reason) {
+  std::string text = "invalid args `";
+  text += key;
+  text += "` for command `";
+  text += command;
+  text += "`: ";
+  text += reason;
+  return text;
+}
+
+// The JSON reader's own description, without its "[json.exception.type_error.302] " tag.
+std::string_view reader_reason(const char* what) {
+  std::string_view reason = what;
+  if (reason.starts_with('[')) {
+    const size_t close = reason.find("] ");
+    if (close != std::string_view::npos) reason.remove_prefix(close + 2);
+  }
+  return reason;
+}
+
+template <typename Value>
+std::expected<Value, std::string> take(const shell::Json& args, std::string_view command, std::string_view key) {
+  const auto found = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || found == args.end()) {
+    std::string reason = "command ";
+    reason += command;
+    reason += " missing required key ";
+    reason += key;
+    return std::unexpected(argument_error(command, key, reason));
+  }
+  try {
+    return found->template get<Value>();
+  } catch (const shell::Json::exception& error) {
+    return std::unexpected(argument_error(command, key, reader_reason(error.what())));
+  }
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> take_string(const shell::Json& args, std::string_view command, std::string_view key) {
+  return take<std::string>(args, command, key);
+}
+
+std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,
+                                                                       std::string_view key) {
+  return take<std::vector<std::string>>(args, command, key);
+}
+
+}  // namespace tesselon

@@ -1,0 +1,19 @@
+#pragma once
+// Taking a command's named arguments out of the JSON object the page sent, with the error texts
+// the page sees: "invalid args `key` for command `name`: " and the reason.
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/command.h"
+
+namespace tesselon {
+
+std::expected<std::string, std::string> take_string(const shell::Json& args, std::string_view command, std::string_view key);
+
+std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,
+                                                                       std::string_view key);
+
+}  // namespace tesselon

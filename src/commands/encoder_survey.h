@@ -1,0 +1,26 @@
+#pragma once
+// Which of the encoders the program can use actually work with the FFmpeg found: one short test
+// encode each, all at once.
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesselon {
+
+inline constexpr std::array<std::string_view, 21> surveyed_encoders = {
+    "h264_nvenc", "h264_qsv",  "h264_amf",   "h264_videotoolbox", "libx264",    "libopenh264", "h264_mf",
+    "hevc_nvenc", "hevc_qsv",  "hevc_amf",   "hevc_videotoolbox", "libx265",    "hevc_mf",     "av1_nvenc",
+    "av1_qsv",    "av1_amf",   "libsvtav1",  "libvpx-vp9",        "prores_ks",  "libmp3lame",  "libopus"};
+
+// FFmpeg's arguments for one test: 0.2 s of a sine tone (audio encoders) or of a grey 1280x720
+// picture at 30 frames per second in 4:2:0 (video encoders), encoded and thrown away.
+std::vector<std::string> encoder_test_args(std::string_view encoder);
+
+// Starts every test before waiting for any, then keeps the names whose test exits with 0, in the
+// order of `encoders` whatever order they finish in.
+std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders = surveyed_encoders);
+
+}  // namespace tesselon

@@ -1,0 +1,35 @@
+#pragma once
+// The ten host commands, each a plain function of its arguments (one file each). Every command
+// answers a JSON value or the error text the page's promise is rejected with.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/command.h"
+
+namespace tesselon {
+
+class Jobs;
+class TaskPool;
+
+// File and shell commands: they answer at once.
+shell::Answer exists(const std::string& path);
+shell::Answer reveal(const std::string& path, TaskPool& tasks);
+shell::Answer open_url(const std::string& url);
+shell::Answer read_text(const std::string& path);
+shell::Answer write_text(const std::string& path, const std::string& text);
+shell::Answer write_base64(const std::string& path, const std::string& data);
+shell::Answer cancel_job(const std::string& id, Jobs& jobs);
+
+// Commands that wait for child programs; they run as tasks.
+struct ToolPlaces {
+  std::filesystem::path program_folder;  // where ffmpeg and ffprobe are looked for first
+  std::string identifier;                // names the per-user work folder
+};
+shell::Answer tools_info(const ToolPlaces& places);
+shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
+                         shell::EventSink& events, const std::filesystem::path& program_folder);
+shell::Answer probe(const std::string& path, const std::filesystem::path& program_folder);
+
+}  // namespace tesselon

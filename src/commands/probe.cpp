@@ -1,0 +1,22 @@
+#include "commands/ffmpeg_output.h"
+#include "commands/find_tool.h"
+#include "commands/host_commands.h"
+#include "commands/utf8.h"
+#include "platform/process.h"
+
+namespace tesselon {
+
+// ffprobe's JSON report as text, unparsed: the interface reads it.
+shell::Answer probe(const std::string& path, const std::filesystem::path& program_folder) {
+  // The "file:" protocol prefix keeps any path a plain file: one starting with "-" is no option,
+  // one looking like "http:..." or "concat:..." opens no other protocol.
+  const std::vector<std::string> argv{find_tool("ffprobe", program_folder),
+                                      "-v", "error", "-print_format", "json", "-show_format", "-show_streams",
+                                      "file:" + path};
+  auto run = platform::run_captured(argv);
+  if (!run) return std::unexpected(run.error());
+  if (!run->status.success()) return std::unexpected("Could not read this file: " + std::string(trim(lossy_utf8(run->err))));
+  return lossy_utf8(run->out);
+}
+
+}  // namespace tesselon

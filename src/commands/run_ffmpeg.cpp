@@ -1,0 +1,87 @@
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "commands/ffmpeg_output.h"
+#include "commands/find_tool.h"
+#include "commands/host_commands.h"
+#include "commands/jobs.h"
+#include "platform/process.h"
+
+namespace tesselon {
+namespace {
+
+// Machine-readable progress on standard output, no banner and no statistics line on the error
+// output, and outputs overwritten without asking (nobody could answer).
+constexpr std::string_view leading_args[] = {"-hide_banner", "-y", "-nostats", "-progress", "pipe:1"};
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i];
+  }
+  return text;
+}
+
+// Keeps the job's entry in Jobs for as long as its child is unreaped: declared after the child,
+// it is destroyed (and removes the entry) before the child's handle reaps it on every way out.
+class JobEntry {
+public:
+  JobEntry(Jobs& jobs, const std::string& id, pid_t pid) : jobs_(jobs), id_(id) { jobs_.insert(id_, pid); }
+  JobEntry(const JobEntry&) = delete;
+  JobEntry& operator=(const JobEntry&) = delete;
+  ~JobEntry() {
+    if (!removed_) jobs_.remove(id_);
+  }
+  // Returns whether the entry was still there, i.e. nobody cancelled the job.
+  bool remove() {
+    removed_ = true;
+    return jobs_.remove(id_);
+  }
+
+private:
+  Jobs& jobs_;
+  const std::string& id_;
+  bool removed_ = false;
+};
+
+}  // namespace
+
+shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
+                         shell::EventSink& events, const std::filesystem::path& program_folder) {
+  std::vector<std::string> argv{find_tool("ffmpeg", program_folder)};
+  argv.insert(argv.end(), std::begin(leading_args), std::end(leading_args));
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::fprintf(stderr, "tesselon: job %s: %s\n", id.c_str(), platform::command_line_text(argv).c_str());
+
+  auto child = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::pipe, .err = platform::Stdio::pipe});
+  if (!child) return std::unexpected(child.error());
+  JobEntry entry(jobs, id, child->pid());
+
+  std::vector<std::string> tail;
+  std::thread tail_reader;
+  try {
+    tail_reader = std::thread([&tail, errors = std::move(child->stderr_pipe())]() mutable {
+      tail = collect_stderr_tail(std::move(errors));
+    });
+  } catch (const std::system_error& error) {
+    // Leaving this scope removes the entry, then kills and reaps FFmpeg.
+    return std::unexpected(std::string(error.what()));
+  }
+
+  read_progress(std::move(child->stdout_pipe()), id, events);
+  const auto status = child->wait_for_exit();
+  tail_reader.join();
+  const bool cancelled = !entry.remove();
+  // Only now, with the entry gone, may the id return to the system.
+  (void)child->reap();
+
+  if (!status) return std::unexpected(status.error());
+  // The exit code decides before the cancel does: a job that finished answers null.
+  if (status->success()) return nullptr;
+  if (cancelled) return std::unexpected(std::string("Cancelled"));
+  return std::unexpected(joined_lines(tail));
+}
+
+}  // namespace tesselon

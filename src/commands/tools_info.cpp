@@ -1,0 +1,56 @@
+#include <system_error>
+
+#include "commands/encoder_survey.h"
+#include "commands/find_tool.h"
+#include "commands/host_commands.h"
+#include "commands/utf8.h"
+#include "platform/folders.h"
+#include "platform/os_error.h"
+#include "platform/process.h"
+
+namespace tesselon {
+namespace {
+
+std::string path_text(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
+
+std::string first_line(std::string text) {
+  const size_t end = text.find('\n');
+  if (end != std::string::npos) {
+    text.resize(end);
+    if (text.ends_with('\r')) text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+// Repeats everything at every call: the interface keeps the answer, the host keeps nothing.
+shell::Answer tools_info(const ToolPlaces& places) {
+  const std::string ffmpeg = find_tool("ffmpeg", places.program_folder);
+  const std::vector<std::string> version_argv{ffmpeg, "-version"};
+  auto version_run = platform::run_captured(version_argv);
+  if (!version_run) return std::unexpected("FFmpeg was not found (" + version_run.error() + "). Reinstall Tesselon.");
+  // Whatever the exit status, a started FFmpeg gives a version answer. The interface reads the
+  // major version from it to choose between "-filter_complex_script" (before 7) and "-/filter_complex".
+  std::string version = first_line(lossy_utf8(version_run->out));
+
+  std::vector<std::string> encoders = survey_encoders(ffmpeg);
+
+  auto app_folder = platform::app_data_folder(places.identifier);
+  if (!app_folder) return std::unexpected(app_folder.error());
+  const std::filesystem::path work = *app_folder / "work";
+  std::error_code error;
+  std::filesystem::create_directories(work, error);
+  if (error) return std::unexpected(platform::os_error_text(error.value()));
+
+  return shell::Json{
+      {"ffmpeg", lossy_utf8(ffmpeg)},
+      {"version", std::move(version)},
+      {"encoders", std::move(encoders)},
+      {"cache", path_text(work)},
+      {"videos", path_text(platform::videos_folder())},
+      {"platform", "linux"},
+  };
+}
+
+}  // namespace tesselon

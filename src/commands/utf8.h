@@ -1,0 +1,15 @@
+#pragma once
+// UTF-8 checks and the lossy decoding that replaces each invalid sequence by U+FFFD.
+
+#include <string>
+#include <string_view>
+
+namespace tesselon {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// The bytes with every maximal invalid subsequence replaced by one U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
+}  // namespace tesselon

@@ -1,0 +1,320 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/os_error.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+std::expected<Pipe, int> make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<char*> c_argv(std::span<const std::string> argv) {
+  std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+ExitStatus status_from(const siginfo_t& info) {
+  if (info.si_code == CLD_EXITED) return {.code = info.si_status, .signal = 0};
+  return {.code = -1, .signal = info.si_status};
+}
+
+// Owns the attribute and file-action records of one posix_spawn call.
+class SpawnSetup {
+public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+};
+
+// Sets up one standard stream of the child; returns the parent's end of a pipe when one was asked for.
+std::expected<UniqueFd, int> plan_stream(SpawnSetup& setup, Stdio stdio, int target, std::vector<UniqueFd>& child_ends) {
+  const bool child_reads = target == STDIN_FILENO;
+  switch (stdio) {
+    case Stdio::inherit:
+      return UniqueFd();
+    case Stdio::null:
+      ::posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", child_reads ? O_RDONLY : O_WRONLY, 0);
+      return UniqueFd();
+    case Stdio::pipe: {
+      auto pipe = make_pipe();
+      if (!pipe) return std::unexpected(pipe.error());
+      UniqueFd& child_end = child_reads ? pipe->read_end : pipe->write_end;
+      ::posix_spawn_file_actions_adddup2(&setup.actions, child_end.get(), target);
+      child_ends.push_back(std::move(child_end));
+      return std::move(child_reads ? pipe->write_end : pipe->read_end);
+    }
+  }
+  return UniqueFd();
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(pid_t pid, UniqueFd in, UniqueFd out, UniqueFd err)
+    : pid_(pid), in_(std::move(in)), out_(std::move(out)), err_(std::move(err)) {}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      in_(std::move(other.in_)),
+      out_(std::move(other.out_)),
+      err_(std::move(other.err_)),
+      exited_(other.exited_),
+      reaped_(other.reaped_),
+      status_(other.status_) {}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ <= 0 || reaped_) return;
+  in_.reset();
+  out_.reset();
+  err_.reset();
+  if (!exited_) ::kill(-pid_, SIGKILL);
+  (void)reap();
+}
+
+std::expected<ExitStatus, std::string> ChildProcess::wait_for_exit() {
+  if (exited_) return status_;
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) return std::unexpected(os_error_text(errno));
+  }
+  exited_ = true;
+  status_ = status_from(info);
+  return status_;
+}
+
+std::expected<ExitStatus, std::string> ChildProcess::reap() {
+  if (reaped_) return status_;
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED) != 0) {
+    if (errno != EINTR) {
+      const int error = errno;
+      reaped_ = error == ECHILD;  // nothing left to reap
+      return std::unexpected(os_error_text(error));
+    }
+  }
+  exited_ = reaped_ = true;
+  status_ = status_from(info);
+  return status_;
+}
+
+std::string resolve_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  if (name.empty()) return {};
+  const char* path_variable = std::getenv("PATH");
+  const std::string search = path_variable ? path_variable : "/bin:/usr/bin";
+  size_t start = 0;
+  while (start <= search.size()) {
+    size_t end = search.find(':', start);
+    if (end == std::string::npos) end = search.size();
+    std::string folder = search.substr(start, end - start);
+    std::string candidate = folder.empty() ? name : folder + "/" + name;
+    if (is_executable_file(candidate)) return folder.empty() ? "./" + name : candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::expected<ChildProcess, std::string> spawn(std::span<const std::string> argv, SpawnStreams streams) {
+  if (argv.empty()) return std::unexpected(std::string(program_not_found));
+  const std::string program = resolve_program(argv[0]);
+  if (program.empty()) return std::unexpected(std::string(program_not_found));
+
+  SpawnSetup setup;
+  std::vector<UniqueFd> child_ends;
+  auto in = plan_stream(setup, streams.in, STDIN_FILENO, child_ends);
+  if (!in) return std::unexpected(os_error_text(in.error()));
+  auto out = plan_stream(setup, streams.out, STDOUT_FILENO, child_ends);
+  if (!out) return std::unexpected(os_error_text(out.error()));
+  auto err = plan_stream(setup, streams.err, STDERR_FILENO, child_ends);
+  if (!err) return std::unexpected(os_error_text(err.error()));
+  // Descriptors some library opened without close-on-exec must not leak into the child.
+  ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+
+  // Its own process group, so that ending a job ends everything it started; a clean signal
+  // state, since ignored signals (SIGPIPE, typically) would otherwise stay ignored in the child.
+  sigset_t no_signals, all_signals;
+  sigemptyset(&no_signals);
+  sigfillset(&all_signals);
+  sigdelset(&all_signals, SIGKILL);
+  sigdelset(&all_signals, SIGSTOP);
+  ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  ::posix_spawnattr_setpgroup(&setup.attributes, 0);
+  ::posix_spawnattr_setsigmask(&setup.attributes, &no_signals);
+  ::posix_spawnattr_setsigdefault(&setup.attributes, &all_signals);
+
+  std::vector<char*> args = c_argv(argv);
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, args.data(), environ);
+  if (error != 0) return std::unexpected(os_error_text(error));
+  return ChildProcess(pid, std::move(*in), std::move(*out), std::move(*err));
+}
+
+std::expected<CapturedRun, std::string> run_captured(std::span<const std::string> argv) {
+  auto child = spawn(argv, {.in = Stdio::null, .out = Stdio::pipe, .err = Stdio::pipe});
+  if (!child) return std::unexpected(child.error());
+
+  CapturedRun run;
+  struct Source {
+    UniqueFd& fd;
+    std::string& sink;
+  };
+  Source sources[] = {{child->stdout_pipe(), run.out}, {child->stderr_pipe(), run.err}};
+  char buffer[8192];
+  for (;;) {
+    pollfd polls[2];
+    nfds_t count = 0;
+    Source* order[2];
+    for (Source& source : sources) {
+      if (!source.fd) continue;
+      polls[count] = {.fd = source.fd.get(), .events = POLLIN, .revents = 0};
+      order[count++] = &source;
+    }
+    if (count == 0) break;
+    if (::poll(polls, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (polls[i].revents == 0) continue;
+      const ssize_t got = read_some(order[i]->fd.get(), buffer, sizeof buffer);
+      if (got > 0) {
+        order[i]->sink.append(buffer, static_cast<size_t>(got));
+      } else {
+        order[i]->fd.reset();
+      }
+    }
+  }
+  auto status = child->reap();
+  if (!status) return std::unexpected(status.error());
+  run.status = *status;
+  return run;
+}
+
+std::expected<void, std::string> launch_detached(std::span<const std::string> argv) {
+  if (argv.empty()) return std::unexpected(std::string(program_not_found));
+  const std::string program = resolve_program(argv[0]);
+  if (program.empty()) return std::unexpected(std::string(program_not_found));
+
+  // Everything the children use is prepared here: after fork only async-signal-safe calls are made.
+  std::vector<char*> args = c_argv(argv);
+  char** environment = environ;
+  auto report = make_pipe();
+  if (!report) return std::unexpected(os_error_text(report.error()));
+  const int report_fd = report->write_end.get();
+
+  // Fork twice: the middle process exits at once, so the program is adopted by init and never
+  // becomes our zombie. The program reports a failed exec through the close-on-exec pipe.
+  const pid_t middle = ::fork();
+  if (middle < 0) return std::unexpected(os_error_text(errno));
+  if (middle == 0) {
+    const pid_t program_pid = ::_Fork();
+    if (program_pid == 0) {
+      ::setpgid(0, 0);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      struct sigaction default_action {};
+      default_action.sa_handler = SIG_DFL;
+      for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        ::sigaction(signal_number, &default_action, nullptr);
+      }
+      // No terminal input for a program in a background process group: reading it would stop it.
+      const int null_input = ::open("/dev/null", O_RDONLY);
+      if (null_input > STDIN_FILENO) {
+        ::dup2(null_input, STDIN_FILENO);
+        ::close(null_input);
+      }
+      ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+      ::execve(program.c_str(), args.data(), environment);
+    }
+    const int error = errno;
+    if (program_pid > 0) ::_exit(0);
+    (void)::write(report_fd, &error, sizeof error);
+    ::_exit(127);
+  }
+  report->write_end.reset();
+  int middle_status = 0;
+  while (::waitpid(middle, &middle_status, 0) < 0 && errno == EINTR) {
+  }
+  int exec_error = 0;
+  size_t got = 0;
+  while (got < sizeof exec_error) {
+    const ssize_t n = read_some(report->read_end.get(), reinterpret_cast<char*>(&exec_error) + got, sizeof exec_error - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got == sizeof exec_error) return std::unexpected(os_error_text(exec_error));
+  return {};
+}
+
+std::string command_line_text(std::span<const std::string> argv) {
+  std::string line;
+  for (const std::string& arg : argv) {
+    if (!line.empty()) line += ' ';
+    const bool plain = !arg.empty() && arg.find_first_not_of(
+                                           "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                           "-_=+./:,@%") == std::string::npos;
+    if (plain) {
+      line += arg;
+      continue;
+    }
+    line += '\'';
+    for (char c : arg) {
+      if (c == '\'') {
+        line += "'\\''";
+      } else {
+        line += c;
+      }
+    }
+    line += '\'';
+  }
+  return line;
+}
+
+ssize_t read_some(int fd, char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#pragma once
+// What the host tests share: throw-away folders, a recording event sink, and calling a command
+// through the dispatcher and waiting for its answer.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "commands/command_dispatcher.h"
+#include "commands/jobs.h"
+#include "commands/task_pool.h"
+#include "shell/command.h"
+
+namespace host_test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tesselon-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+private:
+  std::filesystem::path path_;
+};
+
+inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// An executable shell script: the fake programs of discovery tests.
+inline void write_script(const std::filesystem::path& path, std::string_view body) {
+  write_file(path, "#!/bin/sh\n" + std::string(body) + "\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+struct Event {
+  std::string name;
+  shell::Json payload;
+};
+
+class RecordingEvents : public shell::EventSink {
+public:
+  void emit(std::string_view event, const shell::Json& payload) override {
+    std::lock_guard lock(mutex_);
+    events_.push_back({std::string(event), payload});
+  }
+  std::vector<Event> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<Event> events_;
+};
+
+// One host as the shell would make it, with the program folder pointing where a test says.
+struct Host {
+  explicit Host(std::filesystem::path program_folder = {}) : context{jobs, events, tasks, "org.tesselon.test", std::move(program_folder)} {}
+
+  tesselon::Jobs jobs;
+  RecordingEvents events;
+  tesselon::TaskPool tasks{2};
+  tesselon::HostContext context;
+
+  // Starts a command; the future holds its answer.
+  std::future<shell::Answer> start(std::string name, shell::Json args) {
+    auto answer = std::make_shared<std::promise<shell::Answer>>();
+    std::future<shell::Answer> future = answer->get_future();
+    const bool handled = tesselon::command_dispatcher(context, std::move(name), std::move(args),
+                                                      [answer](shell::Answer value) { answer->set_value(std::move(value)); });
+    if (!handled) answer->set_value(std::unexpected(std::string("not handled")));
+    return future;
+  }
+
+  shell::Answer call(std::string name, shell::Json args = shell::Json::object()) {
+    auto future = start(std::move(name), std::move(args));
+    if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return std::unexpected(std::string("no answer"));
+    return future.get();
+  }
+};
+
+}  // namespace host_test

@@ -1,0 +1,65 @@
+import { describe, expect, it } from 'vitest';
+import { errorMessage, lastErrorLines, outputClashMessage, patchJob, progressFraction, type ExportJob } from './export-job';
+
+const job = (label: string): ExportJob =>
+  ({ settings: {} as ExportJob['settings'], label, file: `/v/${label}.mp4`, state: 'waiting', progress: 0, speed: '' });
+
+describe('patchJob', () => {
+  it('replaces only the named job and keeps order, length and the other records', () => {
+    const jobs = [job('a'), job('b'), job('c')];
+    const next = patchJob(jobs, 1, { state: 'rendering' });
+    expect(next).not.toBe(jobs);
+    expect(next.map((j) => j.label)).toEqual(['a', 'b', 'c']);
+    expect(next[0]).toBe(jobs[0]);
+    expect(next[2]).toBe(jobs[2]);
+    expect(next[1]).toEqual({ ...jobs[1], state: 'rendering' });
+    expect(jobs[1].state).toBe('waiting');
+  });
+});
+
+describe('progressFraction', () => {
+  it.each([
+    [5, 10, 0.5],
+    [10, 10, 0.999],
+    [14, 10, 0.999],
+    [-1, 10, 0],
+    [3, 0, 0],
+    [Number.NaN, 10, 0],
+  ])('%f s of %f gives %f', (secs, duration, fraction) => {
+    expect(progressFraction(secs, duration)).toBe(fraction);
+  });
+});
+
+describe('lastErrorLines', () => {
+  it.each([
+    ['one line', 'No such file', 'No such file'],
+    ['exactly six', '1\n2\n3\n4\n5\n6', '1\n2\n3\n4\n5\n6'],
+    ['the last six of eight', '1\n2\n3\n4\n5\n6\n7\n8', '3\n4\n5\n6\n7\n8'],
+  ])('%s', (_name, message, shown) => {
+    expect(lastErrorLines(message)).toBe(shown);
+  });
+});
+
+describe('errorMessage', () => {
+  it.each([
+    ['an Error', new Error('boom'), 'boom'],
+    ['plain text', 'Cancelled', 'Cancelled'],
+    ['a record with a message', { message: 'denied' }, 'denied'],
+  ])('%s', (_name, error, message) => {
+    expect(errorMessage(error)).toBe(message);
+  });
+});
+
+describe('outputClashMessage', () => {
+  const project = { media: [{ name: 'holiday.mp4', path: '/home/me/Videos/holiday.mp4' }] } as never;
+  it.each([
+    ['the same path', '/home/me/Videos/holiday.mp4', true],
+    ['the same file spelled differently', '/home/me//Videos/./holiday.mp4', true],
+    ['another file', '/home/me/Videos/My movie - YouTube 4K.mp4', false],
+    ['a name that differs only in case', '/home/me/Videos/Holiday.mp4', false],
+  ])('%s', (_name, output, clashes) => {
+    const message = outputClashMessage(project, output);
+    if (clashes) expect(message).toContain('holiday.mp4');
+    else expect(message).toBeNull();
+  });
+});

@@ -1,0 +1,70 @@
+// One queued export and the small rules for advancing it. Jobs are never changed in place:
+// every change yields a new list in which only that job is a new record.
+import type { Project } from '../model/project';
+import type { ExportSettings } from './presets';
+
+export type ExportJobState = 'waiting' | 'rendering' | 'done' | 'failed' | 'cancelled';
+
+export interface ExportJob {
+  settings: ExportSettings;
+  /** The preset's name, shown in the progress view. */
+  label: string;
+  /** Full path of the output file. */
+  file: string;
+  state: ExportJobState;
+  /** Fraction done, below 1 until the job has ended. */
+  progress: number;
+  /** FFmpeg's speed text of the last progress event ("2.31x", "N/A"); empty at first. */
+  speed: string;
+  /** The encoder used; absent until known, null for exports without a video encoder. */
+  encoder?: string | null;
+  /** Only for `failed`: the last six lines of the error. */
+  error?: string;
+}
+
+/** A new list in which job `index` is replaced by a copy with the patch laid over it. */
+export function patchJob(jobs: readonly ExportJob[], index: number, patch: Partial<ExportJob>): ExportJob[] {
+  return jobs.map((job, i) => (i === index ? { ...job, ...patch } : job));
+}
+
+/** The highest progress a running job shows: it reaches 1 only when it is done. */
+export const runningProgressCap = 0.999;
+
+/** Seconds done as a fraction of the movie, held below 1 while the job runs. */
+export function progressFraction(secondsDone: number, duration: number): number {
+  if (!(duration > 0) || !Number.isFinite(secondsDone)) return 0;
+  return Math.min(runningProgressCap, Math.max(0, secondsDone / duration));
+}
+
+/** The last six lines of an error message, as the progress view shows them. */
+export function lastErrorLines(message: string, count = 6): string {
+  return message.split('\n').slice(-count).join('\n');
+}
+
+/** The message of whatever a failed step threw. */
+export function errorMessage(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  if (typeof error === 'object' && error !== null && 'message' in error) return String(error.message);
+  return String(error);
+}
+
+export const cancelledMessage = 'Cancelled';
+
+// A path's spelling can differ without naming another file: doubled separators, "." segments.
+function comparablePath(path: string): string {
+  const unified = path.replace(/\\/g, '/');
+  const parts = unified.split('/').filter((part, i) => part !== '.' && (part !== '' || i === 0));
+  return parts.join('/');
+}
+
+/**
+ * The export would overwrite one of the project's own media files (FFmpeg is told to overwrite,
+ * and a media file read and written at once is destroyed): the message to fail the job with,
+ * or null when the output is safe.
+ */
+export function outputClashMessage(project: Pick<Project, 'media'>, output: string): string | null {
+  const target = comparablePath(output);
+  const clash = project.media.find((m) => comparablePath(m.path) === target);
+  if (!clash) return null;
+  return `This export would overwrite "${clash.name}", which the movie uses. Choose another folder or file name.`;
+}

@@ -1,0 +1,151 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { Project } from './project';
+import { newMainClip, newOverlayItem, newProject } from './project';
+import { fakeMedia } from './test-fixtures';
+import { canUndo, getState, loadProject, setState, undo } from './store';
+import { addMediaToTrack, addTitle, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
+import { titleTemplates } from '../render/titles';
+import { projectProblems } from './testing/check-project';
+
+const photo = fakeMedia('image', 0, 'media-photo');
+const clip = fakeMedia('video', 6, 'media-clip');
+const song = fakeMedia('audio', 30, 'media-song');
+
+function start(project: Partial<Project> = {}) {
+  loadProject({ ...newProject(), media: [photo, clip, song], ...project });
+}
+
+const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function expectValid() {
+  expect(projectProblems(getState().project)).toEqual([]);
+}
+
+beforeEach(() => start());
+
+describe('addMediaToTrack', () => {
+  it('selects the new item on the next turn, after the one undo step', async () => {
+    addMediaToTrack(song);
+    addMediaToTrack(song);
+    expect(getState().selection).toBeNull();
+    await nextTurn();
+    const music = getState().project.audio;
+    expect(music.map((a) => a.start)).toEqual([0, 30]);
+    expect(getState().selection).toEqual({ kind: 'audio', id: music[1].id });
+    undo();
+    expect(getState().project.audio).toHaveLength(1);
+    expectValid();
+  });
+
+  it('changes nothing for a picture on the voice track', async () => {
+    addMediaToTrack(photo, { track: 'voice' });
+    await nextTurn();
+    expect([canUndo(), getState().dirty, getState().selection]).toEqual([false, false, null]);
+  });
+});
+
+describe('removeMedia', () => {
+  it('removes the media and all three items using it in one undo step', () => {
+    start({ main: [newMainClip(clip), newMainClip(photo), newMainClip(clip)] });
+    addMediaToTrack(clip, { track: 'music' });
+    const before = getState().project;
+    removeMedia(clip.id);
+    const after = getState().project;
+    expect([after.media.length, after.main.length, after.audio.length]).toEqual([2, 1, 0]);
+    expectValid();
+    undo();
+    expect(getState().project).toBe(before);
+  });
+});
+
+describe('selection commands', () => {
+  it('deletes the selected item and clears the selection; nothing selected does nothing', () => {
+    const main = [newMainClip(photo), newMainClip(clip)];
+    start({ main });
+    deleteSelection();
+    expect(canUndo()).toBe(false);
+    setState({ selection: { kind: 'main', id: main[0].id } });
+    deleteSelection();
+    expect(getState().project.main).toEqual([main[1]]);
+    expect(getState().selection).toBeNull();
+  });
+
+  it('makes no undo step and no unsaved change for a split that cannot happen', () => {
+    const overlay = { ...newOverlayItem(clip, 10), duration: 5 };
+    start({ main: [newMainClip(photo)], overlays: [overlay] });
+    setState({ selection: { kind: 'overlay', id: overlay.id }, time: 3 });
+    splitAtPlayhead();
+    expect([canUndo(), getState().dirty]).toEqual([false, false]);
+    setState({ time: 12 });
+    splitAtPlayhead();
+    expect(getState().project.overlays.map((o) => [o.start, o.duration])).toEqual([[10, 2], [12, 3]]);
+    expect(getState().selection).toEqual({ kind: 'overlay', id: overlay.id });
+    expectValid();
+  });
+
+  it('duplicates the selected item and keeps the selection on the original', () => {
+    const overlay = { ...newOverlayItem(clip, 10), duration: 5 };
+    start({ overlays: [overlay] });
+    duplicateSelection();
+    expect(canUndo()).toBe(false);
+    setState({ selection: { kind: 'overlay', id: overlay.id } });
+    duplicateSelection();
+    expect(getState().project.overlays.map((o) => o.start)).toEqual([10, 15]);
+    expect(getState().selection).toEqual({ kind: 'overlay', id: overlay.id });
+  });
+});
+
+describe('addTitle', () => {
+  it('adds the first template at the playhead and selects it', () => {
+    setState({ time: 2.5 });
+    addTitle();
+    const [title] = getState().project.texts;
+    expect(title).toMatchObject({ start: 2.5, duration: 4, text: 'My Movie', role: 'title' });
+    expect(title.style).toMatchObject({ font: 'Segoe UI', weight: 900, size: 0.13, color: '#ffffff', anim: 'fade' });
+    expect(getState().selection).toEqual({ kind: 'text', id: title.id });
+  });
+
+  it('takes the role, duration and style of the template, and a given text', () => {
+    const lower = titleTemplates.find((t) => t.id === 'lower')!;
+    addTitle(lower, 'Anna · Rome');
+    const [title] = getState().project.texts;
+    expect(title).toMatchObject({ text: 'Anna · Rome', role: 'chapter', duration: 5 });
+    expect(title.style).toMatchObject({ align: 'left', box: '#0b1220', anim: 'slide-right', shadow: false });
+    expect(Object.keys(title)).toEqual(['id', 'start', 'duration', 'text', 'role', 'style']);
+  });
+});
+
+describe('a seeded run of random commands', () => {
+  it('keeps every project valid and undoes back to the start', async () => {
+    let seed = 12345;
+    const random = () => {
+      seed = (seed * 1664525 + 1013904223) >>> 0;
+      return seed / 2 ** 32;
+    };
+    const pick = <T>(items: readonly T[]) => items[Math.floor(random() * items.length)];
+    const initial = getState().project;
+    const tracks = [undefined, 'main', 'overlay', 'voice', 'music'] as const;
+    // Fewer steps than the 200 the history keeps, so every one can be undone.
+    for (let step = 0; step < 190; step++) {
+      const project = getState().project;
+      const items = [
+        ...project.main.map((c) => ({ kind: 'main' as const, id: c.id })),
+        ...project.texts.map((t) => ({ kind: 'text' as const, id: t.id })),
+        ...project.overlays.map((o) => ({ kind: 'overlay' as const, id: o.id })),
+        ...project.audio.map((a) => ({ kind: 'audio' as const, id: a.id })),
+      ];
+      setState({ time: random() * 40, selection: items.length && random() < 0.9 ? pick(items) : null });
+      const command = random();
+      if (command < 0.3) addMediaToTrack(pick(project.media), { track: pick(tracks), time: random() < 0.5 ? random() * 20 : undefined });
+      else if (command < 0.45) splitAtPlayhead();
+      else if (command < 0.6) duplicateSelection();
+      else if (command < 0.75) deleteSelection();
+      else if (command < 0.9) addTitle(pick(titleTemplates));
+      else if (command < 0.93 && project.media.length > 1) removeMedia(pick(project.media).id);
+      expectValid();
+      if (step % 50 === 0) await nextTurn();
+    }
+    while (canUndo()) undo();
+    expect(getState().project).toBe(initial);
+  });
+});
