@@ -4,6 +4,7 @@ import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { playwright } from '@vitest/browser-playwright';
+import { exportFrames } from './tests/export-frames.command';
 
 // Browser tests drive Debian's Chromium; the test tool never downloads a browser of its own.
 const chromium = playwright({
@@ -73,6 +74,8 @@ export default defineConfig({
           globalSetup: ['tests/browser-media.setup.ts'],
           exclude: ['node_modules/**'],
           browser: {
+            // Node-side helpers the browser tests call (they run the real FFmpeg).
+            commands: { exportFrames },
             enabled: true,
             headless: true,
             provider: chromium,

@@ -1,0 +1,79 @@
+// A frame of the FFmpeg export beside the compositor's frame at the same time (Chromium, the
+// no-filter path the program's own web view takes), for each look, fit and motion.
+import { beforeAll, describe, expect, it } from 'vitest';
+import { commands } from 'vitest/browser';
+import type { ClipVisual, Project } from '../model/project';
+import { composeFrame } from '../render/compose-frame';
+import { looks } from '../render/looks';
+import { loadPicture } from '../render/media-frames';
+import type { Picture } from '../render/picture';
+import { placeholders } from '../tests/export-frames.shared';
+import { buildExportGraph } from './export-graph';
+import { clip, media, movie, request, settings } from './test-projects';
+
+const W = 320;
+const H = 180;
+const picture = media('pic', 'image', { path: placeholders.picture, width: 270, height: 480 });
+
+const cases: [string, Partial<ClipVisual>][] = [
+  ...looks.map((l): [string, Partial<ClipVisual>] => [`look ${l.id}`, { look: l.id, fit: 'fill' }]),
+  ...(['blur', 'fit', 'fill', 'stretch'] as const).map((fit): [string, Partial<ClipVisual>] => [`fit ${fit}`, { fit }]),
+  ...(['zoom-in', 'zoom-out', 'pan-left', 'pan-right', 'pan-up', 'pan-down'] as const)
+    .map((motion): [string, Partial<ClipVisual>] => [`motion ${motion}`, { motion, fit: 'fill' }]),
+  ['turned, mirrored, levelled and zoomed', { rotate: 90, flipH: true, straighten: 6, zoom: 1.4, panX: 0.5, panY: -1, fit: 'fit' }],
+  ['sliders with a look', { brightness: 0.15, contrast: 1.3, saturation: 1.6, look: 'warm', fit: 'fill' }],
+];
+
+// One two-second clip per case, joined by cuts; each is compared a tenth of the way in, where every
+// motion has started and opposite motions are far apart.
+const project: Project = movie({
+  fps: 30,
+  media: [picture],
+  main: cases.map(([, visual], i) => clip(picture, { id: `m${i}`, out: 2, visual: { ...clip(picture).visual, motion: 'none', ...visual } })),
+});
+const times = cases.map((_, i) => 2 * i + 0.2);
+
+let exported: Uint8Array[];
+let pic: Picture;
+
+beforeAll(async () => {
+  const graph = buildExportGraph(request(project, {
+    settings: settings('yt-1080', { width: W, height: H }),
+    out: placeholders.out,
+    graphPath: placeholders.graph,
+  }));
+  const result = await commands.exportFrames({ args: graph.args, graph: graph.graph, times });
+  exported = result.frames.map((b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+  const img = await loadPicture(result.picture);
+  pic = { el: img, w: img.naturalWidth, h: img.naturalHeight };
+}, 120_000);
+
+function previewFrame(t: number): Uint8ClampedArray {
+  const canvas = document.createElement('canvas');
+  canvas.width = W;
+  canvas.height = H;
+  const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
+  const scratch = { a: document.createElement('canvas'), b: document.createElement('canvas') };
+  const ready = composeFrame(ctx, project, t, W, H, () => pic, scratch, { canvasFilters: false });
+  expect(ready).toBe(true);
+  return ctx.getImageData(0, 0, W, H).data;
+}
+
+/** Mean absolute difference per channel, in levels. */
+function meanDifference(rgb: Uint8Array, rgba: Uint8ClampedArray): number {
+  let sum = 0;
+  for (let p = 0; p < W * H; p++) {
+    for (let c = 0; c < 3; c++) sum += Math.abs(rgb[p * 3 + c] - rgba[p * 4 + c]);
+  }
+  return sum / (W * H * 3);
+}
+
+describe('an exported frame looks like the preview of the same moment', () => {
+  // Measured: 0.4 to 2 levels, and 4 for the blurred backdrop, whose blur FFmpeg and the canvas
+  // make differently. Neighbouring cases compared with each other differ by 3 (Warm and Golden
+  // hour) to 90 levels, so the bounds tell the cases apart.
+  it.each(cases.map(([name], i) => [name, i] as const))('%s', (name, i) => {
+    const difference = meanDifference(exported[i], previewFrame(times[i]));
+    expect(difference).toBeLessThan(name === 'fit blur' ? 5 : 2.5);
+  });
+});

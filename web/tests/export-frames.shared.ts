@@ -1,0 +1,18 @@
+// What the export-frames browser command and its tests share (no Node imports here).
+
+export interface ExportFramesRequest {
+  /** Export arguments naming the placeholder paths below. */
+  args: string[];
+  graph: string;
+  /** Seconds into the movie of each frame wanted. */
+  times: number[];
+}
+
+export interface ExportFramesResult {
+  /** The 270 x 480 picture the media placeholder stood for, as a PNG data URL. */
+  picture: string;
+  /** Base64 of each frame's RGB bytes. */
+  frames: string[];
+}
+
+export const placeholders = { picture: 'PICTURE.png', graph: 'GRAPH.txt', out: 'OUT.mp4' } as const;
