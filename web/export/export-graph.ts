@@ -15,6 +15,7 @@ import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
+import { framesFor, repeatStill, stillInput } from './still-picture';
 
 export interface ExportGraphRequest {
   project: Project;
@@ -59,8 +60,8 @@ function inputPath(path: string): string {
   return path.startsWith('data:') ? path : `file:${path}`;
 }
 
-function pictureInput(media: Media, fps: number, seconds: number): string[] {
-  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', inputPath(media.work || media.path)];
+function pictureInput(media: Media, fps: number): string[] {
+  return stillInput(inputPath(media.work || media.path), fps);
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
@@ -107,7 +108,7 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (soundOnly && !clipSound) return;
     const input = usable
-      ? addInput(media.kind === 'image' ? pictureInput(media, F, c + 0.2) : videoInput(media, clip.in, clip.out - clip.in))
+      ? addInput(media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
       : -1;
     if (hasPicture) {
       const label = `v${n}`;
@@ -159,12 +160,13 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
     const heard = hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
     if (hasPicture) {
-      input = addInput(media.kind === 'image'
-        ? pictureInput(media, F, item.duration)
-        : videoInput(media, item.in, item.duration));
+      const still = media.kind === 'image';
+      input = addInput(still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
       const rect = overlayRect(item, media.width, media.height, W, H);
-      const filters = ['setpts=PTS-STARTPTS', `fps=${g(F)}`, `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
+      const filters = ['setpts=PTS-STARTPTS', ...(still ? [] : [`fps=${g(F)}`]),
+        `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
       if (item.opacity < 1) filters.push(`colorchannelmixer=aa=${g(item.opacity)}`);
+      if (still) filters.push(repeatStill(framesFor(item.duration, F)));
       if (fl > 0) {
         filters.push(`fade=t=in:st=0:d=${g(fl)}:alpha=1`, `fade=t=out:st=${g(item.duration - fl)}:d=${g(fl)}:alpha=1`);
       }
@@ -187,11 +189,10 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
   if (hasPicture) {
     project.texts.forEach((text, n) => {
       if (!Object.hasOwn(request.textPngs, text.id) || !(text.duration > 0)) return;
-      const input = addInput(['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i',
-        inputPath(request.textPngs[text.id])]);
+      const input = addInput(stillInput(inputPath(request.textPngs[text.id]), F));
       const f = textFadeLength(text.duration);
       const anim = text.style.anim;
-      const filters = ['format=rgba'];
+      const filters = ['format=rgba', repeatStill(framesFor(text.duration, F))];
       if (anim !== 'none') {
         filters.push(`fade=t=in:st=0:d=${g(f)}:alpha=1`, `fade=t=out:st=${g(text.duration - f)}:d=${g(f)}:alpha=1`);
       }
