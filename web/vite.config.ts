@@ -4,7 +4,8 @@ import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { playwright } from '@vitest/browser-playwright';
-import { exportFrames } from './tests/export-frames.command';
+// With its extension: the config loader resolves no other form of a relative import.
+import { exportFrames } from './tests/export-frames.command.ts';
 
 // Browser tests drive Debian's Chromium; the test tool never downloads a browser of its own.
 const chromium = playwright({

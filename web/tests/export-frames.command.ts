@@ -3,8 +3,8 @@
 // the test can set them beside the compositor's frames drawn in Chromium.
 import { readFile, writeFile } from 'node:fs/promises';
 import type { BrowserCommand } from 'vitest/node';
-import { ffmpeg, makeFixture, rgbFrame, scratchFolder } from './ffmpeg-tools';
-import { placeholders, type ExportFramesRequest, type ExportFramesResult } from './export-frames.shared';
+import { ffmpeg, makeFixture, rgbFrame, scratchFolder } from './ffmpeg-tools.ts';
+import { placeholders, type ExportFramesRequest, type ExportFramesResult } from './export-frames.shared.ts';
 
 // Smooth colour gradients for the looks, and two hard-edged boxes for framing and motion.
 const picture =

@@ -1,0 +1,81 @@
+// Cost of the export graph over the encoder's own cost.
+//   node bench/export.mjs        (after ./scripts/setup.sh)
+// Prints, at 1920 x 1080 and at 3840 x 2160: the wall time of exporting a 30 s photo slide show
+// with motion, transitions and music through libx264 with the built arguments, against a plain
+// FFmpeg encode of a 30 s still picture with the same encoder settings.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const webDir = fileURLToPath(new URL('../web/', import.meta.url));
+const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
+
+// The export graph is TypeScript: bundle it with the toolchain's own bundler into a throw-away module.
+async function loadExport() {
+  const require = createRequire(join(webDir, 'package.json'));
+  const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
+  const entry = join(work, 'entry.ts');
+  const modules = ['export/export-graph', 'export/encoders', 'export/test-projects'];
+  writeFileSync(entry, modules.map((m) => `export * from ${JSON.stringify(join(webDir, m))};`).join('\n'));
+  await build({ input: entry, output: { file: join(work, 'export.mjs'), format: 'esm' }, logLevel: 'silent' });
+  return import(pathToFileURL(join(work, 'export.mjs')).href);
+}
+
+function ffmpeg(args) {
+  const started = process.hrtime.bigint();
+  const run = spawnSync('ffmpeg', ['-hide_banner', '-y', '-nostats', '-loglevel', 'error', ...args], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`ffmpeg ${args.join(' ')}\n${run.stderr}`);
+  return Number(process.hrtime.bigint() - started) / 1e9;
+}
+
+// Phone-sized photos (12 MP) of different kinds, and 30 s of music.
+const sources = [
+  'testsrc2=s=4032x3024', 'mandelbrot=s=4032x3024', 'gradients=s=3024x4032:nb_colors=5:seed=3',
+  'rgbtestsrc=s=4032x3024', 'smptehdbars=s=4032x2268', 'cellauto=s=4032x3024:rule=110',
+];
+const photos = sources.map((source, i) => {
+  const path = join(work, `photo${i}.jpg`);
+  ffmpeg(['-f', 'lavfi', '-i', source, '-frames:v', '1', '-q:v', '3', path]);
+  return { path, size: source.match(/s=(\d+)x(\d+)/).slice(1).map(Number) };
+});
+const musicPath = join(work, 'music.m4a');
+ffmpeg(['-f', 'lavfi', '-i', 'sine=f=220:d=30', '-f', 'lavfi', '-i', 'sine=f=330:d=30', '-filter_complex', 'amix=inputs=2', '-c:a', 'aac', musicPath]);
+
+const x = await loadExport();
+
+// Eight clips with 0.8 s transitions make 30 s: 8 x 4.45 - 7 x 0.8.
+function slideShow() {
+  const media = photos.map((p, i) => x.media(`p${i}`, 'image', { path: p.path, width: p.size[0], height: p.size[1] }));
+  const music = x.media('music', 'audio', { path: musicPath, duration: 30 });
+  const motions = ['zoom-in', 'pan-left', 'zoom-out', 'pan-right', 'pan-up', 'zoom-in', 'pan-down', 'zoom-out'];
+  const kinds = ['fade', 'slideleft', 'circleopen', 'fadeblack', 'wipeup', 'radial', 'zoomin'];
+  const main = motions.map((motion, i) => {
+    const clip = x.clip(media[i % media.length], { id: `m${i}`, out: 4.45 });
+    return { ...clip, visual: { ...clip.visual, motion }, transition: i ? { kind: kinds[i - 1], duration: 0.8 } : null };
+  });
+  const audio = [{ id: 'a1', mediaId: 'music', track: 'music', start: 0, in: 0, duration: 30, volume: 0.7, fadeIn: 1, fadeOut: 2, loop: false }];
+  return x.movie({ name: 'Benchmark', width: 3840, height: 2160, media: [...media, music], main, audio });
+}
+
+for (const presetId of ['yt-1080', 'yt-4k']) {
+  const settings = x.settings(presetId);
+  const graphPath = join(work, `graph-${presetId}.txt`);
+  const built = x.buildExportGraph(x.request(slideShow(), {
+    settings, encoders: ['libx264'], out: join(work, `${presetId}.mp4`), graphPath, textPngs: {},
+  }));
+  writeFileSync(graphPath, built.graph);
+  const exportSeconds = ffmpeg(built.args);
+
+  // The picture is decoded and scaled once, so this is the encoder's own cost.
+  const plain = ffmpeg([
+    '-framerate', '30', '-i', photos[0].path,
+    '-vf', `scale=${built.width}:${built.height},format=yuv420p,loop=loop=899:size=1,setpts=N/FRAME_RATE/TB`,
+    ...x.videoEncoderArgs('h264', 'libx264', settings.videoKbps, 30), join(work, `plain-${presetId}.mp4`),
+  ]);
+  console.log(`${built.width} x ${built.height}: export ${exportSeconds.toFixed(1)} s, ` +
+    `plain encode of a still ${plain.toFixed(1)} s, ratio ${(exportSeconds / plain).toFixed(2)}`);
+}
+rmSync(work, { recursive: true, force: true });
