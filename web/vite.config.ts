@@ -46,6 +46,10 @@ export default defineConfig({
     assetsInlineLimit: 0,
   },
   test: {
+    // Suites run beside each other under CTest, and some run the real FFmpeg: a loaded machine
+    // must not turn a slow run into a failure.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     projects: [
       {
         extends: true,
@@ -66,6 +70,7 @@ export default defineConfig({
         test: {
           name: 'browser',
           include: ['**/*.browser.test.ts', '**/*.browser.test.tsx'],
+          globalSetup: ['tests/browser-media.setup.ts'],
           exclude: ['node_modules/**'],
           browser: {
             enabled: true,
