@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
@@ -7,6 +9,8 @@ import { playwright } from '@vitest/browser-playwright';
 const chromium = playwright({
   launchOptions: {
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+    // Headless Chromium hides scroll bars unless told otherwise; the program's web view shows them.
+    ignoreDefaultArgs: ['--hide-scrollbars'],
     args: [
       '--no-sandbox',
       '--disable-gpu',
@@ -19,8 +23,21 @@ const chromium = playwright({
   },
 });
 
+// The host's asset table keys the icon as "/favicon.svg" and the page names it "./favicon.svg"
+// (marked vite-ignore there), so the build copies it unhashed to the output's root.
+function copyIcon(): Plugin {
+  return {
+    name: 'tesselon-icon',
+    apply: 'build',
+    generateBundle() {
+      const source = readFileSync(new URL('./favicon.svg', import.meta.url));
+      this.emitFile({ type: 'asset', fileName: 'favicon.svg', source });
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), copyIcon()],
   base: './',
   build: {
     // The host embeds whatever lands here; CMake passes its own --outDir.
@@ -29,6 +46,10 @@ export default defineConfig({
     assetsInlineLimit: 0,
   },
   test: {
+    // Suites run beside each other under CTest, and some run the real FFmpeg: a loaded machine
+    // must not turn a slow run into a failure.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     projects: [
       {
         extends: true,
@@ -49,6 +70,7 @@ export default defineConfig({
         test: {
           name: 'browser',
           include: ['**/*.browser.test.ts', '**/*.browser.test.tsx'],
+          globalSetup: ['tests/browser-media.setup.ts'],
           exclude: ['node_modules/**'],
           browser: {
             enabled: true,

@@ -70,7 +70,14 @@ shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& 
     return std::unexpected(std::string(error.what()));
   }
 
-  read_progress(std::move(child->stdout_pipe()), id, events);
+  try {
+    read_progress(std::move(child->stdout_pipe()), id, events);
+  } catch (...) {
+    // The error-output thread ends only when FFmpeg does.
+    child->kill_group();
+    tail_reader.join();
+    throw;
+  }
   const auto status = child->wait_for_exit();
   tail_reader.join();
   const bool cancelled = !entry.remove();

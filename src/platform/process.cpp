@@ -106,8 +106,12 @@ ChildProcess::~ChildProcess() {
   in_.reset();
   out_.reset();
   err_.reset();
-  if (!exited_) ::kill(-pid_, SIGKILL);
+  if (!exited_) kill_group();
   (void)reap();
+}
+
+void ChildProcess::kill_group() {
+  if (pid_ > 0 && !reaped_) ::kill(-pid_, SIGKILL);
 }
 
 std::expected<ExitStatus, std::string> ChildProcess::wait_for_exit() {

@@ -46,6 +46,9 @@ public:
   UniqueFd& stdout_pipe() { return out_; }
   UniqueFd& stderr_pipe() { return err_; }
 
+  // Kills the child and everything else in its process group; safe for as long as it is unreaped.
+  void kill_group();
+
   // Waits until the child has ended but leaves it unreaped: its id stays reserved.
   std::expected<ExitStatus, std::string> wait_for_exit();
   // Waits until the child has ended and releases its id to the system.

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { autoKbps, deviceFrameCount, frameReport } from './device-frames';
+import { newProject, newTextItem, type Project } from '../model/project';
+import { autoKbps, deviceFrameCount, deviceVideoPlan, frameReport } from './device-frames';
+import { findPreset, type ExportSettings } from './presets';
 
 describe('autoKbps', () => {
   it.each([
@@ -47,5 +49,37 @@ describe('frameReport', () => {
 
   it('says nothing between the fifth frames', () => {
     expect(frameReport(7, 300, 30, 3)).toBeNull();
+  });
+});
+
+describe('deviceVideoPlan', () => {
+  const movie = (seconds: number, patch: Partial<Project> = {}): Project => ({
+    ...newProject(),
+    width: 1920,
+    height: 1080,
+    texts: seconds > 0 ? [newTextItem(0, 'Hi', {}, seconds)] : [],
+    ...patch,
+  });
+  const preset = (id: string, patch: Partial<ExportSettings> = {}): ExportSettings => ({ ...findPreset(id)!, ...patch });
+
+  it.each([
+    ['10 s at 30 fps', movie(10), preset('yt-1080'), 'android', { frames: 300, fps: 30, width: 1920, height: 1080, kbps: 10000, container: 'mp4' }],
+    ['0.01 s still gives a frame', movie(0.01), preset('yt-1080'), 'android', { frames: 1 }],
+    ['60 fps movie raises the bit rate', movie(2, { fps: 60 }), preset('yt-4k'), 'ios', { fps: 60, kbps: 67500, width: 3840 }],
+    ['automatic bit rate', movie(2), preset('yt-1080', { videoKbps: 0 }), 'ios', { kbps: 6221 }],
+    ['preset frame rate wins', movie(2, { fps: 60 }), preset('tiktok'), 'ios', { fps: 30, frames: 60, width: 1080, height: 1920 }],
+    ['mov on iOS', movie(2), preset('yt-1080', { container: 'mov' }), 'ios', { container: 'mov' }],
+    ['mov on Android becomes mp4', movie(2), preset('yt-1080', { container: 'mov' }), 'android', { container: 'mp4' }],
+  ] as const)('%s', (_name, project, settings, platform, expected) => {
+    expect(deviceVideoPlan(project, settings, platform)).toMatchObject(expected);
+  });
+
+  it.each([
+    ['an empty timeline', movie(0), preset('yt-1080'), 'ios', 'The timeline is empty. Add photos, videos, titles or music first.'],
+    ['VP9 on a tablet', movie(2), preset('webm'), 'ios', 'On iPad and iPhone Tesselon exports H.264 or HEVC video.'],
+    ['VP9 on Android', movie(2), preset('webm'), 'android', 'On this device Tesselon exports H.264 or HEVC video.'],
+    ['GIF on Android', movie(2), preset('gif'), 'android', 'On this device Tesselon exports H.264 or HEVC video.'],
+  ] as const)('refuses %s', (_name, project, settings, platform, message) => {
+    expect(() => deviceVideoPlan(project, settings, platform)).toThrow(message);
   });
 });

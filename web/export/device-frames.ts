@@ -1,5 +1,9 @@
 // Frame-by-frame arithmetic of the device export, where every frame is drawn in the page and
 // handed to the device's hardware encoder.
+import type { Project } from '../model/project';
+import { movieLength } from '../model/timeline';
+import { effectiveVideoKbps, outputSize } from './output';
+import type { ExportSettings } from './presets';
 
 /** Bit rate when the settings leave it automatic: a tenth of a bit per pixel and frame, 2000..80000 kbit/s. */
 export function autoKbps(width: number, height: number, fps: number): number {
@@ -29,4 +33,44 @@ export function frameReport(n: number, frameCount: number, fps: number, elapsedS
   const fraction = (framesProgressShare * (n + 1)) / frameCount;
   const speed = elapsedSeconds > 1 ? `${((n + 1) / fps / elapsedSeconds).toFixed(2)}x` : '';
   return { fraction, speed };
+}
+
+export type DevicePlatform = 'android' | 'ios';
+
+export interface DeviceVideoPlan {
+  /** Movie length, seconds. */
+  length: number;
+  width: number;
+  height: number;
+  fps: number;
+  frames: number;
+  kbps: number;
+  codec: 'h264' | 'hevc';
+  container: 'mp4' | 'mov';
+}
+
+export const emptyTimelineMessage = 'The timeline is empty. Add photos, videos, titles or music first.';
+
+/** What the device encoder is asked for; fails with the user's message when the device cannot export it. */
+export function deviceVideoPlan(project: Project, settings: ExportSettings, platform: DevicePlatform): DeviceVideoPlan {
+  const length = movieLength(project);
+  if (!(length > 0)) throw new Error(emptyTimelineMessage);
+  const codec = settings.codec;
+  if (codec !== 'h264' && codec !== 'hevc') {
+    const where = platform === 'android' ? 'On this device' : 'On iPad and iPhone';
+    throw new Error(`${where} Tesselon exports H.264 or HEVC video.`);
+  }
+  const { w, h } = outputSize(settings, project.width, project.height);
+  const fps = settings.fps || project.fps;
+  return {
+    length,
+    width: w,
+    height: h,
+    fps,
+    frames: deviceFrameCount(length, fps),
+    kbps: effectiveVideoKbps(settings, fps) || autoKbps(w, h, fps),
+    codec,
+    // Android's muxer writes MP4 only.
+    container: settings.container === 'mov' && platform !== 'android' ? 'mov' : 'mp4',
+  };
 }

@@ -1,0 +1,26 @@
+#include "shell/main_thread.h"
+
+#include <glib.h>
+
+namespace shell {
+
+void run_on_main(std::function<void()> work) {
+  GMainContext* main = g_main_context_default();
+  if (g_main_context_is_owner(main)) {
+    work();
+    return;
+  }
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  g_source_attach(source, main);
+  g_source_unref(source);
+}
+
+}  // namespace shell

@@ -1,0 +1,36 @@
+#pragma once
+// The loopback HTTP server through which the page's media elements read local files with byte
+// ranges (the web view cannot play media from a custom scheme). It runs on a thread of its own,
+// so reading from disk never holds up the window.
+
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/app_config.h"
+
+namespace shell {
+
+class MediaServer {
+public:
+  // Listens on 127.0.0.1 on a free port, with a fresh secret in every URL.
+  static std::expected<std::unique_ptr<MediaServer>, std::string> start(
+      std::string app_origin, LocalFileScope scope);
+
+  // "http://127.0.0.1:<port>/<secret>/"; the page appends one encodeURIComponent'ed path.
+  const std::string& base_url() const;
+
+  ~MediaServer();
+  MediaServer(const MediaServer&) = delete;
+  MediaServer& operator=(const MediaServer&) = delete;
+
+  struct Impl;
+
+private:
+  explicit MediaServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace shell

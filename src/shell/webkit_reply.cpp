@@ -1,0 +1,25 @@
+#include "shell/webkit_reply.h"
+
+#include "shell/bridge_script.h"
+#include "shell/glib_handles.h"
+
+namespace shell {
+
+WebKitReplySink::WebKitReplySink(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+
+WebKitReplySink::~WebKitReplySink() {
+  webkit_script_message_reply_unref(reply_);
+  g_object_unref(context_);
+}
+
+void WebKitReplySink::deliver(Answer answer) {
+  if (!answer) {
+    webkit_script_message_reply_return_error_message(reply_, answer.error().c_str());
+    return;
+  }
+  auto value = adopt(jsc_value_new_from_json(context_, script_literal(*answer).c_str()));
+  webkit_script_message_reply_return_value(reply_, value.get());
+}
+
+}  // namespace shell

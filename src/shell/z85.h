@@ -1,0 +1,19 @@
+#pragma once
+// Z85 text for binary keys, and the per-start bridge key the page must present with every command.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace shell {
+
+// Z85 (ZeroMQ RFC 32) of `bytes`, whose length must be a multiple of four.
+std::string z85_encode(std::span<const std::uint8_t> bytes);
+
+// 16 bytes from the system's random source, as 20 Z85 characters.
+std::string make_bridge_key();
+
+// Random text for URLs: `bytes` random bytes as lower-case hexadecimal.
+std::string make_url_secret(std::size_t bytes);
+
+}  // namespace shell

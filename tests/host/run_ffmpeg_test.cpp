@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "test_support.h"
+
+namespace {
+
+using host_test::Host;
+using host_test::TempFolder;
+using shell::Json;
+
+using namespace std::chrono_literals;
+
+template <typename Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+pid_t pid_from(const std::filesystem::path& file) {
+  EXPECT_TRUE(eventually([&] { return !host_test::file_bytes(file).empty(); })) << file;
+  return static_cast<pid_t>(std::stol(host_test::file_bytes(file)));
+}
+
+// 'Z' once the process has ended but is not reaped yet.
+char process_state(pid_t pid) {
+  const std::string stat = host_test::file_bytes("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+TEST(RunFfmpeg, EncodesReportsProgressAndAnswersNull) {
+  TempFolder temp;
+  const std::string output = temp / "my \"best\" film's.mp4";  // blanks and quotes arrive as one argument
+  Host host;
+  const shell::Answer answer = host.call(
+      "run_ffmpeg", {{"id", "job1"},
+                     {"args", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", output}}});
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  EXPECT_EQ(*answer, Json(nullptr));
+  EXPECT_TRUE(std::filesystem::file_size(output) > 0);
+  EXPECT_FALSE(host.jobs.contains("job1"));
+
+  const auto events = host.events.events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().name, "job-progress");
+  EXPECT_EQ(events.front().payload["id"], "job1");
+  EXPECT_EQ(events.front().payload["speed"], "");
+  EXPECT_NEAR(events.back().payload["secs"].get<double>(), 1.9, 0.15);  // the last packet's time
+  for (const auto& event : events) EXPECT_EQ(event.payload.size(), 3u);
+}
+
+TEST(RunFfmpeg, AFailureAnswersFfmpegsLastErrorLines) {
+  Host host;
+  const shell::Answer answer = host.call("run_ffmpeg", {{"id", "bad"}, {"args", {"-no-such-option", "x"}}});
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_NE(answer.error().find("Unrecognized option 'no-such-option'"), std::string::npos) << answer.error();
+  EXPECT_FALSE(answer.error().ends_with("\n"));
+  EXPECT_FALSE(host.jobs.contains("bad"));
+}
+
+TEST(RunFfmpeg, OnlyTheLast25ErrorLinesAndNothingThatIsNotUtf8) {
+  TempFolder temp;
+  host_test::write_script(temp.path() / "ffmpeg",
+                          "i=1; while [ $i -le 30 ]; do echo \"error $i\" >&2; i=$((i+1)); done\n"
+                          "[ \"$6\" = bad ] && printf 'bad \\377 byte\\n' >&2\nexit 1");
+  Host host(temp.path());
+  const shell::Answer answer = host.call("run_ffmpeg", {{"id", "j"}, {"args", {"good"}}});
+  std::string expected;
+  for (int i = 6; i <= 30; ++i) expected += "error " + std::to_string(i) + (i < 30 ? "\n" : "");
+  EXPECT_EQ(answer.error(), expected);
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"bad"}}}).error(), "");
+}
+
+TEST(RunFfmpeg, TheFiveLeadingArgumentsComeFirst) {
+  TempFolder temp;
+  host_test::write_script(temp.path() / "ffmpeg/ffmpeg", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (temp / "args") + "'");
+  Host host(temp.path());
+  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-i", "a b\t\"c\"", ""}}}).has_value());
+  EXPECT_EQ(host_test::file_bytes(temp.path() / "args"), "-hide_banner\n-y\n-nostats\n-progress\npipe:1\n-i\na b\t\"c\"\n\n");
+}
+
+TEST(RunFfmpeg, NoFfmpegMeansNoEntryAndNoEvent) {
+  TempFolder temp;
+  ::setenv("PATH", temp.path().c_str(), 1);
+  Host host;
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "j"}, {"args", Json::array()}}).error(), "program not found");
+  EXPECT_TRUE(host.events.events().empty());
+}
+
+TEST(CancelJob, EndsTheWholeProcessTreeAndAnswersCancelled) {
+  TempFolder temp;
+  // FFmpeg stand-in that starts a helper of its own, as a filter might.
+  host_test::write_script(temp.path() / "ffmpeg", "sleep 60 &\necho $! > '" + (temp / "helper") + "'\necho out_time_us=0\nwait");
+  Host host(temp.path());
+  auto job = host.start("run_ffmpeg", {{"id", "export_1"}, {"args", Json::array()}});
+  const pid_t helper = pid_from(temp.path() / "helper");
+  ASSERT_TRUE(eventually([&] { return host.jobs.contains("export_1"); }));
+
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "export_1"}}), Json(true));
+  ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(job.get().error(), "Cancelled");
+  EXPECT_TRUE(eventually([&] { return process_gone(helper); }));
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "export_1"}}), Json(false));
+}
+
+TEST(CancelJob, RealFfmpegIsCancelled) {
+  Host host;
+  auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", {"-re", "-f", "lavfi", "-i", "testsrc2=d=60", "-f", "null", "-"}}});
+  ASSERT_TRUE(eventually([&] { return !host.events.events().empty(); }));
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "long"}}), Json(true));
+  ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(job.get().error(), "Cancelled");
+}
+
+TEST(CancelJob, ALateCancelOfAJobThatSucceededAnswersNull) {
+  TempFolder temp;
+  // FFmpeg itself exits with 0 at once; its helper keeps the progress pipe open, so the job is
+  // still in Jobs with FFmpeg ended but unreaped when the cancel arrives.
+  host_test::write_script(temp.path() / "ffmpeg", "echo $$ > '" + (temp / "pid") + "'\nsleep 60 &\nexit 0");
+  Host host(temp.path());
+  auto job = host.start("run_ffmpeg", {{"id", "j"}, {"args", Json::array()}});
+  const pid_t ffmpeg = pid_from(temp.path() / "pid");
+  ASSERT_TRUE(eventually([&] { return process_state(ffmpeg) == 'Z'; }));
+  EXPECT_TRUE(host.jobs.contains("j"));
+
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "j"}}), Json(true));
+  ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(*job.get(), Json(nullptr));
+  EXPECT_TRUE(process_gone(ffmpeg));  // reaped once the entry had gone
+}
+
+TEST(CancelJob, UnknownOrNotYetStartedJobsAnswerFalse) {
+  TempFolder temp;
+  host_test::write_script(temp.path() / "ffmpeg", "exit 0");
+  Host host(temp.path());
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "nothing"}}), Json(false));
+  EXPECT_EQ(*host.call("cancel_job", {{"id", ""}}), Json(false));
+  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "nothing"}, {"args", Json::array()}}), Json(nullptr));
+}
+
+TEST(RunFfmpeg, JobsRunSideBySide) {
+  TempFolder temp;
+  host_test::write_script(temp.path() / "ffmpeg", "echo out_time_us=$(( $6 * 1000000 ))\nsleep 0.3\n[ \"$6\" != 3 ]");
+  Host host(temp.path());
+  std::vector<std::future<shell::Answer>> jobs;
+  for (int i = 1; i <= 4; ++i) jobs.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", {std::to_string(i)}}}));
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_EQ(jobs[i - 1].wait_for(30s), std::future_status::ready);
+    const shell::Answer answer = jobs[i - 1].get();
+    EXPECT_EQ(answer.has_value(), i != 3) << i;
+  }
+  const auto events = host.events.events();
+  ASSERT_EQ(events.size(), 4u);
+  for (const auto& event : events) {
+    EXPECT_EQ(event.payload["id"], "j" + std::to_string(static_cast<int>(event.payload["secs"].get<double>())));
+  }
+}
+
+}  // namespace

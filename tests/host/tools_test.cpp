@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "commands/encoder_survey.h"
+#include "commands/find_tool.h"
+#include "test_support.h"
+
+namespace {
+
+using host_test::Host;
+using host_test::TempFolder;
+using shell::Json;
+
+TEST(FindTool, SubFolderThenBesideTheProgramThenPath) {
+  TempFolder temp;
+  const auto& program = temp.path();
+  EXPECT_EQ(tesselon::find_tool("ffmpeg", program), "ffmpeg");
+  EXPECT_EQ(tesselon::find_tool("ffmpeg", {}), "ffmpeg");
+
+  host_test::write_script(program / "ffprobe", "exit 0");
+  EXPECT_EQ(tesselon::find_tool("ffprobe", program), (program / "ffprobe").string());
+
+  // The "ffmpeg" sub-folder: its copy wins; a folder beside the program is not taken for ffmpeg.
+  host_test::write_script(program / "ffmpeg/ffprobe", "exit 0");
+  EXPECT_EQ(tesselon::find_tool("ffprobe", program), (program / "ffmpeg/ffprobe").string());
+  EXPECT_EQ(tesselon::find_tool("ffmpeg", program), "ffmpeg");
+  host_test::write_script(program / "ffmpeg/ffmpeg", "exit 0");
+  EXPECT_EQ(tesselon::find_tool("ffmpeg", program), (program / "ffmpeg/ffmpeg").string());
+}
+
+// A throw-away home for the work folder and the Videos folder.
+struct Home {
+  TempFolder temp;
+  Home() {
+    ::setenv("HOME", (temp / "home").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+  }
+};
+
+TEST(ToolsInfo, RealFfmpeg) {
+  Home home;
+  host_test::write_file(home.temp.path() / "config/user-dirs.dirs",
+                        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/My Films\"\n");
+  Host host;
+  const shell::Answer answer = host.call("tools_info");
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  const Json& info = *answer;
+  EXPECT_EQ(info["ffmpeg"], "ffmpeg");  // left to the PATH search
+  EXPECT_TRUE(info["version"].get<std::string>().starts_with("ffmpeg version ")) << info["version"];
+  EXPECT_EQ(info["version"].get<std::string>().find('\n'), std::string::npos);
+  EXPECT_EQ(info["cache"], home.temp / "data/org.tesselon.test/work");
+  EXPECT_TRUE(std::filesystem::is_directory(home.temp / "data/org.tesselon.test/work"));
+  EXPECT_EQ(info["videos"], home.temp / "home/My Films");
+  EXPECT_EQ(info["platform"], "linux");
+
+  // Debian's FFmpeg has these software encoders; no GPU encoder passes a test here. The order is the list's.
+  const auto encoders = info["encoders"].get<std::vector<std::string>>();
+  for (const char* expected : {"libx264", "libx265", "libvpx-vp9", "prores_ks", "libmp3lame", "libopus"}) {
+    EXPECT_NE(std::find(encoders.begin(), encoders.end(), expected), encoders.end()) << expected;
+  }
+  EXPECT_EQ(std::find(encoders.begin(), encoders.end(), "h264_mf"), encoders.end());
+  std::vector<std::string> in_list_order;
+  for (std::string_view name : tesselon::surveyed_encoders) {
+    if (std::find(encoders.begin(), encoders.end(), name) != encoders.end()) in_list_order.emplace_back(name);
+  }
+  EXPECT_EQ(encoders, in_list_order);
+
+  // A deleted work folder is made again; without a Videos entry the folder is "".
+  std::filesystem::remove_all(home.temp.path() / "data");
+  std::filesystem::remove(home.temp.path() / "config/user-dirs.dirs");
+  const shell::Answer again = host.call("tools_info");
+  ASSERT_TRUE(again.has_value());
+  EXPECT_TRUE(std::filesystem::is_directory(home.temp / "data/org.tesselon.test/work"));
+  EXPECT_EQ((*again)["videos"], "");
+}
+
+TEST(ToolsInfo, EncoderOrderIsTheListsWhateverFinishesFirst) {
+  Home home;
+  const auto program = home.temp.path() / "program";
+  // The first encoder of the list finishes last.
+  host_test::write_script(program / "ffmpeg/ffmpeg", R"(
+if [ "$1" = "-version" ]; then printf 'ffmpeg version fake-7.1\r\nbuilt by a test\n'; echo noise >&2; exit 3; fi
+while [ $# -gt 0 ]; do case "$1" in -c:v|-c:a) enc="$2";; esac; shift; done
+case "$enc" in
+  h264_nvenc) sleep 0.6; exit 0;;
+  libx264) sleep 0.3; exit 0;;
+  libopus) exit 0;;
+  *) exit 1;;
+esac)");
+  Host host(program);
+  const shell::Answer answer = host.call("tools_info");
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  EXPECT_EQ((*answer)["ffmpeg"], (program / "ffmpeg/ffmpeg").string());
+  EXPECT_EQ((*answer)["version"], "ffmpeg version fake-7.1");
+  EXPECT_EQ((*answer)["encoders"], Json({"h264_nvenc", "libx264", "libopus"}));
+}
+
+TEST(ToolsInfo, NoFfmpegAnywhere) {
+  Home home;
+  ::setenv("PATH", (home.temp / "empty").c_str(), 1);
+  Host host(home.temp.path() / "program");
+  EXPECT_EQ(host.call("tools_info").error(), "FFmpeg was not found (program not found). Reinstall Tesselon.");
+  EXPECT_FALSE(std::filesystem::exists(home.temp.path() / "data"));  // nothing else is done
+}
+
+TEST(ToolsInfo, AFolderNamedFfmpegIsFoundAndThenFailsToStart) {
+  Home home;
+  const auto program = home.temp.path() / "program";
+  std::filesystem::create_directories(program / "ffmpeg/ffmpeg");
+  Host host(program);
+  EXPECT_EQ(host.call("tools_info").error(), "FFmpeg was not found (Permission denied (os error 13)). Reinstall Tesselon.");
+}
+
+TEST(ToolsInfo, EmptyVersionOutput) {
+  Home home;
+  const auto program = home.temp.path() / "program";
+  host_test::write_script(program / "ffmpeg", "exit 1");
+  Host host(program);
+  const shell::Answer answer = host.call("tools_info");
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  EXPECT_EQ((*answer)["version"], "");
+  EXPECT_EQ((*answer)["encoders"], Json::array());
+}
+
+TEST(EncoderSurvey, TestArguments) {
+  EXPECT_EQ(tesselon::encoder_test_args("libopus"),
+            (std::vector<std::string>{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "sine=d=0.2", "-c:a",
+                                      "libopus", "-f", "null", "-"}));
+  EXPECT_EQ(tesselon::encoder_test_args("libvpx-vp9"),
+            (std::vector<std::string>{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                      "color=c=gray:s=1280x720:d=0.2:r=30", "-pix_fmt", "yuv420p", "-c:v", "libvpx-vp9",
+                                      "-f", "null", "-"}));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Draws one main-clip picture into a frame: quarter turn, mirror, straighten, zoom and pan, one of
+// the four fits, the colour look and the slow motion. Two paths: with the canvas `filter` property
+// (Chromium) and without it (WebKitGTK, the program's own web view), where colours go through the
+// colour matrix and the blurred background through two down-scalings.
+import type { ClipVisual } from '../model/project';
+import { cropWindow, knownFit, motionTransform, type Motion } from './framing';
+import { applyColourMatrix, colourMatrix, cssFilter } from './looks';
+import type { Context2D, DrawOptions, Picture } from './picture';
+import { canvasFiltersSupported, context2d, scratchCanvas } from './scratch';
+
+const roundHalfUp = (x: number) => Math.floor(x + 0.5);
+const degrees = (d: number) => (d * Math.PI) / 180;
+
+/** Draws the framed picture; a fit other than `fit` and `stretch` is drawn as `fill`. */
+export function drawFramed(
+  ctx: Context2D,
+  W: number,
+  H: number,
+  pic: Picture,
+  visual: ClipVisual,
+  fit: string,
+  filter: string,
+): void {
+  const win = cropWindow(visual, pic.w, pic.h);
+  let sx: number;
+  let sy: number;
+  if (fit === 'stretch') {
+    sx = W / win.cw;
+    sy = H / win.ch;
+  } else {
+    sx = sy = fit === 'fit' ? Math.min(W / win.cw, H / win.ch) : Math.max(W / win.cw, H / win.ch);
+  }
+  ctx.save();
+  if ('filter' in ctx) ctx.filter = filter;
+  ctx.translate(W / 2, H / 2);
+  ctx.scale(sx, sy);
+  ctx.beginPath();
+  ctx.rect(-win.cw / 2, -win.ch / 2, win.cw, win.ch);
+  ctx.clip();
+  ctx.translate(-win.ox, -win.oy);
+  ctx.rotate(degrees(visual.straighten));
+  ctx.scale(visual.flipH ? -1 : 1, visual.flipV ? -1 : 1);
+  ctx.rotate(degrees(visual.rotate));
+  ctx.drawImage(pic.el, -pic.w / 2, -pic.h / 2, pic.w, pic.h);
+  ctx.restore();
+}
+
+function applyMotion(ctx: Context2D, W: number, H: number, m: Motion): void {
+  ctx.translate(W / 2 + m.dx, H / 2 + m.dy);
+  ctx.scale(m.s, m.s);
+  ctx.translate(-W / 2, -H / 2);
+}
+
+/** The blurred, darkened background of the `blur` fit, without canvas filters and without a pixel loop. */
+export function drawBlurredBackdrop(ctx: Context2D, W: number, H: number, pic: Picture, visual: ClipVisual): void {
+  const mid = scratchCanvas('blurMid', Math.max(8, roundHalfUp(W / 8)), Math.max(8, roundHalfUp(H / 8)));
+  const midCtx = context2d(mid);
+  midCtx.clearRect(0, 0, mid.width, mid.height);
+  drawFramed(midCtx, mid.width, mid.height, pic, visual, 'fill', 'none');
+
+  const f = Math.max(1, (W * 0.02 * 2.5) / 8);
+  const tiny = scratchCanvas('blurTiny', Math.max(4, roundHalfUp(mid.width / f)), Math.max(4, roundHalfUp(mid.height / f)));
+  const tinyCtx = context2d(tiny);
+  tinyCtx.imageSmoothingEnabled = true;
+  tinyCtx.imageSmoothingQuality = 'high';
+  tinyCtx.clearRect(0, 0, tiny.width, tiny.height);
+  tinyCtx.drawImage(mid, 0, 0, tiny.width, tiny.height);
+
+  ctx.save();
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = 'high';
+  ctx.drawImage(tiny, 0, 0, W, H);
+  // 25 % darker, as brightness(0.75) on the filter path.
+  ctx.fillStyle = 'rgba(0,0,0,0.25)';
+  ctx.fillRect(0, 0, W, H);
+  ctx.restore();
+}
+
+function drawFitted(ctx: Context2D, W: number, H: number, pic: Picture, visual: ClipVisual, filter: string): void {
+  const fit = knownFit(visual.fit);
+  if (fit === 'blur') {
+    drawBlurredBackdrop(ctx, W, H, pic, visual);
+    drawFramed(ctx, W, H, pic, visual, 'fit', filter);
+  } else {
+    drawFramed(ctx, W, H, pic, visual, fit, filter);
+  }
+}
+
+/**
+ * Draws the clip's picture at `time` seconds into a clip lasting `length` seconds. Unknown fit,
+ * look and motion ids (a newer or hand-edited file) are drawn as `blur`, `none` and `none`.
+ */
+export function drawClipVisual(
+  ctx: Context2D,
+  W: number,
+  H: number,
+  pic: Picture,
+  visual: ClipVisual,
+  time: number,
+  length: number,
+  options: DrawOptions = {},
+): void {
+  const motion = motionTransform(visual.motion, time, length, W, H);
+  if (options.canvasFilters ?? canvasFiltersSupported) {
+    const f = cssFilter(visual);
+    ctx.save();
+    applyMotion(ctx, W, H, motion);
+    const fit = knownFit(visual.fit);
+    if (fit === 'blur') {
+      const r = roundHalfUp(W * 0.02);
+      const backdrop = `${f === 'none' ? '' : `${f} `}blur(${r}px) brightness(0.75)`;
+      drawFramed(ctx, W, H, pic, visual, 'fill', backdrop);
+      drawFramed(ctx, W, H, pic, visual, 'fit', f);
+    } else {
+      drawFramed(ctx, W, H, pic, visual, fit, f);
+    }
+    ctx.restore();
+    return;
+  }
+
+  const matrix = colourMatrix(visual);
+  if (!matrix) {
+    // Without colour steps the scratch canvas would be copied unchanged: draw straight onto the
+    // target, which gives the same picture for one frame-sized copy less.
+    ctx.save();
+    applyMotion(ctx, W, H, motion);
+    drawFitted(ctx, W, H, pic, visual, 'none');
+    ctx.restore();
+    return;
+  }
+  const scratch = scratchCanvas('visual', W, H);
+  const sctx = context2d(scratch);
+  sctx.clearRect(0, 0, W, H);
+  sctx.save();
+  applyMotion(sctx, W, H, motion);
+  drawFitted(sctx, W, H, pic, visual, 'none');
+  sctx.restore();
+  applyColourMatrix(sctx, W, H, matrix);
+  ctx.drawImage(scratch, 0, 0);
+}
