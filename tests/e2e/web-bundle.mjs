@@ -1,5 +1,5 @@
-// Bundles one of the interface's TypeScript modules with the project's own Vite, so benchmarks
-// and end-to-end tests use exactly the code the program ships instead of a copy of it.
+// Bundles one of the interface's TypeScript modules with the project's own Vite, so end-to-end
+// tests and benchmarks run exactly the code the program ships instead of a copy of it.
 import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { dirname, resolve } from 'node:path';
@@ -32,4 +32,10 @@ export async function bundleModule(entry, { format = 'es', name = 'bundle' } = {
 export async function importModule(entry) {
   const code = await bundleModule(entry);
   return import(`data:text/javascript;base64,${Buffer.from(code).toString('base64')}`);
+}
+
+/** Loads a bundled interface module into the running program's page (an `app` of harness.mjs). */
+export async function loadIntoPage(app, entry) {
+  const code = await bundleModule(entry, { format: 'iife', name: 'tesselonTestBundle' });
+  await app.run(code);
 }
