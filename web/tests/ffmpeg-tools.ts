@@ -11,7 +11,7 @@ export interface ToolResult {
 
 function run(program: string, args: readonly string[]): Promise<ToolResult> {
   return new Promise((resolve, reject) => {
-    execFile(program, [...args], { maxBuffer: 64 * 1024 * 1024, encoding: 'latin1' }, (error, stdout, stderr) => {
+    execFile(program, [...args], { maxBuffer: 64 * 1024 * 1024, encoding: 'latin1', timeout: 120_000 }, (error, stdout, stderr) => {
       if (error) reject(new Error(`${program} ${args.join(' ')}\n${stderr.split('\n').slice(-12).join('\n')}`));
       else resolve({ stdout, stderr });
     });
@@ -64,4 +64,18 @@ export async function rgbFrame(path: string, seconds: number): Promise<Buffer> {
 export async function scratchFolder(): Promise<{ dir: string; path: (name: string) => string; remove: () => Promise<void> }> {
   const dir = await mkdtemp(join(tmpdir(), 'tesselon-test-'));
   return { dir, path: (name) => join(dir, name), remove: () => rm(dir, { recursive: true, force: true }) };
+}
+
+/** Makes a file from FFmpeg's built-in sources: `lavfi` is a list of lavfi graphs, one per input. */
+export async function makeFixture(path: string, lavfi: readonly string[], output: readonly string[] = []): Promise<string> {
+  await ffmpeg([...lavfi.flatMap((source) => ['-f', 'lavfi', '-i', source]), ...output, path]);
+  return path;
+}
+
+/** Mean loudness in dB of the sound between `from` and `from + seconds`. */
+export async function meanVolume(path: string, from: number, seconds: number): Promise<number> {
+  const { stderr } = await run('ffmpeg', ['-hide_banner', '-nostats', '-ss', String(from), '-t', String(seconds), '-i', path,
+    '-af', 'volumedetect', '-vn', '-f', 'null', '-']);
+  const match = /mean_volume: (-?[\d.]+|-inf) dB/.exec(stderr);
+  return match ? Number(match[1].replace('-inf', '-Infinity')) : Number.NEGATIVE_INFINITY;
 }

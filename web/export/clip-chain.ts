@@ -1,0 +1,128 @@
+// One main clip as an FFmpeg filter chain: its input turned into exactly the clip's length of
+// frames at the export's size and rate, with every picture setting applied in a fixed order.
+import type { MainClip, Media } from '../model/project';
+import { motionAmount, straightenScale } from '../render/framing';
+import { ffmpegColourFilter } from '../render/looks';
+import { ffColour } from './ff-colour';
+import { graphNumber } from './graph-number';
+import { evenSize } from './output';
+
+export interface ClipChainRequest {
+  /** The clip's input stream, as `<input number>:v`. */
+  input: string;
+  /** Label the joined chains end in. */
+  output: string;
+  clip: MainClip;
+  media: Media;
+  /** Seconds the clip lasts on the time line. */
+  length: number;
+  width: number;
+  height: number;
+  fps: number;
+  background: string;
+  /** Makes this clip's internal labels unique. */
+  prefix: string;
+}
+
+const n = graphNumber;
+
+const quarterTurns: Readonly<Record<number, string>> = { 90: 'transpose=1', 180: 'hflip,vflip', 270: 'transpose=2' };
+
+/** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour. */
+function sourceFilters(r: ClipChainRequest): string[] {
+  const { clip, media } = r;
+  const v = clip.visual;
+  const isVideo = media.kind === 'video';
+  const filters = [isVideo ? `setpts=(PTS-STARTPTS)/${n(clip.speed)}` : 'setpts=PTS-STARTPTS', `fps=${n(r.fps)}`];
+  if (v.stabilize && isVideo) filters.push('deshake');
+  if (Object.hasOwn(quarterTurns, v.rotate)) filters.push(quarterTurns[v.rotate]);
+  if (v.flipH) filters.push('hflip');
+  if (v.flipV) filters.push('vflip');
+  if (v.straighten !== 0) {
+    const sideways = v.rotate === 90 || v.rotate === 270;
+    const s = straightenScale(v.straighten, sideways ? media.height : media.width, sideways ? media.width : media.height);
+    filters.push(
+      `rotate=${n((v.straighten * Math.PI) / 180)}:ow=iw:oh=ih:c=black`,
+      `crop=trunc(iw/${n(s)}/2)*2:trunc(ih/${n(s)}/2)*2`,
+    );
+  }
+  if (v.zoom > 1.001) {
+    const z = n(v.zoom);
+    filters.push(`crop=trunc(iw/${z}/2)*2:trunc(ih/${z}/2)*2:(iw-ow)*${n((v.panX + 1) / 2)}:(ih-oh)*${n((v.panY + 1) / 2)}`);
+  }
+  const colour = ffmpegColourFilter(v);
+  if (colour) filters.push(colour);
+  return filters;
+}
+
+/** The chains that fit the picture into the frame, ending in [<prefix>f]. */
+function fitChains(r: ClipChainRequest, filters: string): string[] {
+  const { width: W, height: H, prefix: P } = r;
+  switch (r.clip.visual.fit) {
+    case 'blur': {
+      const bw = evenSize(W / 8);
+      const bh = evenSize(H / 8);
+      const radius = Math.max(1, Math.round((W * 0.02) / 8));
+      return [
+        `[${r.input}]${filters},split=2[${P}b0][${P}f0]`,
+        // A small copy that fills the frame, blurred twice, scaled back up and darkened to 75%.
+        `[${P}b0]scale=${bw}:${bh}:force_original_aspect_ratio=increase,crop=${bw}:${bh},` +
+          `avgblur=sizeX=${radius},avgblur=sizeX=${radius},scale=${W}:${H},` +
+          `colorchannelmixer=rr=0.75:gg=0.75:bb=0.75,format=yuv420p[${P}b1]`,
+        `[${P}f0]scale=${W}:${H}:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,` +
+          `format=yuv420p[${P}f1]`,
+        `[${P}b1][${P}f1]overlay=(W-w)/2:(H-h)/2[${P}f]`,
+      ];
+    }
+    case 'fill':
+      return [`[${r.input}]${filters},scale=${W}:${H}:force_original_aspect_ratio=increase,crop=${W}:${H}[${P}f]`];
+    case 'fit':
+      return [
+        `[${r.input}]${filters},scale=${W}:${H}:force_original_aspect_ratio=decrease,` +
+          `pad=${W}:${H}:(ow-iw)/2:(oh-ih)/2:color=${ffColour(r.background)}[${P}f]`,
+      ];
+    default:
+      return [`[${r.input}]${filters},scale=${W}:${H}[${P}f]`];
+  }
+}
+
+/** The term of the zoompan expression that each motion replaces. */
+const motionTerms: Readonly<Record<string, { z?: string; x?: string; y?: string }>> = {
+  'zoom-in': { z: '1+<m>*<q>' },
+  'zoom-out': { z: '1+<m>*(1-<q>)' },
+  'pan-left': { x: '(iw-iw/zoom)*<q>' },
+  'pan-right': { x: '(iw-iw/zoom)*(1-<q>)' },
+  'pan-up': { y: '(ih-ih/zoom)*<q>' },
+  'pan-down': { y: '(ih-ih/zoom)*(1-<q>)' },
+};
+
+export function isKnownMotion(motion: unknown): boolean {
+  return motion === 'none' || (typeof motion === 'string' && Object.hasOwn(motionTerms, motion));
+}
+
+/** The slow zoom-and-pan: from 1 to 1.12 (or back), or a drift across a picture held at 1.12. */
+function zoompan(r: ClipChainRequest): string | null {
+  const motion = r.clip.visual.motion;
+  if (!Object.hasOwn(motionTerms, motion)) return null;
+  const frames = Math.max(1, Math.round(r.length * r.fps));
+  const fill = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,on/${frames})`);
+  const terms = { z: n(1 + motionAmount), x: 'iw/2-iw/zoom/2', y: 'ih/2-ih/zoom/2', ...motionTerms[motion] };
+  return `zoompan=z='${fill(terms.z)}':x='${fill(terms.x)}':y='${fill(terms.y)}':d=1:s=${r.width}x${r.height}:fps=${n(r.fps)}`;
+}
+
+/** The clip's chains joined by ";": the fit chains, then the motion and the tail that fixes length and format. */
+export function clipVideoChain(r: ClipChainRequest): string {
+  const len = n(r.length);
+  const tail = [
+    zoompan(r),
+    // Repeats the last frame, so that a source that ends early still fills the clip.
+    `tpad=stop_mode=clone:stop_duration=${len}`,
+    `trim=duration=${len}`,
+    'setpts=PTS-STARTPTS',
+    `fps=${n(r.fps)}`,
+    'setsar=1',
+    'scale=out_range=tv:out_color_matrix=bt709',
+    'format=yuv420p',
+  ].filter((f) => f !== null);
+  return [...fitChains(r, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`].join(';');
+}

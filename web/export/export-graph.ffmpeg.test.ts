@@ -1,0 +1,137 @@
+// The built arguments and graphs, run by the real FFmpeg on small generated sources, and the
+// results checked with ffprobe.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { writeFile } from 'node:fs/promises';
+import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
+import { looks } from '../render/looks';
+import { transitions } from '../render/transitions';
+import { ffmpeg, ffprobe, makeFixture, meanVolume, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { buildExportGraph } from './export-graph';
+import type { ExportSettings } from './presets';
+import { clip, media, movie, request, settings, title } from './test-projects';
+
+let folder: Awaited<ReturnType<typeof scratchFolder>>;
+const at = (name: string) => folder.path(name);
+
+const photo = media('photo', 'image', { path: '/nonexistent', work: '', width: 640, height: 360 });
+const portrait = media('portrait', 'image', { width: 360, height: 640 });
+const square = media('square', 'image', { width: 400, height: 400 });
+const camera = media('camera', 'video', { width: 320, height: 240, duration: 3 });
+const song = media('song', 'audio', { duration: 8 });
+const speech = media('speech', 'audio', { duration: 2 });
+const all = () => [photo, portrait, square, camera, song, speech].map((m) => ({ ...m, path: at(m.id), work: undefined }));
+
+beforeAll(async () => {
+  folder = await scratchFolder();
+  const still = ['-frames:v', '1', '-update', '1'];
+  await Promise.all([
+    makeFixture(at('photo'), ['testsrc2=s=640x360:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
+    makeFixture(at('portrait'), ['testsrc=s=360x640:d=1'], [...still, '-f', 'image2', '-c:v', 'mjpeg']),
+    makeFixture(at('square'), ['rgbtestsrc=s=400x400:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
+    makeFixture(at('camera'), ['testsrc2=s=320x240:r=25:d=3', 'sine=f=440:d=3'],
+      ['-c:v', 'libx264', '-preset', 'ultrafast', '-c:a', 'aac', '-f', 'mp4']),
+    makeFixture(at('song'), ['sine=f=220:d=8'], ['-c:a', 'aac', '-f', 'ipod']),
+    makeFixture(at('speech'), ['sine=f=660:d=2'], ['-f', 'wav']),
+    makeFixture(at('title.png'), ['color=c=black@0:s=320x180,format=rgba,drawbox=x=110:y=75:w=100:h=30:color=white:t=fill'],
+      still),
+  ]);
+});
+afterAll(() => folder.remove());
+
+const small = (presetId: string, patch: Partial<ExportSettings> = {}) =>
+  settings(presetId, { width: 320, height: 180, ...patch });
+
+/** Every look, fit, motion, turn and transition once, over sixteen one-second photo clips. */
+function everyPictureSetting(): Project {
+  const fits: ClipVisual['fit'][] = ['blur', 'fit', 'fill', 'stretch'];
+  const motions: ClipVisual['motion'][] = ['none', 'zoom-in', 'zoom-out', 'pan-left', 'pan-right', 'pan-up', 'pan-down'];
+  const pictures = [photo, portrait, square];
+  const main = Array.from({ length: 16 }, (_, i) => {
+    const visual: ClipVisual = {
+      ...clip(photo).visual, fit: fits[i % 4], motion: motions[i % 7], look: looks[i % 12].id,
+      rotate: [0, 90, 180, 270][i % 4], flipH: i % 3 === 0, straighten: i % 5 === 1 ? 4.5 : 0,
+      zoom: i % 6 === 2 ? 1.6 : 1, panX: -0.5, panY: 1, saturation: i === 7 ? 2.5 : 1, contrast: i === 7 ? 1.8 : 1,
+    };
+    const transition = i === 0 ? null : { kind: transitions[(i - 1) % 15].id, duration: 0.3 };
+    return clip(pictures[i % 3], { id: `m${i}`, out: 1, visual, transition });
+  });
+  return movie({ fps: 15, media: all(), main });
+}
+
+interface Expected {
+  duration: number;
+  size?: [number, number];
+  fps?: string;
+  video?: string | null;
+  audio?: string | null;
+  pixFmt?: string;
+  /** [from, seconds, quietest allowed dB]: the sound there must be at least this loud. */
+  audible?: [number, number, number][];
+}
+
+const scenarios: [string, () => Project, ExportSettings, Expected][] = [
+  ['a photo slide show with every transition, look, fit and motion', everyPictureSetting, small('yt-1080'),
+    { duration: 11.5, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac' }],
+  ['a video with sound and speed changes', () => movie({
+    fps: 25, media: all(),
+    main: [clip(camera, { speed: 2, out: 3 }), clip(camera, { id: 'm2', speed: 0.5, out: 1, transition: { kind: 'wipeleft', duration: 0.5 } })],
+  }), small('yt-1080'), { duration: 3, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
+  ['picture-in-picture with sound', () => movie({
+    fps: 15, media: all(), main: [clip(photo, { out: 4 })],
+    overlays: [
+      { ...newOverlayItem(camera, 1), in: 0.5, duration: 2, volume: 0.8 },
+      { ...newOverlayItem(portrait, 0), id: 'o2', duration: 5, opacity: 0.5, x: 0.1, w: 0.2 },
+    ],
+  }), small('yt-1080'), { duration: 5, size: [320, 180], video: 'h264', audio: 'aac', audible: [[1.5, 1, -40]] }],
+  ['titles with each animation', () => movie({
+    fps: 15, media: all(), main: [clip(square, { out: 2 })],
+    texts: (['none', 'fade', 'slide-up', 'slide-left', 'slide-right'] as const).map((anim, i) => title(`t${i}`, i, 1.2, anim)),
+  }), small('yt-1080'), { duration: 5.2, size: [320, 180], video: 'h264', audio: 'aac' }],
+  ['music ducked under a shorter voice-over keeps playing after it', () => movie({
+    fps: 15, media: all(), main: [clip(photo, { out: 2 })],
+    audio: [
+      { id: 'a1', mediaId: 'song', track: 'music', start: 0, in: 0, duration: 6, volume: 0.7, fadeIn: 0, fadeOut: 0, loop: false },
+      { id: 'a2', mediaId: 'speech', track: 'voice', start: 0, in: 0, duration: 2, volume: 1, fadeIn: 0, fadeOut: 0, loop: false },
+    ],
+  }), small('yt-1080'), { duration: 6, video: 'h264', audio: 'aac', audible: [[0.5, 1, -40], [3.5, 2, -40]] }],
+  ['an animated GIF with a transition', () => movie({
+    fps: 30, media: all(), main: [clip(photo, { out: 2 }), clip(square, { out: 2, transition: { kind: 'circleopen', duration: 1 } })],
+  }), settings('gif', { width: 160 }), { duration: 3, size: [160, 90], fps: '15/1', video: 'gif', audio: null }],
+  ['an MP3 of a slide show with looping music', () => movie({
+    media: all(), main: [clip(photo)],
+    audio: [{ id: 'a1', mediaId: 'song', track: 'music', start: 1, in: 0, duration: 12, volume: 0.7, fadeIn: 1, fadeOut: 2, loop: false }],
+  }), settings('mp3'), { duration: 13, video: null, audio: 'mp3', audible: [[10, 1, -40]] }],
+  ['a WAV of a video with sound', () => movie({ media: all(), main: [clip(camera, { out: 3 })] }), settings('wav'),
+    { duration: 3, video: null, audio: 'pcm_s16le', audible: [[1, 1, -40]] }],
+  ['a ProRes master', () => movie({ fps: 25, media: all(), main: [clip(camera, { out: 2 })] }), small('stream-master'),
+    { duration: 2, size: [320, 180], video: 'prores', audio: 'pcm_s24le', pixFmt: 'yuv422p10le' }],
+  ['a WebM', () => movie({ fps: 24, media: all(), main: [clip(portrait, { out: 2, visual: { ...clip(photo).visual, fit: 'fit' } })] }),
+    small('webm'), { duration: 2, size: [320, 180], fps: '24/1', video: 'vp9', audio: 'opus' }],
+];
+
+describe.concurrent('exports run by the real FFmpeg', { timeout: 120_000 }, () => {
+  it.each(scenarios)('%s', async (name, makeProject, exportSettings, expected) => {
+    const stem = name.replace(/\W+/g, '-');
+    const project = makeProject();
+    const out = at(`${stem}.${exportSettings.container}`);
+    const textPngs = Object.fromEntries(project.texts.map((t) => [t.id, at('title.png')]));
+    const result = buildExportGraph(request(project, {
+      settings: exportSettings, out, graphPath: at(`${stem}.txt`), textPngs, encoders: ['libx264', 'libvpx-vp9'],
+    }));
+    await writeFile(at(`${stem}.txt`), result.graph);
+    await ffmpeg(result.args);
+
+    const probe = await ffprobe(out);
+    expect(Number(probe.format.duration)).toBeCloseTo(expected.duration, 1);
+    const video = streamOf(probe, 'video');
+    const audio = streamOf(probe, 'audio');
+    expect(video?.codec_name ?? null).toBe(expected.video);
+    expect(audio?.codec_name ?? null).toBe(expected.audio);
+    if (expected.size) expect([video?.width, video?.height]).toEqual(expected.size);
+    if (expected.fps) expect(video?.r_frame_rate).toBe(expected.fps);
+    if (expected.pixFmt) expect(video?.pix_fmt).toBe(expected.pixFmt);
+    for (const [from, seconds, floor] of expected.audible ?? []) {
+      expect(await meanVolume(out, from, seconds), `sound at ${from} s`).toBeGreaterThan(floor);
+    }
+  });
+});

@@ -1,0 +1,145 @@
+// A project as the export graph may read it. The graph is text that FFmpeg parses, and a damaged
+// or crafted project file could otherwise put ":", ";", "[" or "'" into it through a transition
+// kind, a colour or a "number" and so change the graph's structure. Every value that reaches
+// filter text is checked here: ids against their catalogues, colours as "#" and six hex digits,
+// numbers finite; anything else becomes the field's default.
+import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
+import { defaultVisual } from '../model/project';
+import { colourOr } from '../render/colour';
+import { knownFit } from '../render/framing';
+import { knownLook } from '../render/looks';
+import { knownTransition } from '../render/transitions';
+import { isKnownMotion } from './clip-chain';
+
+type Loose<T> = { [K in keyof T]?: unknown };
+
+const num = (value: unknown, fallback: number) =>
+  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+const positive = (value: unknown, fallback: number) => {
+  const x = num(value, fallback);
+  return x > 0 ? x : fallback;
+};
+const bool = (value: unknown, fallback: boolean) => (typeof value === 'boolean' ? value : fallback);
+const text = (value: unknown) => (typeof value === 'string' ? value : '');
+const list = <T>(value: unknown): Loose<T>[] =>
+  Array.isArray(value) ? value.filter((x): x is Loose<T> => typeof x === 'object' && x !== null) : [];
+
+function safeMedia(m: Loose<Media>, movie: { width: number; height: number }): Media | null {
+  if (m.kind !== 'video' && m.kind !== 'image' && m.kind !== 'audio') return null;
+  return {
+    ...(m as Media),
+    id: text(m.id),
+    path: text(m.path),
+    kind: m.kind,
+    duration: Math.max(0, num(m.duration, 0)),
+    // Only the shape matters (overlays); a size that cannot be read takes the movie's shape.
+    width: positive(m.width, movie.width),
+    height: positive(m.height, movie.height),
+    hasAudio: bool(m.hasAudio, false),
+    work: typeof m.work === 'string' ? m.work : undefined,
+  };
+}
+
+function safeVisual(v: Loose<ClipVisual>): ClipVisual {
+  const d = defaultVisual();
+  return {
+    rotate: [0, 90, 180, 270].includes(v.rotate as number) ? (v.rotate as number) : 0,
+    straighten: num(v.straighten, d.straighten),
+    flipH: bool(v.flipH, false),
+    flipV: bool(v.flipV, false),
+    fit: knownFit(v.fit),
+    zoom: num(v.zoom, d.zoom),
+    panX: num(v.panX, d.panX),
+    panY: num(v.panY, d.panY),
+    look: knownLook(v.look),
+    brightness: num(v.brightness, d.brightness),
+    contrast: num(v.contrast, d.contrast),
+    saturation: num(v.saturation, d.saturation),
+    motion: isKnownMotion(v.motion) ? (v.motion as ClipVisual['motion']) : 'none',
+    stabilize: bool(v.stabilize, false),
+  };
+}
+
+function safeClip(c: Loose<MainClip>): MainClip {
+  const start = num(c.in, 0);
+  const t = c.transition as Loose<NonNullable<MainClip['transition']>> | null | undefined;
+  return {
+    ...(c as MainClip),
+    mediaId: text(c.mediaId),
+    in: start,
+    out: num(c.out, start + 4),
+    // Speed divides lengths and time bases: it must be a positive number.
+    speed: positive(c.speed, 1),
+    volume: num(c.volume, 1),
+    mute: bool(c.mute, false),
+    fadeIn: num(c.fadeIn, 0),
+    fadeOut: num(c.fadeOut, 0),
+    visual: safeVisual((typeof c.visual === 'object' && c.visual) || {}),
+    transition: t && typeof t === 'object' ? { kind: knownTransition(t.kind), duration: num(t.duration, 0.8) } : null,
+  };
+}
+
+function safeText(t: Loose<TextItem>): TextItem {
+  const style = (typeof t.style === 'object' && t.style) || {};
+  return {
+    ...(t as TextItem),
+    id: text(t.id),
+    start: num(t.start, 0),
+    duration: num(t.duration, 4),
+    style: { ...(style as TextItem['style']) },
+  };
+}
+
+function safeOverlay(o: Loose<OverlayItem>): OverlayItem {
+  return {
+    ...(o as OverlayItem),
+    mediaId: text(o.mediaId),
+    start: num(o.start, 0),
+    in: num(o.in, 0),
+    duration: num(o.duration, 5),
+    x: num(o.x, 0.78),
+    y: num(o.y, 0.24),
+    w: num(o.w, 0.32),
+    opacity: num(o.opacity, 1),
+    fade: num(o.fade, 0.3),
+    volume: num(o.volume, 0),
+  };
+}
+
+function safeAudio(a: Loose<AudioItem>, media: readonly Media[]): AudioItem {
+  const music = a.track === 'music';
+  const source = media.find((m) => m.id === a.mediaId);
+  return {
+    ...(a as AudioItem),
+    mediaId: text(a.mediaId),
+    track: music ? 'music' : 'voice',
+    start: num(a.start, 0),
+    in: num(a.in, 0),
+    duration: num(a.duration, source?.duration ?? 0),
+    volume: num(a.volume, music ? 0.7 : 1),
+    fadeIn: num(a.fadeIn, music ? 1 : 0),
+    fadeOut: num(a.fadeOut, music ? 2 : 0),
+    loop: bool(a.loop, false),
+  };
+}
+
+/** The project with every value the export graph writes checked, and records it cannot read dropped. */
+export function exportableProject(project: Project): Project {
+  const p = project as Loose<Project>;
+  const movie = { width: positive(p.width, 3840), height: positive(p.height, 2160) };
+  const media = list<Media>(p.media).flatMap((m) => safeMedia(m, movie) ?? []);
+  return {
+    ...project,
+    name: text(p.name),
+    ...movie,
+    fps: positive(p.fps, 30),
+    background: colourOr(p.background, '#000000'),
+    duckMusic: bool(p.duckMusic, true),
+    normalize: bool(p.normalize, true),
+    media,
+    main: list<MainClip>(p.main).map(safeClip),
+    texts: list<TextItem>(p.texts).map(safeText),
+    overlays: list<OverlayItem>(p.overlays).map(safeOverlay),
+    audio: list<AudioItem>(p.audio).map((a) => safeAudio(a, media)),
+  };
+}
