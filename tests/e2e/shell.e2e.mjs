@@ -4,13 +4,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { promisify } from 'node:util';
 import http from 'node:http';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { appBinary, makeHome, startApp, webDist } from './harness.mjs';
+import { appBinary, dragFiles, makeHome, startApp, webDist } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -334,10 +332,6 @@ describe('dialogs', () => {
 describe('file drops from another program', () => {
   let app;
   let files;
-  const dragFiles = (...points) =>
-    promisify(execFile)(process.env.TESSELON_DRAG_FILES, [...points.map(([x, y]) => `${x},${y}`), ...files], {
-      timeout: 30000,
-    });
   const collected = () => app.run('const out = window.__drops; window.__drops = []; return out;');
   before(async () => {
     app = await startApp();
@@ -353,7 +347,7 @@ describe('file drops from another program', () => {
 
   test("arrive as the shell's enter, over and drop events with their paths, not as page drops", async () => {
     const { x, y } = await app.windowRect();
-    await dragFiles([x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]);
+    await dragFiles([[x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]], files);
     await sleep(300);
     const events = await collected();
     assert.deepEqual(events.map((e) => e.event), ['drag-enter', 'drag-over', 'drag-over', 'drag-drop']);
@@ -364,7 +358,7 @@ describe('file drops from another program', () => {
 
   test('a drag that leaves again ends with one leave event', async () => {
     const { x, y } = await app.windowRect();
-    await dragFiles([x + 700, y + 400], [x + 800, y + 300], [1545, 55]);  // back onto the source window
+    await dragFiles([[x + 700, y + 400], [x + 800, y + 300], [1545, 55]], files);  // back onto the source window
     await sleep(300);
     assert.deepEqual((await collected()).map((e) => e.event), ['drag-enter', 'drag-over', 'drag-leave']);
   });
