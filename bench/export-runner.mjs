@@ -141,7 +141,7 @@ try {
   console.log(`  whole run                ${result.total.toFixed(2)} s`);
   console.log(`  three FFmpeg runs alone  ${sumAlone.toFixed(2)} s`);
   console.log(`  runner overhead          ${(result.total - sumAlone).toFixed(2)} s (${(((result.total - sumAlone) / sumAlone) * 100).toFixed(1)} %)`);
-  console.log(`    of which outside FFmpeg ${(result.total - sumInRunner).toFixed(2)} s (tools survey, titles, graph files, bridge round trips)`);
+  console.log(`    of which outside FFmpeg ${(result.total - sumInRunner).toFixed(2)} s (titles, graph files, bridge round trips)`);
 } finally {
   await app?.stop();
   rmSync(work, { recursive: true, force: true });
