@@ -8,7 +8,7 @@ import { chmodSync, existsSync, readdirSync, readFileSync, statSync, writeFileSy
 import http from 'node:http';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { appBinary, makeHome, startApp, webDist } from './harness.mjs';
+import { appBinary, dragFiles, makeHome, startApp, webDist } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -326,6 +326,41 @@ describe('dialogs', () => {
       true,
       'invalid dialog options: `multiple` must be true or false',
     ]);
+  });
+});
+
+describe('file drops from another program', () => {
+  let app;
+  let files;
+  const collected = () => app.run('const out = window.__drops; window.__drops = []; return out;');
+  before(async () => {
+    app = await startApp();
+    files = [path.join(app.home.root, 'a b.mp4'), path.join(app.home.root, 'ü #2.png')];
+    for (const f of files) writeFileSync(f, 'x');
+    await app.run(`window.__drops = [];
+      for (const name of ['drag-enter', 'drag-over', 'drag-drop', 'drag-leave'])
+        await window.__TESSELON__.listen(name, (m) => window.__drops.push({ event: m.event, ...m.payload }));
+      for (const name of ['dragenter', 'dragover', 'drop'])
+        document.addEventListener(name, () => window.__drops.push({ event: 'html-' + name }), true);`);
+  });
+  after(() => app?.stop());
+
+  test("arrive as the shell's enter, over and drop events with their paths, not as page drops", async () => {
+    const { x, y } = await app.windowRect();
+    await dragFiles([[x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]], files);
+    await sleep(300);
+    const events = await collected();
+    assert.deepEqual(events.map((e) => e.event), ['drag-enter', 'drag-over', 'drag-over', 'drag-drop']);
+    assert.deepEqual(events[0], { event: 'drag-enter', paths: files, position: { x: 700, y: 400 } });
+    assert.deepEqual(events[3], { event: 'drag-drop', paths: files, position: { x: 500, y: 320 } });
+    assert.equal(await app.exec('return location.href;'), 'app://localhost/index.html');
+  });
+
+  test('a drag that leaves again ends with one leave event', async () => {
+    const { x, y } = await app.windowRect();
+    await dragFiles([[x + 700, y + 400], [x + 800, y + 300], [1545, 55]], files);  // back onto the source window
+    await sleep(300);
+    assert.deepEqual((await collected()).map((e) => e.event), ['drag-enter', 'drag-over', 'drag-leave']);
   });
 });
 

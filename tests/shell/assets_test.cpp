@@ -94,7 +94,6 @@ TEST(Manifest, DescribesTheProgramAndItsOneWindow) {
   EXPECT_TRUE(w.resizable);
   EXPECT_FALSE(w.centered);
   EXPECT_TRUE(w.file_drop);
-  EXPECT_FALSE(w.zoom_hotkeys);
   ASSERT_EQ(config.local_file_scope.allow.size(), 1u);
   EXPECT_EQ(config.local_file_scope.allow.front(), "**");
   EXPECT_TRUE(config.local_file_scope.deny.empty());

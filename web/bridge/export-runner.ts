@@ -205,7 +205,9 @@ export async function runExports(
   if (uploadKit && !exportCancelRequested) {
     try {
       await writeUploadKit(project, folder);
-    } catch {
+    } catch (error) {
+      // The notification stays short; the cause goes to the log for whoever looks into it.
+      console.error('Upload kit:', error);
       toast(uploadKitFailedMessage, 'bad');
     }
   }
