@@ -27,6 +27,8 @@
 // throw-away home: dataHome, configHome, cacheHome under it), out (the output folder), stop().
 // dragFiles(points, files) drags files from another program's window onto the screen, through the
 // listed points ([x, y] in screen pixels; the program's window opens at 0, 0), dropping at the last.
+// pressKeys([x, y], keys) moves the pointer there and types X keysym names ('Escape', 'Return'),
+// e.g. to answer a native dialog.
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -45,6 +47,12 @@ export async function dragFiles(points, files) {
   await promisify(execFile)(process.env.TESSELON_DRAG_FILES, [...points.map(([x, y]) => `${x},${y}`), ...files], {
     timeout: 30000,
   });
+}
+
+/** Types keys on the display after moving the pointer to `point` (see press_keys.cpp). */
+export async function pressKeys(point, keys) {
+  if (!process.env.TESSELON_PRESS_KEYS) throw new Error('TESSELON_PRESS_KEYS is not set (run the suite through CTest)');
+  await promisify(execFile)(process.env.TESSELON_PRESS_KEYS, [`${point[0]},${point[1]}`, ...keys], { timeout: 30000 });
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -4,11 +4,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { chmodSync, existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { appBinary, dragFiles, makeHome, startApp, webDist } from './harness.mjs';
+import { appBinary, dragFiles, makeHome, pressKeys, startApp, webDist } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -326,6 +326,39 @@ describe('dialogs', () => {
       true,
       'invalid dialog options: `multiple` must be true or false',
     ]);
+  });
+});
+
+describe('native dialogs', () => {
+  test('open, save and message boxes show and answer what the user chose', async (t) => {
+    const app = await startApp();
+    t.after(() => app.stop());
+    const folder = path.join(app.home.root, 'projects');
+    mkdirSync(folder);
+    // Starts the dialog, then types the user's keys until it has answered (keys typed before the
+    // dialog shows reach the page, where these do nothing).
+    const answer = async (command, options, keys) => {
+      await app.exec(`window.__answer = undefined;
+        window.__TESSELON__.invoke('plugin:dialog|' + arguments[0], arguments[1])
+          .then((v) => { window.__answer = { v }; }, (e) => { window.__answer = { e: e.message }; });`, command, options);
+      for (let attempt = 0; attempt < 8; attempt++) {
+        await sleep(1000);
+        await pressKeys([740, 460], keys);
+        for (let i = 0; i < 15; i++) {
+          const got = await app.exec('return window.__answer;');
+          if (got) return got;
+          await sleep(100);
+        }
+      }
+      return 'no answer';
+    };
+    const filters = [{ name: 'Tesselon project', extensions: ['tesselon'] }];
+    assert.deepEqual(await answer('open', { multiple: true, title: 'Add files', filters }, ['Escape']), { v: null });
+    assert.deepEqual(await answer('message', { message: 'Discard the changes?', confirm: true }, ['Return']), { v: true });
+    assert.deepEqual(await answer('message', { message: 'Discard the changes?', confirm: true }, ['Escape']), { v: false });
+    assert.deepEqual(await answer('save', { title: 'Save project', defaultPath: path.join(folder, 'film'), filters }, ['Return']), {
+      v: path.join(folder, 'film.tesselon'),
+    });
   });
 });
 
