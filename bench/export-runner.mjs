@@ -1,7 +1,8 @@
 // The export runner's own cost: three presets (YouTube 1080p, WhatsApp 720p, MP3) of a 30 s
 // 1920 x 1080 project exported in one run through the real program, against the same three FFmpeg
 // runs started directly. The difference is what the runner adds: title pictures, graph files,
-// bridge round trips and progress events.
+// bridge round trips and progress events. On a shared machine the FFmpeg times move with the load
+// (printed); the time spent outside FFmpeg is the steadier figure.
 //   node bench/export-runner.mjs     (after ./scripts/build.sh; starts itself under Xvfb)
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
@@ -72,6 +73,7 @@ const inPage = `
   await x.runExports(jobs, folder, false, (list) => {
     const now = performance.now();
     list.forEach((j, i) => {
+      if (j.state === 'rendering' && marks[i].start === undefined) marks[i].start = now;
       if (j.encoder !== undefined && marks[i].ffmpeg === undefined) marks[i].ffmpeg = now;
       if (j.state === 'done' && marks[i].done === undefined) marks[i].done = now;
     });
@@ -79,7 +81,8 @@ const inPage = `
   });
   const total = (performance.now() - started) / 1000;
   return { total, info, project: x.getState().project, jobs: last,
-    inRunner: marks.map((m) => (m.done - m.ffmpeg) / 1000) };`;
+    inRunner: marks.map((m) => (m.done - m.ffmpeg) / 1000),
+    beforeFfmpeg: marks.map((m) => (m.ffmpeg - m.start) / 1000) };`;
 
 // Rebuilds the arguments of each job from the files in the work folder.
 const argsInPage = `
@@ -131,7 +134,9 @@ try {
   const names = ['yt-1080 (H.264 1080p)', 'whatsapp (H.264 720p)', 'mp3'];
   console.log(`export runner, 30 s 1920x1080 project (2 photos, 1 video with sound, 2 titles, music), load ${loadavg()[0].toFixed(2)}`);
   result.inRunner.forEach((seconds, i) =>
-    console.log(`  ${names[i].padEnd(24)} FFmpeg in the runner ${seconds.toFixed(2)} s   FFmpeg alone ${alone[i].toFixed(2)} s`),
+    console.log(
+      `  ${names[i].padEnd(24)} titles and graph ${result.beforeFfmpeg[i].toFixed(2)} s   FFmpeg in the runner ${seconds.toFixed(2)} s   FFmpeg alone ${alone[i].toFixed(2)} s`,
+    ),
   );
   console.log(`  whole run                ${result.total.toFixed(2)} s`);
   console.log(`  three FFmpeg runs alone  ${sumAlone.toFixed(2)} s`);

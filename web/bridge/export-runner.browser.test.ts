@@ -171,6 +171,41 @@ describe('runExports', () => {
     expect(lists.map((l) => l[2].state).filter((s, i, all) => s !== all[i - 1])).toEqual(['waiting', 'cancelled']);
   });
 
+  it('stops a job cancelled while its titles are drawn before FFmpeg starts', async () => {
+    shell.handle('write_base64', ({ path, data }) => {
+      cancelExport();
+      files.set(String(path), String(data));
+    });
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4'), job('mp3', '/out/b.mp3')]);
+    expect(last.map((j) => j.state)).toEqual(['cancelled', 'cancelled']);
+    expect(runs).toHaveLength(0);
+  });
+
+  it('cancels again when the first cancel reached the host before FFmpeg was registered', async () => {
+    let first = true;
+    shell.handle('cancel_job', () => {
+      if (first) {
+        first = false;
+        return false; // the job was not in the host's table yet
+      }
+      pendingCancel?.(new Error('Cancelled'));
+      return true;
+    });
+    scripts = [
+      async ({ id }) => {
+        cancelExport();
+        for (let secs = 0; secs < 10; secs++) {
+          progress(id, secs);
+          await tick();
+        }
+        return null;
+      },
+    ];
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4')], false);
+    expect(last[0].state).toBe('cancelled');
+    expect(shell.callsOf('cancel_job')).toHaveLength(2);
+  });
+
   it('holds progress below 1 until the job has ended, even when FFmpeg runs past the movie', async () => {
     scripts = [
       async ({ id }) => {
