@@ -28,7 +28,8 @@
 // dragFiles(points, files) drags files from another program's window onto the screen, through the
 // listed points ([x, y] in screen pixels; the program's window opens at 0, 0), dropping at the last.
 // pressKeys([x, y], keys) moves the pointer there and types X keysym names ('Escape', 'Return'),
-// e.g. to answer a native dialog.
+// e.g. to answer a native dialog. fixtures.mjs: makeVideo(file, {seconds, size, rate}) makes an
+// H.264/AAC MP4 with the real FFmpeg.
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
