@@ -129,8 +129,7 @@ int main(int argc, char** argv) try {
          << "      .min_height = " << optional_int(w, "minHeight") << ",\n"
          << "      .resizable = " << (w.value("resizable", true) ? "true" : "false") << ",\n"
          << "      .centered = " << (w.value("center", false) ? "true" : "false") << ",\n"
-         << "      .file_drop = " << (w.value("fileDrop", true) ? "true" : "false") << ",\n"
-         << "      .zoom_hotkeys = " << (w.value("zoomHotkeys", false) ? "true" : "false") << "});\n";
+         << "      .file_drop = " << (w.value("fileDrop", true) ? "true" : "false") << "});\n";
   }
   code << "  return list;\n}\n\n";
   code << "std::span<const shell::Grant> grants() { return {kGrants, " << grant_count << "}; }\n\n";

@@ -98,6 +98,12 @@ shell::Answer run_body(const Command& command, const HostContext& host, const sh
 
 }  // namespace
 
+std::vector<std::string_view> host_command_names() {
+  std::vector<std::string_view> names;
+  for (const Command& command : commands) names.push_back(command.name);
+  return names;
+}
+
 bool command_dispatcher(const HostContext& host, std::string name, shell::Json args, shell::Responder respond) {
   const Command* command = nullptr;
   for (const Command& candidate : commands) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/folders.h"
 #include "shell/command.h"
@@ -22,6 +24,10 @@ struct HostContext {
   // executable's folder unless a test hands in another.
   std::filesystem::path program_folder = platform::program_folder();
 };
+
+// The ten command names in table order (the interface's bridge lists the same, and a test holds
+// the two together).
+std::vector<std::string_view> host_command_names();
 
 // Returns false for a name that is not one of the ten host commands.
 bool command_dispatcher(const HostContext& host, std::string name, shell::Json args, shell::Responder respond);

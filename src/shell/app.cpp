@@ -63,9 +63,10 @@ AppBuilder& AppBuilder::invoke_handler(CommandHandler handler) {
 EventSink& AppBuilder::events() { return *events_; }
 
 std::expected<void, std::string> AppBuilder::run(const AppConfig& config, RunOptions options) {
-  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+  // Named before the toolkit starts, so the window's class carries the identifier.
   g_set_prgname(config.identity.identifier.c_str());
   g_set_application_name(config.identity.product_name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
 
   for (const auto& p : plugins_) {
     if (!p.setup) continue;

@@ -30,7 +30,8 @@ struct WindowSettings {
   bool resizable = true;
   bool centered = false;
   bool file_drop = true;       // files dropped on the window arrive as shell events with paths
-  bool zoom_hotkeys = false;   // page zoom with Ctrl and plus, minus or the wheel
+  // There is no page-zoom setting: the web view has no zoom keys or wheel zoom of its own, and the
+  // shell adds none, so Ctrl with plus, minus or the wheel reaches the page's own handlers.
 };
 
 // One command a window may call: the full name ("plugin:dialog|open") and a glob over window

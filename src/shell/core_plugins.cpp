@@ -20,7 +20,8 @@ std::expected<std::pair<std::string, std::uint64_t>, std::string> event_and_id(c
   if (!args.contains(id_key))
     return std::unexpected(invalid_args(id_key, command, std::string("missing required key ") + id_key));
   const Json& id = args[id_key];
-  if (!id.is_number_unsigned()) return std::unexpected(invalid_args(id_key, command, "expected a whole number"));
+  if (!id.is_number_integer() || id.get<std::int64_t>() < 0)
+    return std::unexpected(invalid_args(id_key, command, "expected a whole number"));
   return std::pair{event.get<std::string>(), id.get<std::uint64_t>()};
 }
 

@@ -93,10 +93,12 @@ std::expected<MessageOptions, std::string> parse_message_options(const Json& arg
   if (!o.is_object()) return std::unexpected("invalid dialog options: expected an object");
   MessageOptions options;
   std::string kind = "info", buttons = "Ok";
+  bool confirm = false;
   auto read = all(read_text(o, "message", options.message), read_text(o, "title", options.title),
-                  read_text(o, "kind", kind), read_text(o, "buttons", buttons),
+                  read_text(o, "kind", kind), read_text(o, "buttons", buttons), read_bool(o, "confirm", confirm),
                   read_text(o, "okLabel", options.ok_label), read_text(o, "cancelLabel", options.cancel_label));
   if (!read) return std::unexpected(read.error());
+  if (confirm && buttons == "Ok") buttons = "OkCancel";
   if (kind == "info") options.kind = MessageOptions::Kind::info;
   else if (kind == "warning") options.kind = MessageOptions::Kind::warning;
   else if (kind == "error") options.kind = MessageOptions::Kind::error;

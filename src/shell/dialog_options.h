@@ -6,7 +6,8 @@
 //                         -> a path, a list of paths (multiple), or null when cancelled
 //   plugin:dialog|save    {title, defaultPath, filters} -> a path or null
 //   plugin:dialog|message {message, title, kind: "info"|"warning"|"error",
-//                          buttons: "Ok"|"OkCancel"|"YesNo", okLabel, cancelLabel}
+//                          buttons: "Ok"|"OkCancel"|"YesNo", okLabel, cancelLabel,
+//                          confirm: true (short for buttons "OkCancel")}
 //                         -> true for OK or Yes, false otherwise
 // The options may also come wrapped as {options: {...}}.
 

@@ -13,33 +13,19 @@ bool same_secret(std::string_view given, std::string_view expected) {
   return difference == 0;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+bool has_dot_segment(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    auto segment = path.substr(start, end - start);
+    if (segment == "." || segment == "..") return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
-
-std::optional<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '%') {
-      if (i + 2 >= text.size()) return std::nullopt;
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      c = static_cast<char>(hi * 16 + lo);
-      i += 2;
-    }
-    if (c == '\0') return std::nullopt;
-    out.push_back(c);
-  }
-  return out;
-}
 
 bool in_scope(const LocalFileScope& scope, std::string_view path) {
   for (auto pattern : scope.deny)
@@ -62,18 +48,17 @@ MediaDecision check_media_request(const MediaServerRules& rules, const MediaRequ
     if (request.origin != rules.app_origin) return {403};
     cors = true;
   }
-  // "/<secret>/<one encoded segment>"
+  // "/<secret>" then the file's absolute path: the page sends it as one encoded segment, which
+  // arrives here decoded.
   auto path = request.path;
   if (!path.starts_with('/')) return {404};
   path.remove_prefix(1);
   auto slash = path.find('/');
   if (slash == std::string_view::npos || !same_secret(path.substr(0, slash), rules.secret)) return {404};
-  auto segment = path.substr(slash + 1);
-  if (segment.empty() || segment.find('/') != std::string_view::npos) return {404};
-  auto file = percent_decode(segment);
-  if (!file || !file->starts_with('/')) return {404};
-  if (!in_scope(rules.scope, *file)) return {403};
-  return {200, std::move(*file), cors};
+  std::string file(path.substr(slash + 1));
+  if (!file.starts_with('/') || has_dot_segment(file) || file.find('\0') != std::string::npos) return {404};
+  if (!in_scope(rules.scope, file)) return {403};
+  return {200, std::move(file), cors};
 }
 
 }  // namespace shell

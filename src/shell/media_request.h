@@ -4,7 +4,6 @@
 // per-start secret, and only paths inside the configured scope.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +23,7 @@ struct MediaRequestInfo {
   std::string_view method;
   std::string_view host;     // the Host header
   std::string_view origin;   // the Origin header; empty when absent
-  std::string_view path;     // the request path as sent (percent-encoded)
+  std::string_view path;     // the request path, percent-decoded (the HTTP server decodes it)
   bool from_loopback = false;
 };
 
@@ -41,7 +40,5 @@ bool in_scope(const LocalFileScope& scope, std::string_view path);
 // The URL prefix the page puts an encoded path after.
 std::string media_base_url(const MediaServerRules& rules);
 
-// %XX decoding; nothing for a malformed escape or an encoded NUL.
-std::optional<std::string> percent_decode(std::string_view text);
 
 }  // namespace shell

@@ -53,18 +53,6 @@ bool from_loopback(SoupServerMessage* msg) {
   return inet && g_inet_address_get_is_loopback(inet);
 }
 
-bool has_dot_segment(std::string_view path) {
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    auto end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    auto segment = path.substr(start, end - start);
-    if (segment == "." || segment == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // Appends the next chunk of the file to the response, or completes it. A file that became shorter
 // than announced cannot honour its Content-Length, so the connection is closed instead.
 void append_next_chunk(SoupServerMessage* msg, BodyStream& stream) {
@@ -120,12 +108,11 @@ struct MediaServer::Impl {
     const char* method = soup_server_message_get_method(msg);
     const char* host = soup_message_headers_get_one(request, "Host");
     const char* origin = soup_message_headers_get_one(request, "Origin");
-    const char* path = g_uri_get_path(soup_server_message_get_uri(msg));  // still percent-encoded
+    const char* path = g_uri_get_path(soup_server_message_get_uri(msg));  // already percent-decoded
 
     MediaDecision decision = check_media_request(
         rules, {method ? method : "", host ? host : "", origin ? origin : "", path ? path : "", from_loopback(msg)});
     if (decision.status == 405) soup_message_headers_replace(response, "Allow", "GET, HEAD");
-    if (decision.status == 200 && has_dot_segment(decision.file)) decision.status = 404;
     if (decision.status != 200) {
       set_empty(msg, static_cast<guint>(decision.status));
       return;

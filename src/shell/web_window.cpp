@@ -91,6 +91,9 @@ WebWindow::WebWindow(const WindowSettings& settings, const WindowServices& servi
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* w = static_cast<WebWindow*>(self);
                      w->destroyed_ = true;
+                     // The view may outlive this object a little; nothing of it may call back here.
+                     g_signal_handlers_disconnect_by_data(w->view_, w);
+                     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view_), w);
                      w->services_.events->detach_window(w->settings_.label);
                      if (w->on_closed_) w->on_closed_();
                    }),
@@ -156,10 +159,16 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   }
 }
 
-void WebWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+void WebWindow::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  // The page's process crashed or ran out of memory: show the program again rather than a blank window.
-  std::fprintf(stderr, "tesselon: the page's process ended unexpectedly; reloading\n");
+  // The page's process crashed or ran out of memory: show the program again rather than a blank
+  // window, but not in a loop when the page cannot start at all.
+  auto* window = static_cast<WebWindow*>(self);
+  const gint64 now = g_get_monotonic_time();
+  const bool recently = window->last_crash_reload_ != 0 && now - window->last_crash_reload_ < 10 * G_USEC_PER_SEC;
+  std::fprintf(stderr, "tesselon: the page's process ended unexpectedly%s\n", recently ? "" : "; reloading");
+  if (recently) return;
+  window->last_crash_reload_ = now;
   webkit_web_view_reload(view);
 }
 

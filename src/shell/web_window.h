@@ -50,6 +50,7 @@ private:
   GtkWidget* window_ = nullptr;   // owned by the toolkit's toplevel list until destroyed
   WebKitWebView* view_ = nullptr; // child of window_
   bool destroyed_ = false;
+  gint64 last_crash_reload_ = 0;  // monotonic microseconds
 };
 
 }  // namespace shell

@@ -25,16 +25,36 @@
 // the page rejects), exec(body, ...args) (sync script), navigate(url), screenshot(name),
 // windowRect(), setWindowRect({x, y, width, height}), wd(method, path, body), home (the
 // throw-away home: dataHome, configHome, cacheHome under it), out (the output folder), stop().
-import { spawn } from 'node:child_process';
+// dragFiles(points, files) drags files from another program's window onto the screen, through the
+// listed points ([x, y] in screen pixels; the program's window opens at 0, 0), dropping at the last.
+// pressKeys([x, y], keys) moves the pointer there and types X keysym names ('Escape', 'Return'),
+// e.g. to answer a native dialog. fixtures.mjs: makeVideo(file, {seconds, size, rate}) makes an
+// H.264/AAC MP4 with the real FFmpeg.
+import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { promisify } from 'node:util';
 
 export const appBinary = process.env.TESSELON_BIN;
 export const webDist = process.env.TESSELON_WEB_DIST;
 export const outDir = process.env.TESSELON_E2E_OUT ?? path.join(tmpdir(), 'tesselon-e2e-out');
 export const appUrl = 'app://localhost/index.html';
+
+/** Drags `files` as another program would (see drag_files.cpp) and waits until the drag has ended. */
+export async function dragFiles(points, files) {
+  if (!process.env.TESSELON_DRAG_FILES) throw new Error('TESSELON_DRAG_FILES is not set (run the suite through CTest)');
+  await promisify(execFile)(process.env.TESSELON_DRAG_FILES, [...points.map(([x, y]) => `${x},${y}`), ...files], {
+    timeout: 30000,
+  });
+}
+
+/** Types keys on the display after moving the pointer to `point` (see press_keys.cpp). */
+export async function pressKeys(point, keys) {
+  if (!process.env.TESSELON_PRESS_KEYS) throw new Error('TESSELON_PRESS_KEYS is not set (run the suite through CTest)');
+  await promisify(execFile)(process.env.TESSELON_PRESS_KEYS, [`${point[0]},${point[1]}`, ...keys], { timeout: 30000 });
+}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -48,6 +68,15 @@ async function freePort() {
       server.close(() => resolve(port));
     });
   });
+}
+
+// The program's processes may still be writing caches while they end: clean-up never fails a test.
+function removeQuietly(dir) {
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  } catch {
+    // left for the system's temporary-file clean-up
+  }
 }
 
 /** A throw-away home with the XDG folders the program honours. */
@@ -140,7 +169,7 @@ export async function startApp({ dialogScript, env = {}, args = [], load = true,
       } finally {
         sessionId = undefined;
         driver.kill('SIGTERM');
-        if (!process.env.TESSELON_E2E_KEEP) rmSync(home.root, { recursive: true, force: true });
+        if (!process.env.TESSELON_E2E_KEEP) removeQuietly(home.root);
       }
     },
   };

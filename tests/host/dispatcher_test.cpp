@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "test_support.h"
 
 namespace {
@@ -48,6 +50,52 @@ TEST(Dispatcher, QuickCommandsAnswerBeforeReturning) {
                                            [&](shell::Answer value) { answer = std::move(value); }));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(**answer, Json(true));
+}
+
+}  // namespace
+
+namespace {
+
+// The interface's bridge (web/bridge/shell-api.ts) types each command once; the host's table must
+// say the same: the same names in the same order, and the same argument keys, taken in order.
+TEST(Dispatcher, AgreesWithTheInterfacesCommandList) {
+  const std::string source = host_test::file_bytes(std::filesystem::path(TESSELON_SOURCE_DIR) / "web/bridge/shell-api.ts");
+  ASSERT_FALSE(source.empty());
+
+  std::smatch list;
+  ASSERT_TRUE(std::regex_search(source, list, std::regex(R"(hostCommandNames\s*=\s*\[([^\]]*)\])")));
+  std::vector<std::string> names;
+  const std::string listed = list[1];
+  const std::regex quoted(R"('([a-z_0-9]+)')");
+  for (auto it = std::sregex_iterator(listed.begin(), listed.end(), quoted); it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1]);
+  }
+  const auto table = tesselon::host_command_names();
+  EXPECT_EQ(names, std::vector<std::string>(table.begin(), table.end()));
+
+  Host host;
+  size_t keys_checked = 0;
+  for (const std::string& name : names) {
+    std::smatch typed;
+    ASSERT_TRUE(std::regex_search(source, typed, std::regex("\\n\\s*" + name + R"(: \{ args: (\{[^}]*\}|Record<string, never>); result)")))
+        << name;
+    std::vector<std::string> keys;
+    const std::string args = typed[1];
+    const std::regex key(R"(([a-z]+): )");
+    for (auto it = std::sregex_iterator(args.begin(), args.end(), key); it != std::sregex_iterator(); ++it) keys.push_back((*it)[1]);
+
+    // Each key in turn is the first one missing.
+    Json given = Json::object();
+    for (const std::string& missing : keys) {
+      const shell::Answer answer = host.call(name, given);
+      ASSERT_FALSE(answer.has_value()) << name;
+      EXPECT_EQ(answer.error(), "invalid args `" + missing + "` for command `" + name + "`: command " + name +
+                                    " missing required key " + missing);
+      given[missing] = missing == "args" ? Json::array() : Json("");
+      ++keys_checked;
+    }
+  }
+  EXPECT_EQ(keys_checked, 12u);  // id, args; id; path; path; path, text; path, data; path; path; url
 }
 
 }  // namespace

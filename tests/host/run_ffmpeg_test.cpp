@@ -131,7 +131,8 @@ TEST(CancelJob, ALateCancelOfAJobThatSucceededAnswersNull) {
   auto job = host.start("run_ffmpeg", {{"id", "j"}, {"args", Json::array()}});
   const pid_t ffmpeg = pid_from(temp.path() / "pid");
   ASSERT_TRUE(eventually([&] { return process_state(ffmpeg) == 'Z'; }));
-  EXPECT_TRUE(host.jobs.contains("j"));
+  // The script may end before the job's thread has put its entry in Jobs.
+  ASSERT_TRUE(eventually([&] { return host.jobs.contains("j"); }));
 
   EXPECT_EQ(*host.call("cancel_job", {{"id", "j"}}), Json(true));
   ASSERT_EQ(job.wait_for(30s), std::future_status::ready);

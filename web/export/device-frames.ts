@@ -2,6 +2,7 @@
 // handed to the device's hardware encoder.
 import type { Project } from '../model/project';
 import { movieLength } from '../model/timeline';
+import { emptyTimelineMessage } from './export-graph';
 import { effectiveVideoKbps, outputSize } from './output';
 import type { ExportSettings } from './presets';
 
@@ -48,8 +49,6 @@ export interface DeviceVideoPlan {
   codec: 'h264' | 'hevc';
   container: 'mp4' | 'mov';
 }
-
-export const emptyTimelineMessage = 'The timeline is empty. Add photos, videos, titles or music first.';
 
 /** What the device encoder is asked for; fails with the user's message when the device cannot export it. */
 export function deviceVideoPlan(project: Project, settings: ExportSettings, platform: DevicePlatform): DeviceVideoPlan {

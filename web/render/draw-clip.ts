@@ -129,7 +129,8 @@ export function drawClipVisual(
     return;
   }
   const scratch = scratchCanvas('visual', W, H);
-  const sctx = context2d(scratch);
+  // Read back on every frame: keep it in memory rather than on a graphics card.
+  const sctx = context2d(scratch, { willReadFrequently: true });
   sctx.clearRect(0, 0, W, H);
   sctx.save();
   applyMotion(sctx, W, H, motion);

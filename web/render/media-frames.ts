@@ -61,53 +61,69 @@ export function loadPicture(url: string, options: LoadOptions = {}): Promise<HTM
 // How far a shown frame may lie from the asked time and still count as the frame there (a frame
 // lasts at most this long at 10 frames per second or more).
 const frameTolerance = 0.1;
-// How long to wait after the seek for the frame to reach the element when the web view does not
-// report it; it normally arrives within a few milliseconds.
-const frameWaitMs = 500;
+// How long to wait after the seek for the web view to report the new frame before looking at
+// the element's picture instead; the report normally comes within a few milliseconds.
+const frameReportWaitMs = 500;
+const pollMs = 20;
+
+/** Whether the element has a picture to draw: drawing one without it paints nothing. */
+function hasPicture(video: HTMLVideoElement, probe: CanvasRenderingContext2D | null): boolean {
+  if (!probe) return true;
+  try {
+    probe.clearRect(0, 0, 1, 1);
+    probe.drawImage(video, 0, 0, 1, 1);
+    return probe.getImageData(0, 0, 1, 1).data[3] > 0;
+  } catch {
+    // A picture from another origin cannot be read back: nothing to learn, take it as it is.
+    return true;
+  }
+}
 
 /**
- * Calls `shown` once the element shows a frame near `target`. Chromium fires `seeked` before the
- * new frame is handed to the element, so drawing at `seeked` can paint the old frame (or nothing);
- * where the web view reports shown frames (`requestVideoFrameCallback`) that report is awaited,
- * with a short bound, and elsewhere the frame is taken at `seeked` once one is decoded.
+ * Calls `shown` once the element shows the frame at `target`. Browsers fire `seeked` before the
+ * new frame reaches the element (Chromium may still show the old frame; WebKitGTK may show none
+ * while busy), so drawing at `seeked` can paint the wrong frame or nothing. Where the web view
+ * reports shown frames (`requestVideoFrameCallback`) the report of a frame near `target` is
+ * awaited; without one, or when none comes soon, the element's picture is polled until it has one.
  */
 function watchShownFrame(video: HTMLVideoElement, target: number, shown: () => void): { seeked: () => void; stop: () => void } {
   let lastShown = Number.NaN;
   let seeked = false;
+  let stopped = false;
   let callback = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
+  const probe = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+  const reports = 'requestVideoFrameCallback' in video;
   const near = () => Math.abs(lastShown - target) <= frameTolerance;
-  const finish = () => {
-    stop();
-    shown();
-  };
   const stop = () => {
+    stopped = true;
     if (callback && 'cancelVideoFrameCallback' in video) video.cancelVideoFrameCallback(callback);
     callback = 0;
     clearTimeout(timer);
     video.oncanplay = null;
   };
-  const reports = 'requestVideoFrameCallback' in video;
+  const finish = () => {
+    if (stopped) return;
+    stop();
+    shown();
+  };
+  const poll = () => {
+    if (stopped) return;
+    if (video.readyState >= HTMLMediaElement.HAVE_CURRENT_DATA && hasPicture(video, probe)) finish();
+    else timer = setTimeout(poll, pollMs);
+  };
   const onFrame = (_now: number, frame: VideoFrameCallbackMetadata) => {
     lastShown = frame.mediaTime;
-    if (seeked && near()) finish();
-    else callback = video.requestVideoFrameCallback(onFrame);
+    if (seeked && near() && hasPicture(video, probe)) finish();
+    else if (!stopped) callback = video.requestVideoFrameCallback(onFrame);
   };
   if (reports) callback = video.requestVideoFrameCallback(onFrame);
   return {
     seeked: () => {
       seeked = true;
-      if (video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) {
-        // Nothing decoded at the new place yet: wait for it, then look again.
-        video.oncanplay = () => {
-          video.oncanplay = null;
-          if (!reports || near()) finish();
-          else timer = setTimeout(finish, frameWaitMs);
-        };
-        return;
-      }
-      if (!reports || near()) finish();
-      else timer = setTimeout(finish, frameWaitMs);
+      if (reports && near() && video.readyState >= HTMLMediaElement.HAVE_CURRENT_DATA && hasPicture(video, probe)) finish();
+      else if (reports) timer = setTimeout(poll, frameReportWaitMs);
+      else poll();
     },
     stop,
   };

@@ -23,8 +23,9 @@ export function scratchCanvas(name: string, width: number, height: number): HTML
   return canvas;
 }
 
-export function context2d(canvas: HTMLCanvasElement): CanvasRenderingContext2D {
-  const ctx = canvas.getContext('2d');
+/** The canvas's 2D context; `settings` count only on a canvas's first call. */
+export function context2d(canvas: HTMLCanvasElement, settings?: CanvasRenderingContext2DSettings): CanvasRenderingContext2D {
+  const ctx = canvas.getContext('2d', settings);
   if (!ctx) throw new Error('This web view cannot draw on a canvas');
   return ctx;
 }

@@ -1,0 +1,148 @@
+// The export runner's own cost: three presets (YouTube 1080p, WhatsApp 720p, MP3) of a 30 s
+// 1920 x 1080 project exported in one run through the real program, against the same three FFmpeg
+// runs started directly. The difference is what the runner adds: title pictures, graph files,
+// bridge round trips and progress events. On a shared machine the FFmpeg times move with the load
+// (printed); the time spent outside FFmpeg is the steadier figure.
+//   node bench/export-runner.mjs     (after ./scripts/build.sh; starts itself under Xvfb)
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = fileURLToPath(new URL('..', import.meta.url));
+const script = fileURLToPath(import.meta.url);
+
+if (!process.env.TESSELON_BENCH_INNER) {
+  const run = spawnSync(
+    'timeout',
+    ['-k', '10', '1200', 'xvfb-run', '-a', '-s', '-screen 0 1600x1000x24', 'dbus-run-session', '--', process.execPath, script],
+    {
+      stdio: 'inherit',
+      env: {
+        ...process.env,
+        TESSELON_BENCH_INNER: '1',
+        NO_AT_BRIDGE: '1',
+        GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+        TESSELON_BIN: process.env.TESSELON_BIN ?? path.join(root, 'build/src/app/tesselon'),
+      },
+    },
+  );
+  process.exit(run.status ?? 1);
+}
+
+const { startApp } = await import('../tests/e2e/harness.mjs');
+const { loadIntoPage } = await import('../tests/e2e/web-bundle.mjs');
+
+const ffmpeg = (args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
+
+function fixtures(dir) {
+  const file = (name) => path.join(dir, name);
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=1920x1080', '-frames:v', '1', file('a.jpg')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'smptehdbars=s=1920x1080', '-frames:v', '1', file('b.jpg')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=1920x1080:r=30:d=14', '-f', 'lavfi', '-i', 'sine=f=440:d=14',
+    '-c:v', 'libx264', '-preset', 'veryfast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', file('clip.mp4')]);
+  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=220:d=30', '-c:a', 'aac', file('music.m4a')]);
+  return { a: file('a.jpg'), b: file('b.jpg'), clip: file('clip.mp4'), music: file('music.m4a') };
+}
+
+// Runs in the page: the whole run, timed, then each job's FFmpeg arguments rebuilt from the graph
+// and title files the runner left in the work folder (the builder is pure, so they are the same).
+const inPage = `
+  const x = window.__TESSELON_EXPORT__;
+  const [f, folder] = args;
+  const picture = (id, file) => ({ id, path: file, name: id, kind: 'image', duration: 0, width: 1920, height: 1080,
+    rotation: 0, fps: 30, hasAudio: false, status: 'ready' });
+  const media = [picture('media1', f.a), picture('media2', f.b),
+    { id: 'media3', path: f.clip, name: 'clip.mp4', kind: 'video', duration: 14, width: 1920, height: 1080,
+      rotation: 0, fps: 30, hasAudio: true, status: 'ready' },
+    { id: 'media4', path: f.music, name: 'music.m4a', kind: 'audio', duration: 30, width: 0, height: 0,
+      rotation: 0, fps: 0, hasAudio: true, status: 'ready' }];
+  const main = [x.newMainClip(media[0], 8), { ...x.newMainClip(media[1], 8), transition: { kind: 'fade', duration: 1 } },
+    { ...x.newMainClip(media[2]), transition: { kind: 'wipeleft', duration: 1 } }];
+  const texts = [x.newTextItem(0, 'Thirty seconds', {}, 4), { ...x.newTextItem(15, 'Half way', {}, 4), role: 'chapter' }];
+  x.loadProject({ ...x.newProject('Bench'), width: 1920, height: 1080, media, main, texts,
+    audio: [{ ...x.newAudioItem(media[3], 0, 'music'), duration: 30 }] });
+  const job = (id, ext) => ({ settings: { ...x.findPreset(id) }, label: id, file: x.joinPath(folder, 'Bench ' + id + '.' + ext),
+    state: 'waiting', progress: 0, speed: '' });
+  const info = await x.toolsInfo();
+  const jobs = [job('yt-1080', 'mp4'), job('whatsapp', 'mp4'), job('mp3', 'mp3')];
+  const marks = jobs.map(() => ({}));
+  let last = [];
+  const started = performance.now();
+  await x.runExports(jobs, folder, false, (list) => {
+    const now = performance.now();
+    list.forEach((j, i) => {
+      if (j.state === 'rendering' && marks[i].start === undefined) marks[i].start = now;
+      if (j.encoder !== undefined && marks[i].ffmpeg === undefined) marks[i].ffmpeg = now;
+      if (j.state === 'done' && marks[i].done === undefined) marks[i].done = now;
+    });
+    last = list;
+  });
+  const total = (performance.now() - started) / 1000;
+  return { total, info, project: x.getState().project, jobs: last,
+    inRunner: marks.map((m) => (m.done - m.ffmpeg) / 1000),
+    beforeFfmpeg: marks.map((m) => (m.ffmpeg - m.start) / 1000) };`;
+
+// Rebuilds the arguments of each job from the files in the work folder.
+const argsInPage = `
+  const x = window.__TESSELON_EXPORT__;
+  const [project, info, jobs, files] = args;
+  return jobs.map((job, i) => {
+    const graph = files.find((n) => new RegExp('^graph_[0-9a-z]+_' + i + '\\.txt$').test(n));
+    const stamp = graph.slice('graph_'.length, -'.txt'.length);
+    const textPngs = {};
+    for (const t of project.texts) {
+      const name = 'text_' + stamp + '_' + t.id + '.png';
+      if (files.includes(name)) textPngs[t.id] = x.joinPath(info.cache, name);
+    }
+    return x.buildExportGraph({ project, settings: job.settings, encoders: info.encoders, out: job.file,
+      graphPath: x.joinPath(info.cache, graph), textPngs, ffmpegVersion: info.version }).args;
+  });`;
+
+// The host starts FFmpeg with these in front of the runner's own arguments.
+const hostArgs = ['-hide_banner', '-y', '-nostats', '-progress', 'pipe:1'];
+
+function timeFfmpeg(args) {
+  return new Promise((resolve, reject) => {
+    const started = process.hrtime.bigint();
+    const child = spawn('ffmpeg', [...hostArgs, ...args], { stdio: ['ignore', 'ignore', 'ignore'] });
+    child.on('error', reject);
+    child.on('exit', (code) =>
+      code === 0 ? resolve(Number(process.hrtime.bigint() - started) / 1e9) : reject(new Error(`ffmpeg exited ${code}`)),
+    );
+  });
+}
+
+const work = mkdtempSync(path.join(tmpdir(), 'tesselon-bench-export-'));
+let app;
+try {
+  const media = fixtures(work);
+  const folder = path.join(work, 'out');
+  mkdirSync(folder);
+  app = await startApp({ timeoutMs: 1_000_000 });
+  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 1_000_000 });
+  await loadIntoPage(app, '../tests/e2e/page/export-harness.ts');
+  const result = await app.run(inPage, media, folder);
+  if (result.jobs.some((j) => j.state !== 'done')) throw new Error(`jobs did not finish: ${JSON.stringify(result.jobs)}`);
+  const files = readdirSync(result.info.cache);
+  const argLists = await app.run(argsInPage, result.project, result.info, result.jobs, files);
+  const alone = [];
+  for (const args of argLists) alone.push(await timeFfmpeg(args));
+  const sumAlone = alone.reduce((a, b) => a + b, 0);
+  const sumInRunner = result.inRunner.reduce((a, b) => a + b, 0);
+  const names = ['yt-1080 (H.264 1080p)', 'whatsapp (H.264 720p)', 'mp3'];
+  console.log(`export runner, 30 s 1920x1080 project (2 photos, 1 video with sound, 2 titles, music), load ${loadavg()[0].toFixed(2)}`);
+  result.inRunner.forEach((seconds, i) =>
+    console.log(
+      `  ${names[i].padEnd(24)} titles and graph ${result.beforeFfmpeg[i].toFixed(2)} s   FFmpeg in the runner ${seconds.toFixed(2)} s   FFmpeg alone ${alone[i].toFixed(2)} s`,
+    ),
+  );
+  console.log(`  whole run                ${result.total.toFixed(2)} s`);
+  console.log(`  three FFmpeg runs alone  ${sumAlone.toFixed(2)} s`);
+  console.log(`  runner overhead          ${(result.total - sumAlone).toFixed(2)} s (${(((result.total - sumAlone) / sumAlone) * 100).toFixed(1)} %)`);
+  console.log(`    of which outside FFmpeg ${(result.total - sumInRunner).toFixed(2)} s (titles, graph files, bridge round trips)`);
+} finally {
+  await app?.stop();
+  rmSync(work, { recursive: true, force: true });
+}

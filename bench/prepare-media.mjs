@@ -1,0 +1,180 @@
+#!/usr/bin/env node
+// Benchmark: importing and preparing 20 photos of 24 megapixels and 5 one-minute 1080p videos,
+// against the same FFmpeg preparation commands run directly from a shell, two at a time.
+//
+//   node bench/prepare-media.mjs [--photos 20] [--videos 5] [--seconds 60] [--rounds 3] [--skip-program]
+//
+// after ./scripts/build.sh. The program half runs the real `tesselon` (build/src/app/tesselon,
+// TESSELON_BIN overrides) under Xvfb through the end-to-end harness, and times the page's own
+// importFiles until every record is prepared. Fixtures are made once with FFmpeg and kept in
+// build/bench-media (BENCH_MEDIA overrides).
+import { execFile, spawn } from 'node:child_process';
+import { mkdir, rm, stat, copyFile } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import { parseArgs } from 'node:util';
+import { importModule, loadIntoPage, webDir } from '../tests/e2e/web-bundle.mjs';
+
+const run = promisify(execFile);
+
+// The program needs a display: without one, run again under Xvfb with a private session bus.
+if (!process.env.DISPLAY && !process.argv.includes('--skip-program')) {
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', 'dbus-run-session', '--',
+    process.execPath, ...process.argv.slice(1)], {
+    stdio: 'inherit',
+    env: { ...process.env, NO_AT_BRIDGE: '1', GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' },
+  });
+  child.on('exit', (code) => process.exit(code ?? 1));
+  await new Promise(() => {});
+}
+const { values: options } = parseArgs({
+  options: {
+    photos: { type: 'string', default: '20' },
+    videos: { type: 'string', default: '5' },
+    seconds: { type: 'string', default: '60' },
+    rounds: { type: 'string', default: '3' },
+    'skip-program': { type: 'boolean', default: false },
+  },
+});
+const photoCount = Number(options.photos);
+const videoCount = Number(options.videos);
+const videoSeconds = Number(options.seconds);
+const rounds = Number(options.rounds);
+const root = resolve(webDir, '..');
+const mediaDir = process.env.BENCH_MEDIA ?? join(root, 'build', 'bench-media');
+
+const ffmpeg = (args) => run('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', ...args], { maxBuffer: 1 << 24 });
+
+async function makeFixtures() {
+  await mkdir(mediaDir, { recursive: true });
+  const photo = join(mediaDir, 'source-photo.jpg');
+  const video = join(mediaDir, `source-video-${videoSeconds}s.mp4`);
+  // A detailed, noisy 6000 × 4000 picture decodes and encodes like a real 24-megapixel photo.
+  if (!existsSync(photo)) {
+    await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=6000x4000', '-vf', 'noise=alls=18:allf=u', '-frames:v', '1',
+      '-q:v', '3', photo]);
+  }
+  // 1080p at 30 fps with sound, at a phone-like bit rate.
+  if (!existsSync(video)) {
+    await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=1920x1080:rate=30', '-f', 'lavfi', '-i', 'sine=f=330',
+      '-t', String(videoSeconds), '-vf', 'noise=alls=8:allf=t', '-c:v', 'libx264', '-preset', 'veryfast',
+      '-b:v', '16M', '-c:a', 'aac', '-b:a', '192k', video]);
+  }
+  const photos = [];
+  const videos = [];
+  for (let i = 1; i <= photoCount; i++) {
+    const path = join(mediaDir, `photo-${String(i).padStart(2, '0')}.jpg`);
+    if (!existsSync(path)) await copyFile(photo, path);
+    photos.push(path);
+  }
+  for (let i = 1; i <= videoCount; i++) {
+    const path = join(mediaDir, `video-${i}-${videoSeconds}s.mp4`);
+    if (!existsSync(path)) await copyFile(video, path);
+    videos.push(path);
+  }
+  return { photos, videos };
+}
+
+const quote = (arg) => `'${String(arg).replaceAll("'", `'\\''`)}'`;
+const hostFixed = ['-hide_banner', '-y', '-nostats', '-progress', 'pipe:1'];
+const commandLine = (args) => ['ffmpeg', ...hostFixed, ...args].map(quote).join(' ') + ' >/dev/null 2>&1';
+
+/** The FFmpeg commands of preparation, one shell line per media file (its jobs run in turn). */
+async function baselineJobs({ photos, videos }, outDir) {
+  const prep = await importModule('bridge/prepare-args.ts');
+  const lines = [];
+  photos.forEach((path, i) => {
+    // Pictures are prepared in the page; these are the nearest FFmpeg equivalents.
+    const work = ['-i', path, '-vf', 'scale=5000:5000:force_original_aspect_ratio=decrease', '-q:v', '2',
+      join(outDir, `p${i}_work.jpg`)];
+    const thumb = ['-i', path, '-vf', 'scale=320:320:force_original_aspect_ratio=decrease', '-q:v', '4',
+      join(outDir, `p${i}_thumb.jpg`)];
+    lines.push([work, thumb].map(commandLine).join(' && '));
+  });
+  videos.forEach((path, i) => {
+    const id = `v${i}`;
+    lines.push([
+      prep.videoThumbnailArgs(path, prep.thumbnailTime(videoSeconds), join(outDir, `${id}_thumb.jpg`)),
+      prep.proxyArgs(path, 'libx264', join(outDir, `${id}_proxy.mp4`)),
+      prep.waveformArgs(path, join(outDir, `${id}_wave.png`)),
+    ].map(commandLine).join(' && '));
+  });
+  return lines;
+}
+
+/** Runs the lines from a shell, two at a time, and answers the seconds taken. */
+async function runTwoAtATime(lines) {
+  const started = performance.now();
+  await new Promise((resolvePromise, reject) => {
+    const child = spawn('xargs', ['-0', '-r', '-P', '2', '-n', '1', 'bash', '-c'], { stdio: ['pipe', 'inherit', 'inherit'] });
+    child.on('error', reject);
+    child.on('exit', (code) => (code === 0 ? resolvePromise() : reject(new Error(`xargs exited with ${code}`))));
+    child.stdin.end(lines.map((line) => `${line}\0`).join(''));
+  });
+  return (performance.now() - started) / 1000;
+}
+
+const fixtures = await makeFixtures();
+const size = async (paths) => (await Promise.all(paths.map((p) => stat(p)))).reduce((sum, s) => sum + s.size, 0);
+console.log(`media: ${photoCount} photos of 6000x4000 (${((await size(fixtures.photos)) / 1e6).toFixed(0)} MB), ` +
+  `${videoCount} videos of ${videoSeconds} s 1080p (${((await size(fixtures.videos)) / 1e6).toFixed(0)} MB)`);
+
+/** Imports and prepares the files in the running program; answers the seconds taken. */
+async function timeInProgram(app, paths) {
+  const result = await app.run(
+    `const h = window.__tesselonHarness;
+     h.loadProject(h.newProject());
+     const started = performance.now();
+     const { failed } = await h.importFiles(args[0]);
+     await h.preparationIdle(5);
+     const media = h.getState().project.media;
+     return { seconds: (performance.now() - started) / 1000, failed,
+              notReady: media.filter((m) => m.status !== 'ready').map((m) => m.name) };`,
+    paths,
+  );
+  if (result.failed.length || result.notReady.length) {
+    throw new Error(`not prepared: ${[...result.failed, ...result.notReady].join(', ')}`);
+  }
+  return result.seconds;
+}
+
+async function startProgram() {
+  const { startApp } = await import('../tests/e2e/harness.mjs');
+  const binary = process.env.TESSELON_BIN ?? join(root, 'build', 'src', 'app', 'tesselon');
+  const app = await startApp({ binary, timeoutMs: 30 * 60 * 1000 });
+  await loadIntoPage(app, 'bridge/testing/page-harness.ts');
+  // The program asks for its tools once at start-up; an import never waits for that survey.
+  await app.run('await window.__tesselonHarness.toolsInfo();');
+  return app;
+}
+
+const outDir = join(mediaDir, 'baseline-out');
+await rm(outDir, { recursive: true, force: true });
+await mkdir(outDir, { recursive: true });
+const jobs = await baselineJobs(fixtures, outDir);
+const app = options['skip-program'] ? undefined : await startProgram();
+const rows = { shell: { photos: [], videos: [] }, program: { photos: [], videos: [] } };
+const line = (label, photos, videos) =>
+  `${label}: photos ${photos.toFixed(1)} s, videos ${videos.toFixed(1)} s, total ${(photos + videos).toFixed(1)} s`;
+try {
+  // Rounds alternate between the two so that a busy machine weighs on both alike.
+  for (let round = 1; round <= rounds; round++) {
+    const shellPhotos = await runTwoAtATime(jobs.slice(0, photoCount));
+    const shellVideos = await runTwoAtATime(jobs.slice(photoCount));
+    rows.shell.photos.push(shellPhotos);
+    rows.shell.videos.push(shellVideos);
+    console.log(line(`round ${round}, FFmpeg from a shell, two at a time`, shellPhotos, shellVideos));
+    if (!app) continue;
+    const programPhotos = await timeInProgram(app, fixtures.photos);
+    const programVideos = await timeInProgram(app, fixtures.videos);
+    rows.program.photos.push(programPhotos);
+    rows.program.videos.push(programVideos);
+    console.log(line(`round ${round}, Tesselon import and preparation`, programPhotos, programVideos));
+  }
+} finally {
+  await app?.stop();
+}
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+console.log(line('median, FFmpeg from a shell, two at a time', median(rows.shell.photos), median(rows.shell.videos)));
+if (app) console.log(line('median, Tesselon import and preparation', median(rows.program.photos), median(rows.program.videos)));

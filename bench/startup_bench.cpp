@@ -1,0 +1,113 @@
+// Start-up time: from starting the program to the window showing the page's first paint, seen from
+// outside as a user sees it (the screen's pixels at the window's centre), with a fresh per-user
+// home each round. Also prints when the window first appears on the screen.
+// Run under an X server without a window manager (the window then opens at the screen's corner):
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- build/bench/startup_bench build/src/app/tesselon [rounds]
+#include <gdk/gdk.h>
+#include <glib.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Pixel&) const = default;
+};
+
+Pixel pixel_at(GdkWindow* root, int x, int y) {
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
+  Pixel p;
+  if (shot) {
+    const guchar* data = gdk_pixbuf_read_pixels(shot);
+    p = {data[0], data[1], data[2]};
+    g_object_unref(shot);
+  }
+  return p;
+}
+
+struct Round {
+  double window_ms = -1;
+  double paint_ms = -1;
+  Pixel colour;
+};
+
+Round measure(const char* program) {
+  gchar* home = g_dir_make_tmp("tesselon-startup-XXXXXX", nullptr);
+  gchar** env = g_get_environ();
+  for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    gchar* dir = g_build_filename(home, name, nullptr);
+    env = g_environ_setenv(env, name, dir, TRUE);
+    g_free(dir);
+  }
+  env = g_environ_setenv(env, "NO_AT_BRIDGE", "1", TRUE);
+  GdkWindow* root = gdk_get_default_root_window();
+  const Pixel before = pixel_at(root, 740, 460);
+  const Pixel blank{255, 255, 255};  // the web view before its first paint
+
+  gchar* argv[] = {const_cast<gchar*>(program), nullptr};
+  GPid pid = 0;
+  Round round;
+  auto start = Clock::now();
+  if (!g_spawn_async(nullptr, argv, env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, nullptr)) return round;
+  auto elapsed = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+  Pixel window_colour;  // the toolkit's window ground before the web view draws
+  while (elapsed() < 30000) {
+    Pixel now = pixel_at(root, 740, 460);
+    if (round.window_ms < 0 && !(now == before)) {
+      round.window_ms = elapsed();
+      window_colour = now;
+    }
+    if (round.window_ms >= 0 && !(now == before) && !(now == blank) && !(now == window_colour)) {
+      round.paint_ms = elapsed();
+      round.colour = now;
+      break;
+    }
+    g_usleep(2000);
+  }
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  g_spawn_close_pid(pid);
+  g_usleep(300000);  // let the screen settle back
+  gchar* rm[] = {const_cast<gchar*>("rm"), const_cast<gchar*>("-rf"), home, nullptr};
+  g_spawn_sync(nullptr, rm, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  g_free(home);
+  g_strfreev(env);
+  return round;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: startup_bench PROGRAM [rounds]\n");
+    return 2;
+  }
+  gdk_init(&argc, &argv);
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  std::vector<double> window, paint;
+  for (int i = 0; i < rounds; ++i) {
+    Round r = measure(argv[1]);
+    std::printf("  round %d: window %.0f ms, first paint %.0f ms (#%02x%02x%02x)\n", i + 1, r.window_ms, r.paint_ms,
+                r.colour.r, r.colour.g, r.colour.b);
+    if (r.window_ms >= 0) window.push_back(r.window_ms);
+    if (r.paint_ms >= 0) paint.push_back(r.paint_ms);
+  }
+  std::printf("start-up, median of %d rounds: window on screen %.0f ms, page's first paint %.0f ms\n", rounds,
+              median(window), median(paint));
+  return paint.size() == static_cast<std::size_t>(rounds) ? 0 : 1;
+}

@@ -1,0 +1,186 @@
+// Export end to end: the interface's export runner in the real program's page, against the real
+// host and FFmpeg. A 10 s movie of two pictures, a video with sound, a title, a chapter label, a
+// caption and music is exported as an MP4 and an MP3 in one run; both files are checked with
+// ffprobe, and the upload kit beside them with its chapter lines and SubRip timings.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { makeVideo } from './fixtures.mjs';
+import { startApp } from './harness.mjs';
+import { loadIntoPage } from './web-bundle.mjs';
+
+// The interface's own runner and model, bundled apart from the page's script (see page/export-harness.ts).
+const harnessEntry = '../tests/e2e/page/export-harness.ts';
+
+const ffmpeg = (args) =>
+  execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args], { stdio: 'pipe' });
+const ffprobe = (file) =>
+  JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_format', '-show_streams', file]));
+
+function makeFixtures(dir) {
+  const still = (name, source) => {
+    const file = path.join(dir, name);
+    ffmpeg(['-f', 'lavfi', '-i', `${source}=s=640x360`, '-frames:v', '1', file]);
+    return file;
+  };
+  const music = path.join(dir, 'music.m4a');
+  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=330:d=12', '-c:a', 'aac', music]);
+  return {
+    first: still('first.jpg', 'testsrc2'),
+    second: still('second.png', 'smptebars'),
+    clip: makeVideo(path.join(dir, 'clip.mp4'), { seconds: 4, size: '320x240', rate: 25 }),
+    music,
+  };
+}
+
+describe('export through the real program', () => {
+  let app;
+  let work;
+  let fixtures;
+  let folder;
+  let run;
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    fixtures = makeFixtures(work);
+    folder = path.join(work, 'My exports');
+    mkdirSync(folder);
+    app = await startApp({ timeoutMs: 240000 });
+    // An export outlasts WebDriver's default 30 s script limit on a busy machine.
+    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    await loadIntoPage(app, harnessEntry);
+    run = await app.run(
+      `const x = window.__TESSELON_EXPORT__;
+       const [f, folder] = args;
+       const picture = (id, file) => ({ id, path: file, name: id, kind: 'image', duration: 0, width: 640, height: 360,
+         rotation: 0, fps: 30, hasAudio: false, status: 'ready' });
+       const media = [
+         picture('media1', f.first),
+         picture('media2', f.second),
+         { id: 'media3', path: f.clip, name: 'clip.mp4', kind: 'video', duration: 4, width: 320, height: 240,
+           rotation: 0, fps: 25, hasAudio: true, status: 'ready' },
+         { id: 'media4', path: f.music, name: 'music.m4a', kind: 'audio', duration: 12, width: 0, height: 0,
+           rotation: 0, fps: 0, hasAudio: true, status: 'ready' },
+       ];
+       const clips = [x.newMainClip(media[0], 3), x.newMainClip(media[1], 3), x.newMainClip(media[2])];
+       const texts = [
+         x.newTextItem(0, 'Welcome', {}, 3),
+         { ...x.newTextItem(6, 'The river', {}, 3), role: 'chapter' },
+         { ...x.newTextItem(1, 'Hello there', {}, 2.5), role: 'caption' },
+       ];
+       const music = { ...x.newAudioItem(media[3], 0, 'music'), duration: 10 };
+       x.loadProject({ ...x.newProject('Trip: day 1'), width: 1280, height: 720, media, main: clips, texts, audio: [music] });
+       const job = (presetId, ext) => {
+         const settings = { ...x.findPreset(presetId) };
+         return { settings, label: settings.name, file: x.joinPath(folder, 'Trip - ' + presetId + '.' + ext),
+                  state: 'waiting', progress: 0, speed: '' };
+       };
+       const jobs = [job('whatsapp', 'mp4'), job('mp3', 'mp3')];
+       const lists = [];
+       const started = performance.now();
+       await x.runExports(jobs, folder, true, (list) => lists.push(list));
+       const last = lists[lists.length - 1];
+       return {
+         seconds: (performance.now() - started) / 1000,
+         jobs: last,
+         early: lists.some((l) => l.some((j) => j.progress >= 1 && j.state !== 'done')),
+         toasts: x.toasts.map((t) => t.text),
+         cache: (await x.toolsInfo()).cache,
+       };`,
+      fixtures,
+      folder,
+    );
+  });
+
+  after(async () => {
+    await app?.stop();
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  test('both jobs end done, with progress held below 1 until then, and no notification', () => {
+    assert.deepEqual(
+      run.jobs.map((j) => [j.state, j.progress, j.error ?? '']),
+      [['done', 1, ''], ['done', 1, '']],
+      JSON.stringify(run.jobs),
+    );
+    assert.equal(run.jobs[0].encoder, 'libx264');
+    assert.equal(run.jobs[1].encoder, null);
+    assert.equal(run.early, false);
+    assert.deepEqual(run.toasts, []);
+  });
+
+  test('the MP4 is 10 s of 1280 x 720 H.264 with AAC sound', () => {
+    const file = path.join(folder, 'Trip - whatsapp.mp4');
+    assert.ok(existsSync(file), file);
+    const info = ffprobe(file);
+    assert.ok(Math.abs(Number(info.format.duration) - 10) < 0.15, info.format.duration);
+    assert.ok(statSync(file).size > 50_000);
+    assert.equal(info.format.tags.title, 'Trip: day 1');
+    const video = info.streams.filter((s) => s.codec_type === 'video');
+    const audio = info.streams.filter((s) => s.codec_type === 'audio');
+    assert.deepEqual(video.map((s) => [s.codec_name, s.width, s.height, s.r_frame_rate]), [['h264', 1280, 720, '30/1']]);
+    assert.deepEqual(audio.map((s) => [s.codec_name, s.channels, s.sample_rate]), [['aac', 2, '48000']]);
+  });
+
+  test('the MP3 is 10 s of sound only', () => {
+    const file = path.join(folder, 'Trip - mp3.mp3');
+    const info = ffprobe(file);
+    assert.ok(Math.abs(Number(info.format.duration) - 10) < 0.15, info.format.duration);
+    assert.ok(statSync(file).size > 100_000);
+    assert.deepEqual(info.streams.map((s) => [s.codec_type, s.codec_name]), [['audio', 'mp3']]);
+  });
+
+  test('the upload kit lies beside the movies: description with chapters, SubRip captions, thumbnail', () => {
+    assert.equal(
+      readFileSync(path.join(folder, 'Trip_ day 1 - description.txt'), 'utf8'),
+      ['Trip: day 1', '', 'Chapters', '0:00 Welcome', '0:06 The river', '', 'Made with Tesselon'].join('\r\n'),
+    );
+    assert.equal(
+      readFileSync(path.join(folder, 'Trip_ day 1 - captions.srt'), 'utf8'),
+      '1\r\n00:00:01,000 --> 00:00:03,500\r\nHello there\r\n',
+    );
+    const thumbnail = ffprobe(path.join(folder, 'Trip_ day 1 - thumbnail.jpg'));
+    assert.deepEqual(thumbnail.streams.map((s) => [s.codec_name, s.width, s.height]), [['mjpeg', 1280, 720]]);
+  });
+
+  test('the work folder keeps each job\'s graph and the MP4\'s title pictures', () => {
+    const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
+    assert.equal(names.filter((n) => /^graph_[0-9a-z]+_[01]\.txt$/.test(n)).length, 2, names.join(' '));
+    assert.equal(names.filter((n) => /^text_[0-9a-z]+_0_t.+\.png$/.test(n)).length, 3, names.join(' '));
+    assert.equal(names.filter((n) => /^text_[0-9a-z]+_1_/.test(n)).length, 0);
+  });
+});
+
+describe('an export aimed at one of the movie\'s own files', () => {
+  test('fails at once with a clear message and leaves the file as it was', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
+    const before = readFileSync(clip);
+    const app = await startApp();
+    try {
+      await loadIntoPage(app, harnessEntry);
+      const jobs = await app.run(
+        `const x = window.__TESSELON_EXPORT__;
+         const media = { id: 'media1', path: args[0], name: 'clip.mp4', kind: 'video', duration: 1, width: 320,
+           height: 240, rotation: 0, fps: 25, hasAudio: true, status: 'ready' };
+         x.loadProject({ ...x.newProject('Clip'), width: 320, height: 240, media: [media], main: [x.newMainClip(media)] });
+         const settings = { ...x.findPreset('whatsapp') };
+         let last = [];
+         await x.runExports([{ settings, label: settings.name, file: args[0], state: 'waiting', progress: 0, speed: '' }],
+           args[1], false, (list) => { last = list; });
+         return last;`,
+        clip,
+        work,
+      );
+      assert.equal(jobs[0].state, 'failed');
+      assert.match(jobs[0].error, /clip\.mp4/);
+      assert.ok(readFileSync(clip).equals(before), 'the clip is untouched');
+    } finally {
+      await app.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});

@@ -1,0 +1,32 @@
+// Injected into the real program's page by the export suite and the export benchmark: the
+// interface's own export runner and model, bundled apart from the page's script so that a test can
+// drive them against the real host without a test hook in the product.
+import { newAudioItem, newMainClip, newProject, newTextItem } from '../../../web/model/project';
+import { getState, loadProject } from '../../../web/model/store';
+import { onToasts, type Toast } from '../../../web/model/toasts';
+import { buildExportGraph } from '../../../web/export/export-graph';
+import { findPreset } from '../../../web/export/presets';
+import { cancelExport, runExports } from '../../../web/bridge/export-runner';
+import { toolsInfo } from '../../../web/bridge/commands';
+import { joinPath } from '../../../web/bridge/paths';
+
+const toasts: Toast[] = [];
+onToasts((list) => {
+  for (const toast of list) if (!toasts.some((t) => t.id === toast.id)) toasts.push(toast);
+});
+
+(window as unknown as Record<string, unknown>).__TESSELON_EXPORT__ = {
+  newProject,
+  newMainClip,
+  newTextItem,
+  newAudioItem,
+  getState,
+  loadProject,
+  buildExportGraph,
+  findPreset,
+  runExports,
+  cancelExport,
+  toolsInfo,
+  joinPath,
+  toasts,
+};

@@ -1,0 +1,175 @@
+// Media import and preparation through the real program: the page's bridge code drives the real
+// host, the web view's picture decoding and canvas, and the real FFmpeg.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startApp } from './harness.mjs';
+import { loadIntoPage } from './web-bundle.mjs';
+
+const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
+const probe = (file) =>
+  JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_streams', file], { encoding: 'utf8' }))
+    .streams;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function makeFixtures(dir) {
+  const file = (name) => path.join(dir, name);
+  ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=8000x6000', '-frames:v', '1', '-q:v', '4', file('huge.jpg'));
+  ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=100x50', '-frames:v', '1', file('tiny.jpg'));
+  ffmpeg('-f', 'lavfi', '-i', 'color=c=red@0.5:s=300x200,format=rgba', '-frames:v', '1', file('clear.png'));
+  // TIFF: FFmpeg reads it, the web view does not, so it goes through the conversion file.
+  ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=400x300', '-frames:v', '1', file('scan.tif'));
+  const video = (name, size, seconds, sound) =>
+    ffmpeg('-f', 'lavfi', '-i', `testsrc2=s=${size}:r=30:d=${seconds}`,
+      ...(sound ? ['-f', 'lavfi', '-i', `sine=d=${seconds}`, '-c:a', 'aac'] : []),
+      '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', file(name));
+  video('wide.mp4', '1922x1080', 3, true);
+  video('silent.mp4', '640x480', 2, false);
+  for (let i = 1; i <= 5; i++) video(`clip${i}.mp4`, '1280x720', 4, true);
+  return file;
+}
+
+/** FFmpeg processes started by this program (found by its throw-away home), zombies left out. */
+function programFfmpegCount(dataHome) {
+  let count = 0;
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (readFileSync(`/proc/${pid}/comm`, 'utf8').trim() !== 'ffmpeg') continue;
+      if (readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z')) continue;
+      if (readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`XDG_DATA_HOME=${dataHome}`)) count += 1;
+    } catch {
+      // the process ended while we looked
+    }
+  }
+  return count;
+}
+
+describe('media preparation in the program', () => {
+  let app;
+  let dir;
+  let file;
+  let cache;
+  const projectPath = () => path.join(dir, 'Trip.tesselon');
+
+  before(async () => {
+    dir = mkdtempSync(path.join(tmpdir(), 'tesselon-prep-'));
+    file = makeFixtures(dir);
+    app = await startApp({ dialogScript: [projectPath()] });
+    await loadIntoPage(app, 'bridge/testing/page-harness.ts');
+    cache = await app.run('return (await window.__tesselonHarness.toolsInfo()).cache');
+    assert.ok(cache.startsWith(app.home.dataHome), cache);
+  });
+  after(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  /** Imports into a fresh project and waits until preparation is done; answers the records. */
+  const importAndPrepare = (paths) =>
+    app.run(
+      `const h = window.__tesselonHarness;
+       h.loadProject(h.newProject());
+       const result = await h.importFiles(args[0]);
+       await h.preparationIdle();
+       return { failed: result.failed, media: h.getState().project.media };`,
+      paths,
+    );
+
+  test('pictures get a working copy within 5000 pixels and a thumbnail within 320', async () => {
+    const { failed, media } = await importAndPrepare(['huge.jpg', 'tiny.jpg', 'clear.png', 'scan.tif'].map(file));
+    assert.deepEqual(failed, []);
+    const [huge, tiny, clear, scan] = media;
+    const size = (m) => [m.width, m.height];
+    assert.deepEqual(media.map((m) => m.status), ['ready', 'ready', 'ready', 'ready']);
+    assert.deepEqual([size(huge), size(tiny), size(clear), size(scan)], [[5000, 3750], [100, 50], [300, 200], [400, 300]]);
+
+    assert.equal(huge.work, path.join(cache, `${huge.id}_work.jpg`));
+    const [work] = probe(huge.work);
+    assert.deepEqual([work.codec_name, work.width, work.height], ['mjpeg', 5000, 3750]);
+    const thumbFile = path.join(dir, 'thumb.jpg');
+    assert.match(huge.thumb, /^data:image\/jpeg;base64,/);
+    writeFileSync(thumbFile, Buffer.from(huge.thumb.split(',')[1], 'base64'));
+    const [thumb] = probe(thumbFile);
+    assert.deepEqual([thumb.codec_name, thumb.width, thumb.height], ['mjpeg', 320, 240]);
+
+    // A PNG keeps its transparency in a PNG working copy.
+    assert.equal(clear.work, path.join(cache, `${clear.id}_work.png`));
+    const [png] = probe(clear.work);
+    assert.deepEqual([png.codec_name, png.pix_fmt], ['png', 'rgba']);
+
+    // A picture the web view cannot decode is converted first, then copied as JPEG.
+    assert.ok(existsSync(path.join(cache, `${scan.id}_conv.jpg`)));
+    assert.equal(scan.work, path.join(cache, `${scan.id}_work.jpg`));
+    assert.equal(tiny.work, path.join(cache, `${tiny.id}_work.jpg`));
+  });
+
+  test('videos get a thumbnail, a proxy and, with sound, a waveform', async () => {
+    const { media } = await importAndPrepare([file('wide.mp4'), file('silent.mp4')]);
+    const [wide, silent] = media;
+    assert.deepEqual(media.map((m) => m.status), ['ready', 'ready']);
+    assert.deepEqual(
+      [wide.thumb, wide.proxy, wide.wave],
+      ['_thumb.jpg', '_proxy.mp4', '_wave.png'].map((suffix) => path.join(cache, wide.id + suffix)),
+    );
+    const [thumb] = probe(wide.thumb);
+    assert.ok(Math.max(thumb.width, thumb.height) <= 320);
+    const [video, sound] = probe(wide.proxy);
+    assert.deepEqual([video.codec_name, video.width, video.height, video.pix_fmt], ['h264', 1280, 718, 'yuv420p']);
+    assert.deepEqual([sound.codec_name, sound.channels], ['aac', 2]);
+    const flags = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'packet=flags',
+      '-of', 'csv=p=0', wide.proxy], { encoding: 'utf8' }).trim().split('\n');
+    assert.deepEqual(flags.flatMap((f, i) => (f.startsWith('K') ? [i] : [])).slice(0, 4), [0, 15, 30, 45]);
+    const [wave] = probe(wide.wave);
+    assert.deepEqual([wave.codec_name, wave.width, wave.height], ['png', 1600, 120]);
+    assert.equal(silent.wave, undefined);
+    assert.ok(existsSync(silent.proxy));
+  });
+
+  test('five imports never run more than two preparations at once', async () => {
+    let peak = 0;
+    let watching = true;
+    const watcher = (async () => {
+      while (watching) {
+        peak = Math.max(peak, programFfmpegCount(app.home.dataHome));
+        await sleep(5);
+      }
+    })();
+    const { media } = await importAndPrepare([1, 2, 3, 4, 5].map((i) => file(`clip${i}.mp4`)));
+    watching = false;
+    await watcher;
+    assert.deepEqual(media.map((m) => m.status), ['ready', 'ready', 'ready', 'ready', 'ready']);
+    assert.equal(peak, 2);
+  });
+
+  test('a deleted proxy is made again after opening the project', async () => {
+    const saved = await app.run(
+      `const h = window.__tesselonHarness;
+       h.loadProject(h.newProject('Trip'));
+       await h.importFiles([args[0]]);
+       await h.preparationIdle();
+       await h.saveProject();
+       return h.getState();`,
+      file('silent.mp4'),
+    );
+    assert.equal(saved.filePath, projectPath());
+    const [media] = JSON.parse(readFileSync(projectPath(), 'utf8')).media;
+    assert.ok(existsSync(media.proxy));
+    rmSync(media.proxy);
+    const reopened = await app.run(
+      `const h = window.__tesselonHarness;
+       h.loadProject(h.newProject());
+       await h.openProject(args[0]);
+       const during = h.getState().project.media[0].status;
+       await h.preparationIdle();
+       return { during, media: h.getState().project.media[0], dirty: h.getState().dirty };`,
+      projectPath(),
+    );
+    assert.equal(reopened.during, 'processing');
+    assert.equal(reopened.media.status, 'ready');
+    assert.equal(reopened.dirty, false);
+    assert.ok(existsSync(media.proxy), 'the proxy is back');
+  });
+});

@@ -1,0 +1,228 @@
+// The loopback media server: the request rules as a table, then the real server over sockets.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "shell/byte_range.h"
+#include "shell/media_request.h"
+#include "shell/media_server.h"
+
+namespace {
+
+using shell::RangeKind;
+
+TEST(ByteRange, ReadsTheOneRangeFormMediaElementsSend) {
+  struct Case {
+    const char* header;
+    RangeKind kind;
+    std::uint64_t first, last;
+  };
+  const Case cases[] = {
+      {"bytes=0-99", RangeKind::partial, 0, 99},      {"bytes=100-", RangeKind::partial, 100, 999},
+      {"bytes=-100", RangeKind::partial, 900, 999},   {"bytes=-5000", RangeKind::partial, 0, 999},
+      {"bytes=990-5000", RangeKind::partial, 990, 999}, {"bytes=999-999", RangeKind::partial, 999, 999},
+      {"bytes=1000-", RangeKind::unsatisfiable, 0, 0}, {"bytes=-0", RangeKind::unsatisfiable, 0, 0},
+      {"bytes=5-1", RangeKind::whole, 0, 0},          {"bytes=0-1,5-6", RangeKind::whole, 0, 0},
+      {"items=0-1", RangeKind::whole, 0, 0},          {"bytes=x-1", RangeKind::whole, 0, 0},
+      {" bytes=1-2 ", RangeKind::partial, 1, 2},      {"", RangeKind::whole, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto r = shell::parse_range(c.header, 1000);
+    EXPECT_EQ(r.kind, c.kind) << c.header;
+    if (c.kind == RangeKind::partial) {
+      EXPECT_EQ(std::pair(r.range.first, r.range.last), std::pair(c.first, c.last)) << c.header;
+    }
+  }
+  EXPECT_EQ(shell::parse_range("bytes=0-", 0).kind, RangeKind::unsatisfiable);
+  EXPECT_EQ(shell::content_range(shell::parse_range("bytes=10-19", 1000), 1000), "bytes 10-19/1000");
+  EXPECT_EQ(shell::content_range(shell::parse_range("bytes=2000-", 1000), 1000), "bytes */1000");
+}
+
+TEST(MediaRequest, OnlyThisMachineTheSecretTheHostAndTheAppOrigin) {
+  const std::string_view everything[] = {"**"};
+  const std::string_view no_etc[] = {"/etc/**"};
+  shell::MediaServerRules rules{"s3cr3t", 4321, "app://localhost", {everything, no_etc}};
+  struct Case {
+    const char* method;
+    const char* host;
+    const char* origin;
+    const char* path;
+    bool loopback;
+    int status;
+    const char* file;
+    bool cors;
+  };
+  // Paths as the HTTP server hands them over: already percent-decoded.
+  const Case cases[] = {
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/me/a b.mp4", true, 200, "/home/me/a b.mp4", false},
+      {"HEAD", "127.0.0.1:4321", "app://localhost", "/s3cr3t//x\xc3\xa9 100%.mp4", true, 200, "/x\xc3\xa9 100%.mp4", true},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//x", false, 403, "", false},
+      {"POST", "127.0.0.1:4321", "", "/s3cr3t//x", true, 405, "", false},
+      {"OPTIONS", "127.0.0.1:4321", "app://localhost", "/s3cr3t//x", true, 405, "", false},
+      {"GET", "localhost:4321", "", "/s3cr3t//x", true, 403, "", false},
+      {"GET", "evil.example:4321", "", "/s3cr3t//x", true, 403, "", false},
+      {"GET", "", "", "/s3cr3t//x", true, 403, "", false},
+      {"GET", "127.0.0.1:4321", "https://evil.example", "/s3cr3t//x", true, 403, "", false},
+      {"GET", "127.0.0.1:4321", "null", "/s3cr3t//x", true, 403, "", false},
+      {"GET", "127.0.0.1:4321", "", "//x", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/x", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/wrong//x", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3tt//x", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t/", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t/relative.mp4", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/../etc/x", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/./x", true, 404, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//etc/passwd", true, 403, "", false},
+  };
+  for (const auto& c : cases) {
+    auto d = shell::check_media_request(rules, {c.method, c.host, c.origin, c.path, c.loopback});
+    EXPECT_EQ(d.status, c.status) << c.method << " " << c.host << " " << c.origin << " " << c.path;
+    if (c.status == 200) {
+      EXPECT_EQ(d.file, c.file);
+      EXPECT_EQ(d.cors, c.cors);
+    }
+  }
+  EXPECT_EQ(shell::media_base_url(rules), "http://127.0.0.1:4321/s3cr3t/");
+}
+
+struct Reply {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // lower-case names
+  std::string body;
+};
+
+// One HTTP/1.1 exchange over a plain socket, so every header (Host included) is exactly ours.
+Reply http_exchange(int port, const std::string& request) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return {};
+  }
+  ::send(fd, request.data(), request.size(), 0);
+  std::string raw;
+  char buffer[65536];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  Reply reply;
+  auto end = raw.find("\r\n\r\n");
+  if (end == std::string::npos) return reply;
+  std::string head = raw.substr(0, end);
+  reply.body = raw.substr(end + 4);
+  reply.status = std::stoi(head.substr(9, 3));
+  for (size_t at = head.find("\r\n"); at != std::string::npos;) {
+    size_t next = head.find("\r\n", at + 2);
+    std::string line = head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    auto colon = line.find(':');
+    std::string name = line.substr(0, colon);
+    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    reply.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+    at = next;
+  }
+  return reply;
+}
+
+std::string encode(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+class MediaServerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("tesselon-media-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    file_ = (folder_ / "clip ü 1.mp4").string();
+    content_.resize(3 * 1024 * 1024 + 17);  // several chunks and a ragged end
+    std::mt19937 random(7);
+    for (auto& ch : content_) ch = static_cast<char>(random());
+    std::ofstream(file_, std::ios::binary).write(content_.data(), static_cast<std::streamsize>(content_.size()));
+    auto started = shell::MediaServer::start("app://localhost", {everything_, {}});
+    ASSERT_TRUE(started) << started.error();
+    server_ = std::move(*started);
+    auto base = server_->base_url();  // http://127.0.0.1:PORT/SECRET/
+    auto port_end = base.find('/', 17);
+    port_ = std::stoi(base.substr(17, port_end - 17));
+    prefix_ = base.substr(port_end);
+  }
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  Reply get(const std::string& path, const std::string& extra = "", const std::string& method = "GET",
+            const std::string& host = "") {
+    return http_exchange(port_, method + " " + path + " HTTP/1.1\r\nHost: " +
+                               (host.empty() ? "127.0.0.1:" + std::to_string(port_) : host) + "\r\n" + extra +
+                               "Connection: close\r\n\r\n");
+  }
+
+  const std::string_view everything_[1] = {"**"};
+  std::filesystem::path folder_;
+  std::string file_, content_, prefix_;
+  int port_ = 0;
+  std::unique_ptr<shell::MediaServer> server_;
+};
+
+TEST_F(MediaServerTest, ServesWholeFilesAndRangesByteForByte) {
+  auto whole = get(prefix_ + encode(file_));
+  EXPECT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.headers["content-type"], "video/mp4");
+  EXPECT_EQ(whole.headers["accept-ranges"], "bytes");
+  EXPECT_EQ(whole.headers.count("access-control-allow-origin"), 0u);
+  EXPECT_TRUE(whole.body == content_);
+
+  auto middle = get(prefix_ + encode(file_), "Range: bytes=1048570-2097160\r\n");
+  EXPECT_EQ(middle.status, 206);
+  EXPECT_EQ(middle.headers["content-range"],
+            "bytes 1048570-2097160/" + std::to_string(content_.size()));
+  EXPECT_TRUE(middle.body == content_.substr(1048570, 2097160 - 1048570 + 1));
+
+  auto tail = get(prefix_ + encode(file_), "Range: bytes=-10\r\n");
+  EXPECT_EQ(tail.status, 206);
+  EXPECT_TRUE(tail.body == content_.substr(content_.size() - 10));
+
+  auto past = get(prefix_ + encode(file_), "Range: bytes=99999999-\r\n");
+  EXPECT_EQ(past.status, 416);
+  EXPECT_EQ(past.headers["content-range"], "bytes */" + std::to_string(content_.size()));
+
+  auto head = get(prefix_ + encode(file_), "", "HEAD");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.headers["content-length"], std::to_string(content_.size()));
+  EXPECT_TRUE(head.body.empty());
+}
+
+TEST_F(MediaServerTest, AnswersTheAppOriginWithCorsAndRefusesEverythingElse) {
+  auto app = get(prefix_ + encode(file_), "Origin: app://localhost\r\nRange: bytes=0-3\r\n");
+  EXPECT_EQ(app.status, 206);
+  EXPECT_EQ(app.headers["access-control-allow-origin"], "app://localhost");
+
+  EXPECT_EQ(get(prefix_ + encode(file_), "Origin: https://evil.example\r\n").status, 403);
+  EXPECT_EQ(get(prefix_ + encode(file_), "", "GET", "evil.example").status, 403);
+  EXPECT_EQ(get(prefix_ + encode(file_), "", "POST").status, 405);
+  EXPECT_EQ(get("/" + encode(file_)).status, 404);                    // no secret
+  EXPECT_EQ(get("/0123456789abcdef0123456789abcdef/" + encode(file_)).status, 404);  // a wrong one
+  EXPECT_EQ(get(prefix_ + encode(folder_.string())).status, 404);     // a folder
+  EXPECT_EQ(get(prefix_ + encode(file_ + ".missing")).status, 404);
+  auto dotted = get(prefix_ + encode(folder_.string() + "/../" + folder_.filename().string() + "/clip ü 1.mp4"));
+  EXPECT_TRUE(dotted.status == 400 || dotted.status == 404) << dotted.status;
+}
+
+}  // namespace

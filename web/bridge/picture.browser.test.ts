@@ -1,0 +1,38 @@
+import { describe, expect, it } from 'vitest';
+import { dataUrlPayload, loadImage, scaledCanvas } from './picture';
+
+function source(width: number, height: number): HTMLCanvasElement {
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const ctx = canvas.getContext('2d')!;
+  ctx.fillStyle = '#00ff00';
+  ctx.fillRect(0, 0, width, height);
+  return canvas;
+}
+
+describe('scaledCanvas', () => {
+  it.each([
+    [8000, 6000, 5000, [5000, 3750]],
+    [8000, 6000, 320, [320, 240]],
+    [6000, 8000, 320, [240, 320]],
+    [100, 50, 5000, [100, 50]],
+    [9000, 3, 5000, [5000, 2]],
+    [1, 1, 320, [2, 2]],
+  ])('%i x %i within %i is %j', (width, height, longest, size) => {
+    const canvas = scaledCanvas(source(width, height), width, height, longest);
+    expect([canvas.width, canvas.height]).toEqual(size);
+    const pixel = canvas.getContext('2d')!.getImageData(canvas.width - 1, canvas.height - 1, 1, 1).data;
+    expect(Array.from(pixel)).toEqual([0, 255, 0, 255]);
+  });
+});
+
+describe('loadImage', () => {
+  it('loads a picture and fails with "image" on one it cannot decode', async () => {
+    const png = source(3, 2).toDataURL('image/png');
+    const image = await loadImage(png);
+    expect([image.naturalWidth, image.naturalHeight]).toEqual([3, 2]);
+    expect(atob(dataUrlPayload(png)).slice(1, 4)).toBe('PNG');
+    await expect(loadImage('data:image/png;base64,AAAA')).rejects.toThrow(/^image$/);
+  });
+});
