@@ -30,6 +30,12 @@ const n = graphNumber;
 
 const quarterTurns: Readonly<Record<number, string>> = { 90: 'transpose=1', 180: 'hflip,vflip', 270: 'transpose=2' };
 
+/** The media's size after a quarter turn: sides swapped for 90 and 270 degrees. */
+export function rotatedSize(media: Pick<Media, 'width' | 'height'>, rotate: number): { w: number; h: number } {
+  const sideways = rotate === 90 || rotate === 270;
+  return sideways ? { w: media.height, h: media.width } : { w: media.width, h: media.height };
+}
+
 /** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour. */
 function sourceFilters(r: ClipChainRequest): string[] {
   const { clip, media } = r;
@@ -42,8 +48,8 @@ function sourceFilters(r: ClipChainRequest): string[] {
   if (v.flipH) filters.push('hflip');
   if (v.flipV) filters.push('vflip');
   if (v.straighten !== 0) {
-    const sideways = v.rotate === 90 || v.rotate === 270;
-    const s = straightenScale(v.straighten, sideways ? media.height : media.width, sideways ? media.width : media.height);
+    const turned = rotatedSize(media, v.rotate);
+    const s = straightenScale(v.straighten, turned.w, turned.h);
     filters.push(
       `rotate=${n((v.straighten * Math.PI) / 180)}:ow=iw:oh=ih:c=black`,
       `crop=trunc(iw/${n(s)}/2)*2:trunc(ih/${n(s)}/2)*2`,

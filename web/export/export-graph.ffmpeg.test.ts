@@ -74,8 +74,13 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
     { duration: 11.5, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac' }],
   ['a video with sound and speed changes', () => movie({
     fps: 25, media: all(),
-    main: [clip(camera, { speed: 2, out: 3 }), clip(camera, { id: 'm2', speed: 0.5, out: 1, transition: { kind: 'wipeleft', duration: 0.5 } })],
-  }), small('yt-1080'), { duration: 3, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
+    main: [
+      clip(camera, { speed: 2, out: 3 }),
+      clip(camera, { id: 'm2', speed: 0.5, out: 1, transition: { kind: 'wipeleft', duration: 0.5 } }),
+      // Runs 0.5 s past the end of its source: the last frame fills the rest.
+      clip(camera, { id: 'm3', in: 2.5, out: 3.5 }),
+    ],
+  }), small('yt-1080'), { duration: 4, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
   ['picture-in-picture with sound', () => movie({
     fps: 15, media: all(), main: [clip(photo, { out: 4 })],
     overlays: [
@@ -101,6 +106,13 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
     media: all(), main: [clip(photo)],
     audio: [{ id: 'a1', mediaId: 'song', track: 'music', start: 1, in: 0, duration: 12, volume: 0.7, fadeIn: 1, fadeOut: 2, loop: false }],
   }), settings('mp3'), { duration: 13, video: null, audio: 'mp3', audible: [[10, 1, -40]] }],
+  ['a clip whose media is gone keeps its time between transitions', () => ({
+    ...movie({
+      fps: 15, main: [clip(photo, { out: 2 }), clip(square, { out: 2, transition: { kind: 'fade', duration: 0.5 } }),
+        clip(portrait, { out: 2, transition: { kind: 'slideup', duration: 0.5 } })],
+    }),
+    media: all().filter((m) => m.id !== 'square'),
+  }), small('yt-1080'), { duration: 5, size: [320, 180], video: 'h264', audio: 'aac' }],
   ['a WAV of a video with sound', () => movie({ media: all(), main: [clip(camera, { out: 3 })] }), settings('wav'),
     { duration: 3, video: null, audio: 'pcm_s16le', audible: [[1, 1, -40]] }],
   ['a ProRes master', () => movie({ fps: 25, media: all(), main: [clip(camera, { out: 2 })] }), small('stream-master'),
