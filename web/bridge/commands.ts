@@ -3,7 +3,8 @@
 // caller has tested `inShell`.
 import { invokeShell, type ToolsInfo } from './shell-api';
 import { inShell, isMobile } from './platform';
-import { mobileCall, type DeviceCaps } from './mobile';
+import type { DeviceCaps } from './mobile';
+import { deviceCall } from './device-plugin';
 
 /** What the interface assumes in a plain browser, where there is no host. */
 export const toolsInfoFallback: ToolsInfo = Object.freeze({
@@ -32,7 +33,7 @@ export function isContentUri(path: string): boolean {
 
 /** ffprobe's JSON output for the file, as text. Shell only. */
 export async function probeFile(path: string): Promise<string> {
-  if (isMobile) return (await mobileCall<{ json: string }>('probe', { path })).json;
+  if (isMobile) return (await deviceCall('probe', { path })).json;
   return invokeShell('probe', { path });
 }
 
@@ -45,7 +46,7 @@ export async function fileExists(path: string): Promise<boolean> {
 /** Shell only. */
 export async function writeText(path: string, text: string): Promise<void> {
   if (isContentUri(path)) {
-    await mobileCall('write_uri', { path, text });
+    await deviceCall('write_uri', { path, text });
     return;
   }
   await invokeShell('write_text', { path, text });
@@ -53,7 +54,7 @@ export async function writeText(path: string, text: string): Promise<void> {
 
 /** Shell only. */
 export async function readText(path: string): Promise<string> {
-  if (isContentUri(path)) return (await mobileCall<{ text: string }>('read_uri', { path })).text;
+  if (isContentUri(path)) return (await deviceCall('read_uri', { path })).text;
   return invokeShell('read_text', { path });
 }
 
@@ -74,5 +75,5 @@ export function cancelJob(id: string): Promise<boolean> {
 
 /** Phone and tablet builds only. */
 export function deviceCaps(): Promise<DeviceCaps> {
-  return mobileCall<DeviceCaps>('caps');
+  return deviceCall('caps');
 }

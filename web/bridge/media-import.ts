@@ -6,7 +6,7 @@ import { isMobile } from './platform';
 import { baseName } from './paths';
 import { probeFile } from './commands';
 import { openDialog } from './dialogs';
-import { mobileCall } from './mobile';
+import { deviceCall } from './device-plugin';
 import { mediaExtensions } from './media-kinds';
 import { mediaFromProbe } from './probe-media';
 import { prepareMedia } from './preparation';
@@ -24,7 +24,7 @@ export interface ImportResult {
 export async function keepPicked(entry: string): Promise<string> {
   const path = entry.startsWith('file://') ? decodeURIComponent(new URL(entry).pathname) : entry;
   if (!isMobile) return path;
-  return (await mobileCall<{ path: string }>('keep', { path })).path;
+  return (await deviceCall('keep', { path })).path;
 }
 
 function asList(answer: string | string[] | null): string[] {

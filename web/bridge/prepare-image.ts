@@ -4,7 +4,7 @@ import type { Media } from '../model/project';
 import { isMobile } from './platform';
 import { joinPath, mediaUrl } from './paths';
 import { runFfmpeg } from './ffmpeg';
-import { mobileCall } from './mobile';
+import { deviceCall } from './device-plugin';
 import { writeBase64 } from './commands';
 import { conversionArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
@@ -27,7 +27,7 @@ async function decodablePicture(media: Media, folder: string): Promise<HTMLImage
     return await loadImage(mediaUrl(media.path));
   } catch {
     const converted = joinPath(folder, `${media.id}_conv.jpg`);
-    if (isMobile) await mobileCall('to_jpeg', { path: media.path, out: converted });
+    if (isMobile) await deviceCall('to_jpeg', { path: media.path, out: converted });
     else await runFfmpeg(conversionArgs(media.path, converted));
     return loadImage(mediaUrl(converted));
   }

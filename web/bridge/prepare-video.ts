@@ -4,7 +4,7 @@ import { pickEncoder } from '../export/encoders';
 import { isMobile } from './platform';
 import { joinPath } from './paths';
 import { runFfmpeg } from './ffmpeg';
-import { mobileCall } from './mobile';
+import { deviceCall } from './device-plugin';
 import { proxyArgs, thumbnailTime, videoThumbnailArgs, waveformArgs } from './prepare-args';
 import { updateMedia } from './media-store';
 
@@ -17,7 +17,7 @@ export async function prepareVideo(media: Media, folder: string, encoders: reado
   const thumb = joinPath(folder, `${media.id}_thumb.jpg`);
   const at = thumbnailTime(media.duration);
   if (isMobile) {
-    await mobileCall('thumbnail', { path: media.path, out: thumb, at, max: 320 }).catch(() => undefined);
+    await deviceCall('thumbnail', { path: media.path, out: thumb, at, max: 320 }).catch(() => undefined);
     updateMedia(media.id, { thumb, status: 'ready' });
     return;
   }
@@ -32,7 +32,7 @@ export async function prepareVideo(media: Media, folder: string, encoders: reado
 export async function prepareWaveform(media: Media, folder: string): Promise<void> {
   const wave = joinPath(folder, `${media.id}_wave.png`);
   try {
-    if (isMobile) await mobileCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
+    if (isMobile) await deviceCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
     else await runFfmpeg(waveformArgs(media.path, wave));
   } catch {
     // silent: the sound rows then draw without a waveform
