@@ -2,7 +2,7 @@
 // inputs, one filter graph that builds the finished picture and sound, and the output options.
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, Project } from '../model/project';
-import { findMedia, layoutMain, movieLength } from '../model/timeline';
+import { findMedia, layoutMain, mainTrackEnd, movieLength } from '../model/timeline';
 import { overlayRect } from '../render/overlays';
 import { textFadeLength, textSlideAmount } from '../render/titles';
 import { clipVideoChain } from './clip-chain';
@@ -77,6 +77,29 @@ function safeSettings(s: ExportSettings): ExportSettings {
     audioKbps: size(s.audioKbps) };
 }
 
+/** What the steps below share: the export's shape, and the inputs, chains and sound labels so far. */
+interface Assembly {
+  project: Project;
+  W: number;
+  H: number;
+  F: number;
+  len: number;
+  hasPicture: boolean;
+  hasSound: boolean;
+  soundOnly: boolean;
+  /** The background as FFmpeg colour text. */
+  background: string;
+  inputs: string[][];
+  chains: string[];
+  voice: string[];
+  music: string[];
+}
+
+/** Appends an input's arguments and gives its input number. */
+function addInput(a: Assembly, args: string[]): number {
+  return a.inputs.push(args) - 1;
+}
+
 export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
   const project = exportableProject(request.project);
   const settings = safeSettings(request.settings);
@@ -87,17 +110,48 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
   if (!(len > 0)) throw new Error(emptyTimelineMessage);
 
   const soundOnly = isAudioOnlyCodec(format);
-  const hasPicture = !soundOnly;
-  const hasSound = format !== 'gif';
-  const background = ffColour(project.background);
+  const a: Assembly = {
+    project, W, H, F, len, soundOnly, hasPicture: !soundOnly, hasSound: format !== 'gif',
+    background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
+  };
+  const main = addMainTrack(a);
+  let base = addOverlays(a, addBase(a, main));
+  if (a.hasPicture) {
+    base = addTitles(a, request.textPngs, base);
+    a.chains.push(format === 'gif'
+      // One palette for the whole animation from the frames' differences, with ordered dithering.
+      ? `[${base}]fps=${g(F)},split[g1][g2];[g1]palettegen=stats_mode=diff[pal];[g2][pal]paletteuse=dither=bayer:bayer_scale=4[vout]`
+      : `[${base}]format=${format === 'prores' ? 'yuv422p10le' : 'yuv420p'}[vout]`);
+  }
+  if (a.hasSound) addSoundOutput(a);
 
-  const inputs: string[][] = [];
-  const addInput = (args: string[]) => inputs.push(args) - 1;
-  const chains: string[] = [];
-  const voice: string[] = [];
-  const music: string[] = [];
+  const args = [...a.inputs.flat(), filterGraphOption(request.ffmpegVersion), request.graphPath];
+  if (a.hasPicture) args.push('-map', '[vout]');
+  if (a.hasSound) args.push('-map', '[aout]');
+  let encoder: string | null = null;
+  if (format === 'gif') {
+    args.push('-loop', '0');
+  } else if (a.hasPicture) {
+    encoder = format === 'prores' ? 'prores_ks' : pickEncoder(format, request.encoders, settings.hardware);
+    if (!encoder) throw new Error(noEncoderMessage(format));
+    args.push(...videoEncoderArgs(format, encoder, effectiveVideoKbps(settings, F), F),
+      '-color_range', 'tv', '-colorspace', 'bt709', '-color_primaries', 'bt709', '-color_trc', 'bt709');
+  } else {
+    args.push('-vn');
+  }
+  if (a.hasSound) args.push(...audioEncoderArgs(format, settings.container, settings.audioKbps));
+  if (['mp4', 'mov', 'm4a'].includes(settings.container)) args.push('-movflags', '+faststart');
+  args.push('-t', g(len), '-metadata', `title=${project.name}`, request.out);
 
-  // Main track: clips joined by transitions or cuts.
+  return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F };
+}
+
+/**
+ * The main track: each clip's chains, joined by transitions or cuts, and each clip's sound on the
+ * voice list. Returns the label of the joined picture, or "" when no clip made one.
+ */
+function addMainTrack(a: Assembly): string {
+  const { project, W, H, F } = a;
   const laidOut = layoutMain(project.main);
   let running = '';
   laidOut.forEach((lc, n) => {
@@ -106,62 +160,67 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
     const c = lc.end - lc.start;
     const usable = media && media.kind !== 'audio';
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
-    if (soundOnly && !clipSound) return;
+    if (a.soundOnly && !clipSound) return;
     const input = usable
-      ? addInput(media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
+      ? addInput(a, media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
       : -1;
-    if (hasPicture) {
+    if (a.hasPicture) {
       const label = `v${n}`;
-      chains.push(usable
+      a.chains.push(usable
         ? clipVideoChain({ input: `${input}:v`, output: label, clip, media, length: c, width: W, height: H, fps: F,
           background: project.background, prefix: `c${n}` })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
-        : `color=c=${background}:s=${W}x${H}:r=${g(F)}:d=${g(c)},setsar=1,format=yuv420p[${label}]`);
+        : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(c)},setsar=1,format=yuv420p[${label}]`);
       if (!running) {
         running = label;
       } else {
         const joined = `x${n}`;
-        chains.push(lc.trans > 0
+        a.chains.push(lc.trans > 0
           ? `[${running}][${label}]xfade=transition=${clip.transition?.kind ?? 'fade'}:duration=${g(lc.trans)}:offset=${g(lc.start)}[${joined}]`
           : `[${running}][${label}]concat=n=2:v=1:a=0[${joined}]`);
         running = joined;
       }
     }
-    if (hasSound && clipSound) {
+    if (a.hasSound && clipSound) {
       // Clip sound always fades a little, and cross-fades through every transition.
-      chains.push(soundChain({
+      a.chains.push(soundChain({
         input, label: `ma${n}`, speed: clip.speed, length: c, volume: clip.volume, start: lc.start,
         fadeIn: Math.max(clip.fadeIn, lc.trans, 0.02),
         fadeOut: Math.max(clip.fadeOut, laidOut[n + 1]?.trans ?? 0, 0.02),
       }));
-      voice.push(`ma${n}`);
+      a.voice.push(`ma${n}`);
     }
   });
+  return running;
+}
 
-  // The picture under everything, lasting the movie's length.
-  let base = running;
-  if (hasPicture) {
-    const mainEnd = laidOut.length ? laidOut[laidOut.length - 1].end : 0;
-    if (!running) {
-      chains.push(`color=c=${background}:s=${W}x${H}:r=${g(F)}:d=${g(len)},format=yuv420p[base]`);
-      base = 'base';
-    } else if (mainEnd < len - 0.001) {
-      chains.push(`[${running}]tpad=stop_mode=add:stop_duration=${g(len - mainEnd)}:color=${background}[base]`);
-      base = 'base';
-    }
+/** The picture under everything, lasting the movie's length: the main track, padded, or the background. */
+function addBase(a: Assembly, main: string): string {
+  if (!a.hasPicture) return main;
+  const { W, H, F, len } = a;
+  if (!main) {
+    a.chains.push(`color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(len)},format=yuv420p[base]`);
+    return 'base';
   }
+  const mainEnd = mainTrackEnd(a.project);
+  if (mainEnd >= len - 0.001) return main;
+  a.chains.push(`[${main}]tpad=stop_mode=add:stop_duration=${g(len - mainEnd)}:color=${a.background}[base]`);
+  return 'base';
+}
 
-  // Picture-in-picture items, and their sound.
+/** Picture-in-picture items laid over the base in list order, and their sound. Returns the new base. */
+function addOverlays(a: Assembly, base: string): string {
+  const { project, W, H, F } = a;
   project.overlays.forEach((item, n) => {
     const media = findMedia(project, item.mediaId);
     if (!media || media.kind === 'audio' || !(item.duration > 0)) return;
     const fl = Math.min(item.fade, item.duration / 3);
-    const heard = hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
+    const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
-    if (hasPicture) {
+    if (a.hasPicture) {
       const still = media.kind === 'image';
-      input = addInput(still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
+      input = addInput(a, still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
       const rect = overlayRect(item, media.width, media.height, W, H);
       const filters = ['setpts=PTS-STARTPTS', ...(still ? [] : [`fps=${g(F)}`]),
         `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
@@ -171,88 +230,57 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
         filters.push(`fade=t=in:st=0:d=${g(fl)}:alpha=1`, `fade=t=out:st=${g(item.duration - fl)}:d=${g(fl)}:alpha=1`);
       }
       filters.push(`setpts=PTS-STARTPTS+${g(item.start)}/TB`);
-      chains.push(`[${input}:v]${filters.join(',')}[ov${n}]`);
-      chains.push(`[${base}][ov${n}]overlay=x=${Math.round(rect.x)}:y=${Math.round(rect.y)}:eof_action=pass:` +
+      a.chains.push(`[${input}:v]${filters.join(',')}[ov${n}]`);
+      a.chains.push(`[${base}][ov${n}]overlay=x=${Math.round(rect.x)}:y=${Math.round(rect.y)}:eof_action=pass:` +
         `${between(item.start, item.start + item.duration)}[oc${n}]`);
       base = `oc${n}`;
     } else if (heard) {
-      input = addInput(videoInput(media, item.in, item.duration));
+      input = addInput(a, videoInput(media, item.in, item.duration));
     }
     if (heard) {
-      chains.push(soundChain({ input, label: `oa${n}`, length: item.duration, volume: item.volume, fadeIn: fl,
+      a.chains.push(soundChain({ input, label: `oa${n}`, length: item.duration, volume: item.volume, fadeIn: fl,
         fadeOut: fl, start: item.start }));
-      voice.push(`oa${n}`);
+      a.voice.push(`oa${n}`);
     }
   });
+  return base;
+}
 
-  // Titles: pictures drawn by the compositor, faded and slid in here.
-  if (hasPicture) {
-    project.texts.forEach((text, n) => {
-      if (!Object.hasOwn(request.textPngs, text.id) || !(text.duration > 0)) return;
-      const input = addInput(stillInput(inputPath(request.textPngs[text.id]), F));
-      const f = textFadeLength(text.duration);
-      const anim = text.style.anim;
-      const filters = ['format=rgba', repeatStill(framesFor(text.duration, F))];
-      if (anim !== 'none') {
-        filters.push(`fade=t=in:st=0:d=${g(f)}:alpha=1`, `fade=t=out:st=${g(text.duration - f)}:d=${g(f)}:alpha=1`);
-      }
-      filters.push(`setpts=PTS-STARTPTS+${g(text.start)}/TB`);
-      chains.push(`[${input}:v]${filters.join(',')}[tx${n}]`);
-      // The entrance: (1 - progress)^2 over the fade-in, as the preview eases it.
-      const ease = `pow(1-min(1,max(0,(t-${g(text.start)})/${g(f)})),2)`;
-      const slide = (amount: number) => `'${g(amount)}*${ease}'`;
-      const x = anim === 'slide-left' ? slide(textSlideAmount * W) : anim === 'slide-right' ? `'-${g(textSlideAmount * W)}*${ease}'` : '0';
-      const y = anim === 'slide-up' ? slide(textSlideAmount * H) : '0';
-      chains.push(`[${base}][tx${n}]overlay=x=${x}:y=${y}:eof_action=pass:` +
-        `${between(text.start, text.start + text.duration)}[tc${n}]`);
-      base = `tc${n}`;
-    });
-
-    chains.push(format === 'gif'
-      // One palette for the whole animation from the frames' differences, with ordered dithering.
-      ? `[${base}]fps=${g(F)},split[g1][g2];[g1]palettegen=stats_mode=diff[pal];[g2][pal]paletteuse=dither=bayer:bayer_scale=4[vout]`
-      : `[${base}]format=${format === 'prores' ? 'yuv422p10le' : 'yuv420p'}[vout]`);
-  }
-
-  if (hasSound) chains.push(...soundOutput(project, len, addInput, voice, music));
-
-  // Output options.
-  const args = [...inputs.flat(), filterGraphOption(request.ffmpegVersion), request.graphPath];
-  if (hasPicture) args.push('-map', '[vout]');
-  if (hasSound) args.push('-map', '[aout]');
-  let encoder: string | null = null;
-  if (format === 'gif') {
-    args.push('-loop', '0');
-  } else if (hasPicture) {
-    encoder = format === 'prores' ? 'prores_ks' : pickEncoder(format, request.encoders, settings.hardware);
-    if (!encoder) throw new Error(noEncoderMessage(format));
-    args.push(...videoEncoderArgs(format, encoder, effectiveVideoKbps(settings, F), F),
-      '-color_range', 'tv', '-colorspace', 'bt709', '-color_primaries', 'bt709', '-color_trc', 'bt709');
-  } else {
-    args.push('-vn');
-  }
-  if (hasSound) args.push(...audioEncoderArgs(format, settings.container, settings.audioKbps));
-  if (['mp4', 'mov', 'm4a'].includes(settings.container)) args.push('-movflags', '+faststart');
-  args.push('-t', g(len), '-metadata', `title=${project.name}`, request.out);
-
-  return { args, graph: chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F };
+/** Titles: pictures drawn by the compositor, faded and slid in here as the preview animates them. */
+function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: string): string {
+  const { W, H, F } = a;
+  a.project.texts.forEach((text, n) => {
+    if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
+    const input = addInput(a, stillInput(inputPath(textPngs[text.id]), F));
+    const f = textFadeLength(text.duration);
+    const anim = text.style.anim;
+    const filters = ['format=rgba', repeatStill(framesFor(text.duration, F))];
+    if (anim !== 'none') {
+      filters.push(`fade=t=in:st=0:d=${g(f)}:alpha=1`, `fade=t=out:st=${g(text.duration - f)}:d=${g(f)}:alpha=1`);
+    }
+    filters.push(`setpts=PTS-STARTPTS+${g(text.start)}/TB`);
+    a.chains.push(`[${input}:v]${filters.join(',')}[tx${n}]`);
+    // The entrance: 6 % of the frame, eased by (1 - progress)^2 over the fade-in.
+    const ease = `pow(1-min(1,max(0,(t-${g(text.start)})/${g(f)})),2)`;
+    const slide = (sign: string, amount: number) => `'${sign}${g(amount)}*${ease}'`;
+    const x = anim === 'slide-left' ? slide('', textSlideAmount * W) : anim === 'slide-right' ? slide('-', textSlideAmount * W) : '0';
+    const y = anim === 'slide-up' ? slide('', textSlideAmount * H) : '0';
+    a.chains.push(`[${base}][tx${n}]overlay=x=${x}:y=${y}:eof_action=pass:` +
+      `${between(text.start, text.start + text.duration)}[tc${n}]`);
+    base = `tc${n}`;
+  });
+  return base;
 }
 
 /** Sound items, the voice and music buses, ducking, and the final level: chains ending in [aout]. */
-function soundOutput(
-  project: Project,
-  len: number,
-  addInput: (args: string[]) => number,
-  voice: string[],
-  music: string[],
-): string[] {
-  const chains: string[] = [];
+function addSoundOutput(a: Assembly): void {
+  const { project, len, chains, voice, music } = a;
   project.audio.forEach((item, n) => {
     const media = findMedia(project, item.mediaId);
     if (!media || media.kind === 'image' || (media.kind === 'video' && !media.hasAudio) || !(item.duration > 0)) return;
     const available = media.duration - item.in;
     const loops = item.loop || item.duration > available + 0.05;
-    const input = addInput([...(loops ? ['-stream_loop', '-1'] : []), ...videoInput(media, item.in, item.duration)]);
+    const input = addInput(a, [...(loops ? ['-stream_loop', '-1'] : []), ...videoInput(media, item.in, item.duration)]);
     chains.push(soundChain({ input, label: `au${n}`, length: item.duration, volume: item.volume,
       fadeIn: item.fadeIn, fadeOut: item.fadeOut, start: item.start }));
     (item.track === 'music' ? music : voice).push(`au${n}`);
@@ -281,5 +309,4 @@ function soundOutput(
   chains.push(mix
     ? `[${mix}]apad,atrim=duration=${g(len)},${final},aresample=48000,aformat=channel_layouts=stereo[aout]`
     : `anullsrc=r=48000:cl=stereo,atrim=duration=${g(len)}[aout]`);
-  return chains;
 }
