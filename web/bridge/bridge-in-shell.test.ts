@@ -4,7 +4,7 @@ import { createFakeShell, installFakeShell } from './testing/fake-shell';
 const shell = createFakeShell();
 installFakeShell(shell);
 const { inShell } = await import('./platform');
-const { toolsInfo, fileExists, readText, cancelJob } = await import('./commands');
+const { toolsInfo, fileExists, readText, cancelJob, openUrl, appVersion } = await import('./commands');
 const { runFfmpeg } = await import('./ffmpeg');
 const { mediaUrl } = await import('./paths');
 const { mobileCall } = await import('./mobile');
@@ -33,6 +33,12 @@ describe('inside the shell', () => {
     shell.handle('cancel_job', () => true);
     expect(await cancelJob('job9')).toBe(true);
     expect(shell.callsOf('cancel_job')).toEqual([{ id: 'job9' }]);
+    shell.handle('open_url', () => {
+      throw new Error('That link cannot be opened from here.');
+    });
+    await expect(openUrl('http://x')).rejects.toThrow(/^That link cannot be opened from here\.$/);
+    shell.handle('plugin:app|version', () => '0.3.0');
+    expect(await appVersion()).toBe('0.3.0');
   });
 
   it('asks for tools_info until an answer arrives, then never again', async () => {

@@ -68,6 +68,16 @@ export async function revealFile(path: string): Promise<void> {
   await invokeShell('reveal', { path });
 }
 
+/** Opens a web or mail link outside the program (the host accepts only https: and mailto:). Shell only. */
+export async function openUrl(url: string): Promise<void> {
+  await invokeShell('open_url', { url });
+}
+
+/** The program's version as the shell reports it. Shell only. */
+export function appVersion(): Promise<string> {
+  return invokeShell('plugin:app|version', {});
+}
+
 /** Stops a running FFmpeg job; its `runFfmpeg` then rejects with "Cancelled". Shell only. */
 export function cancelJob(id: string): Promise<boolean> {
   return invokeShell('cancel_job', { id });

@@ -46,8 +46,11 @@ export interface MessageDialogOptions {
   message: string;
   title?: string;
   kind?: 'info' | 'warning' | 'error';
+  buttons?: 'Ok' | 'OkCancel' | 'YesNo';
   /** Ask with OK and Cancel (the page's confirm); the answer is true for OK. */
   confirm?: boolean;
+  okLabel?: string;
+  cancelLabel?: string;
 }
 
 /** Host commands (no prefix) and the shell plugin commands the interface calls. */
