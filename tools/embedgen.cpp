@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "cpp_literal.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,24 +44,6 @@ std::vector<unsigned char> compress(const std::vector<unsigned char>& plain, boo
     throw std::runtime_error("Brotli compression failed");
   packed.resize(size);
   return packed;
-}
-
-// A C++ string literal of any bytes; octal escapes never swallow a following digit.
-std::string literal(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f && c != '?') {
-      out += static_cast<char>(c);
-    } else {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\%03o", c);
-      out += buffer;
-    }
-  }
-  return out + "\"";
 }
 
 bool is_text(const fs::path& path) {
@@ -112,7 +96,7 @@ int main(int argc, char** argv) try {
     for (std::size_t k = 0; k < packed.size(); ++k) code << (k % 32 == 0 ? "\n" : "") << unsigned(packed[k]) << ",";
     if (packed.empty()) code << "0";
     code << "};\n";
-    table << "    {" << literal(key) << ", {f" << index << ", " << packed.size() << "}, " << plain.size() << "},\n";
+    table << "    {" << cpp_literal(key) << ", {f" << index << ", " << packed.size() << "}, " << plain.size() << "},\n";
     ++index;
   }
   code << "constexpr shell::EmbeddedFile kFiles[] = {\n" << table.str();

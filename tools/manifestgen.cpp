@@ -14,6 +14,8 @@
 
 #include "manifest_resolve.h"
 
+#include "cpp_literal.h"
+
 namespace fs = std::filesystem;
 using manifest::Json;
 
@@ -29,23 +31,6 @@ Json read_json(const fs::path& path) {
   }
 }
 
-std::string literal(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f && c != '?') {
-      out += static_cast<char>(c);
-    } else {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\%03o", c);
-      out += buffer;
-    }
-  }
-  return out + "\"";
-}
-
 std::string optional_int(const Json& window, const char* key) {
   return window.contains(key) ? std::to_string(window.at(key).get<int>()) : "std::nullopt";
 }
@@ -53,7 +38,7 @@ std::string optional_int(const Json& window, const char* key) {
 std::string string_array(const char* name, const std::vector<std::string>& values) {
   std::ostringstream out;
   out << "constexpr std::string_view " << name << "[] = {";
-  for (const auto& v : values) out << literal(v) << ", ";
+  for (const auto& v : values) out << cpp_literal(v) << ", ";
   if (values.empty()) out << "\"\"";
   out << "};\n";
   return out.str();
@@ -100,7 +85,7 @@ int main(int argc, char** argv) try {
   std::size_t grant_count = 0;
   for (const auto& [command, windows] : resolved.allowed)
     for (const auto& w : windows) {
-      code << "    {" << literal(command) << ", " << literal(w) << "},\n";
+      code << "    {" << cpp_literal(command) << ", " << cpp_literal(w) << "},\n";
       ++grant_count;
     }
   if (grant_count == 0) code << "    {\"\", \"\"},\n";
@@ -113,16 +98,16 @@ int main(int argc, char** argv) try {
   code << "constexpr std::string_view kManifests = R\"manifests(" << manifests_text << ")manifests\";\n";
   code << "}  // namespace\n\nnamespace tesselon::config {\n\n";
 
-  code << "shell::AppIdentity identity() {\n  return {" << literal(app.at("productName").get<std::string>()) << ", "
-       << literal(app.at("version").get<std::string>()) << ", " << literal(app.at("identifier").get<std::string>())
-       << ", " << literal(app.at("description").get<std::string>()) << "};\n}\n\n";
+  code << "shell::AppIdentity identity() {\n  return {" << cpp_literal(app.at("productName").get<std::string>()) << ", "
+       << cpp_literal(app.at("version").get<std::string>()) << ", " << cpp_literal(app.at("identifier").get<std::string>())
+       << ", " << cpp_literal(app.at("description").get<std::string>()) << "};\n}\n\n";
 
   code << "std::vector<shell::WindowSettings> windows() {\n  std::vector<shell::WindowSettings> list;\n";
   for (const auto& w : app.at("windows")) {
     code << "  list.push_back(shell::WindowSettings{\n"
-         << "      .label = " << literal(w.value("label", std::string("main"))) << ",\n"
-         << "      .start_page = " << literal(w.value("url", std::string("index.html"))) << ",\n"
-         << "      .title = " << literal(w.at("title").get<std::string>()) << ",\n"
+         << "      .label = " << cpp_literal(w.value("label", std::string("main"))) << ",\n"
+         << "      .start_page = " << cpp_literal(w.value("url", std::string("index.html"))) << ",\n"
+         << "      .title = " << cpp_literal(w.at("title").get<std::string>()) << ",\n"
          << "      .width = " << w.at("width").get<int>() << ",\n"
          << "      .height = " << w.at("height").get<int>() << ",\n"
          << "      .min_width = " << optional_int(w, "minWidth") << ",\n"

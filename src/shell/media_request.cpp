@@ -1,17 +1,10 @@
 #include "shell/media_request.h"
 
 #include "shell/acl.h"
+#include "shell/z85.h"
 
 namespace shell {
 namespace {
-
-bool same_secret(std::string_view given, std::string_view expected) {
-  if (given.size() != expected.size()) return false;
-  unsigned char difference = 0;
-  for (std::size_t i = 0; i < given.size(); ++i)
-    difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
-  return difference == 0;
-}
 
 bool has_dot_segment(std::string_view path) {
   std::size_t start = 0;

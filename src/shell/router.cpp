@@ -3,17 +3,10 @@
 #include <exception>
 
 #include "shell/acl.h"
+#include "shell/z85.h"
 
 namespace shell {
 namespace {
-
-bool same_key(std::string_view given, std::string_view expected) {
-  if (given.size() != expected.size()) return false;
-  unsigned char difference = 0;
-  for (std::size_t i = 0; i < given.size(); ++i)
-    difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
-  return difference == 0;
-}
 
 // Runs a handler; a stray exception becomes the call's error answer instead of a lost promise.
 template <class F>
@@ -50,7 +43,7 @@ void Router::set_host_handler(CommandHandler handler) { host_ = std::move(handle
 
 void Router::route(const Caller& caller, std::string_view origin, CommandMessage message, Responder respond) const {
   const std::string& name = message.command;
-  if (!same_key(message.key, key_)) {
+  if (!same_secret(message.key, key_)) {
     respond(std::unexpected("Command " + name + " refused: the bridge key is missing or wrong"));
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -15,5 +16,8 @@ std::string make_bridge_key();
 
 // Random text for URLs: `bytes` random bytes as lower-case hexadecimal.
 std::string make_url_secret(std::size_t bytes);
+
+// Compares a presented secret with the real one in time that does not depend on where they differ.
+bool same_secret(std::string_view given, std::string_view expected);
 
 }  // namespace shell
