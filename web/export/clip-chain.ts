@@ -1,13 +1,11 @@
 // One main clip as an FFmpeg filter chain: its input turned into exactly the clip's length of
-// frames at the export's size and rate, with every picture setting applied in a fixed order. A
-// still picture is framed once and then repeated (still-picture.ts).
+// frames at the export's size and rate, with every picture setting applied in a fixed order.
 import type { MainClip, Media } from '../model/project';
 import { motionAmount, straightenScale } from '../render/framing';
 import { ffmpegColourFilter } from '../render/looks';
 import { ffColour } from './ff-colour';
 import { graphNumber } from './graph-number';
 import { evenSize } from './output';
-import { framesFor, repeatStill } from './still-picture';
 
 export interface ClipChainRequest {
   /** The clip's input stream, as `<input number>:v`. */
@@ -41,8 +39,7 @@ function sourceFilters(r: ClipChainRequest): string[] {
   const { clip, media } = r;
   const v = clip.visual;
   const isVideo = media.kind === 'video';
-  // A still picture is one frame here; it is repeated once it is framed (see the tail).
-  const filters = isVideo ? [`setpts=(PTS-STARTPTS)/${n(clip.speed)}`, `fps=${n(r.fps)}`] : ['setpts=PTS-STARTPTS'];
+  const filters = [isVideo ? `setpts=(PTS-STARTPTS)/${n(clip.speed)}` : 'setpts=PTS-STARTPTS', `fps=${n(r.fps)}`];
   if (v.stabilize && isVideo) filters.push('deshake');
   if (Object.hasOwn(quarterTurns, v.rotate)) filters.push(quarterTurns[v.rotate]);
   if (v.flipH) filters.push('hflip');
@@ -123,7 +120,6 @@ function zoompan(r: ClipChainRequest): string | null {
 export function clipVideoChain(r: ClipChainRequest): string {
   const len = n(r.length);
   const tail = [
-    r.media.kind === 'video' ? null : repeatStill(framesFor(r.length + 0.2, r.fps)),
     zoompan(r),
     // Repeats the last frame, so that a source that ends early still fills the clip.
     `tpad=stop_mode=clone:stop_duration=${len}`,

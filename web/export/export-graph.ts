@@ -15,7 +15,6 @@ import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
-import { framesFor, repeatStill, stillInput } from './still-picture';
 
 export interface ExportGraphRequest {
   project: Project;
@@ -60,8 +59,8 @@ function inputPath(path: string): string {
   return path.startsWith('data:') ? path : `file:${path}`;
 }
 
-function pictureInput(media: Media, fps: number): string[] {
-  return stillInput(inputPath(media.work || media.path), fps);
+function pictureInput(media: Media, fps: number, seconds: number): string[] {
+  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', inputPath(media.work || media.path)];
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
@@ -162,7 +161,7 @@ function addMainTrack(a: Assembly): string {
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (a.soundOnly && !clipSound) return;
     const input = usable
-      ? addInput(a, media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
+      ? addInput(a, media.kind === 'image' ? pictureInput(media, F, c + 0.2) : videoInput(media, clip.in, clip.out - clip.in))
       : -1;
     if (a.hasPicture) {
       const label = `v${n}`;
@@ -219,13 +218,12 @@ function addOverlays(a: Assembly, base: string): string {
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
     if (a.hasPicture) {
-      const still = media.kind === 'image';
-      input = addInput(a, still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
+      input = addInput(a, media.kind === 'image'
+        ? pictureInput(media, F, item.duration)
+        : videoInput(media, item.in, item.duration));
       const rect = overlayRect(item, media.width, media.height, W, H);
-      const filters = ['setpts=PTS-STARTPTS', ...(still ? [] : [`fps=${g(F)}`]),
-        `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
+      const filters = ['setpts=PTS-STARTPTS', `fps=${g(F)}`, `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
       if (item.opacity < 1) filters.push(`colorchannelmixer=aa=${g(item.opacity)}`);
-      if (still) filters.push(repeatStill(framesFor(item.duration, F)));
       if (fl > 0) {
         filters.push(`fade=t=in:st=0:d=${g(fl)}:alpha=1`, `fade=t=out:st=${g(item.duration - fl)}:d=${g(fl)}:alpha=1`);
       }
@@ -251,10 +249,10 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
   const { W, H, F } = a;
   a.project.texts.forEach((text, n) => {
     if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
-    const input = addInput(a, stillInput(inputPath(textPngs[text.id]), F));
+    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', inputPath(textPngs[text.id])]);
     const f = textFadeLength(text.duration);
     const anim = text.style.anim;
-    const filters = ['format=rgba', repeatStill(framesFor(text.duration, F))];
+    const filters = ['format=rgba'];
     if (anim !== 'none') {
       filters.push(`fade=t=in:st=0:d=${g(f)}:alpha=1`, `fade=t=out:st=${g(text.duration - f)}:d=${g(f)}:alpha=1`);
     }
