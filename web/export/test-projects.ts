@@ -1,23 +1,11 @@
 // Small projects for the export graph's tests and benchmark.
 import { newMainClip, newProject, newTextItem, type MainClip, type Media, type Project, type TextStyle } from '../model/project';
+import { fakeMedia } from '../model/test-fixtures';
 import type { ExportGraphRequest } from './export-graph';
 import { findPreset, type ExportSettings } from './presets';
 
 export function media(id: string, kind: Media['kind'], patch: Partial<Media> = {}): Media {
-  return {
-    id,
-    path: `/media/${id}`,
-    name: id,
-    kind,
-    duration: 0,
-    width: kind === 'audio' ? 0 : 1920,
-    height: kind === 'audio' ? 0 : 1080,
-    rotation: 0,
-    fps: kind === 'audio' ? 0 : 30,
-    hasAudio: kind !== 'image',
-    status: 'ready',
-    ...patch,
-  };
+  return { ...fakeMedia(kind, 0, id), path: `/media/${id}`, ...patch };
 }
 
 export function clip(source: Media, patch: Partial<MainClip> = {}): MainClip {
