@@ -21,12 +21,13 @@
 #include "commands/host_commands.h"
 #include "commands/jobs.h"
 #include "platform/process.h"
+#include "timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using bench::Clock;
+using bench::median;
+using bench::seconds_since;
 
 // CPU time of the host process itself (all its threads, not its children).
 double own_cpu_seconds() {
@@ -34,11 +35,6 @@ double own_cpu_seconds() {
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 class CountingEvents : public shell::EventSink {

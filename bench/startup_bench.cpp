@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 
 struct Pixel {
   int r = 0, g = 0, b = 0;
@@ -83,11 +86,6 @@ Round measure(const char* program) {
   g_free(home);
   g_strfreev(env);
   return round;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
 }
 
 }  // namespace
