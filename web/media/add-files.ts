@@ -2,10 +2,19 @@
 // and optionally places the new media on the time line.
 import { toast } from '../model/toasts';
 import { addMediaToTrack } from '../model/commands';
-import { inShell } from './platform';
+import { inShell } from '../bridge/platform';
 import { importFiles, pickMediaFiles, type PickKind } from './media-import';
 
-export async function addFiles(paths?: readonly string[], place = false, kind: PickKind = 'all'): Promise<void> {
+export interface AddFilesOptions {
+  /** The files to add; without them the user is asked. */
+  paths?: readonly string[];
+  /** Also puts each new media item at the end of its track. */
+  place?: boolean;
+  /** What the file picker offers on phones and tablets. */
+  kind?: PickKind;
+}
+
+export async function addFiles({ paths, place = false, kind = 'all' }: AddFilesOptions = {}): Promise<void> {
   const chosen = paths ?? (inShell ? await pickMediaFiles(kind) : []);
   if (chosen.length === 0) return;
   const { added, failed } = await importFiles(chosen);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createFakeShell, installFakeShell } from './testing/fake-shell';
+import { createFakeShell, installFakeShell } from '../bridge/testing/fake-shell';
 import type { Toast } from '../model/toasts';
 
 const files = new Map<string, string>();

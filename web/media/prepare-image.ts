@@ -1,14 +1,14 @@
 // A picture's working copy (at most 5000 pixels on its longest side) and its thumbnail (a JPEG
 // data URL kept in the record). Pictures the web view cannot decode are converted first.
 import type { Media } from '../model/project';
-import { isMobile } from './platform';
-import { mediaUrl, workFilePath } from './paths';
-import { runFfmpeg } from './ffmpeg';
-import { deviceCall } from './device-plugin';
-import { writeBase64 } from './commands';
+import { isMobile } from '../bridge/platform';
+import { mediaUrl, workFilePath } from '../bridge/paths';
+import { runFfmpeg } from '../bridge/ffmpeg';
+import { deviceCall } from '../bridge/device-plugin';
+import { writeBase64 } from '../bridge/commands';
 import { conversionArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
-import { updateMedia } from './media-store';
+import { updateMedia } from '../model/store';
 
 export const workingCopyLongestSide = 5000;
 export const thumbnailLongestSide = 320;

@@ -7,10 +7,10 @@ import { deviceVideoPlan, frameReport, type DevicePlatform } from '../export/dev
 import { cancelledMessage } from '../export/export-job';
 import type { ExportSettings } from '../export/presets';
 import { soundPlan } from '../export/sound-plan';
-import { deviceCall, deviceCallQuietly } from './device-plugin';
+import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { createFrameSource } from './frame-source';
-import { joinPath } from './paths';
-import { isAndroid } from './platform';
+import { joinPath } from '../bridge/paths';
+import { isAndroid } from '../bridge/platform';
 
 export interface DeviceExportRequest {
   project: Project;
@@ -71,7 +71,7 @@ export async function exportOnDevice(
         if (cancelled()) throw new Error(cancelledMessage);
         const time = n / plan.fps;
         const lookup = await source.at(time);
-        composeFrame(ctx, project, time, plan.width, plan.height, lookup, scratch);
+        composeFrame(ctx, { project, time, width: plan.width, height: plan.height, pictures: lookup, scratch });
         const data = jpegBase64(canvas);
         if (inFlight) await inFlight;
         inFlight = deviceCall('video_frame', { data, index: n });

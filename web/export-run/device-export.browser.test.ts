@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, inject, it } from 'vitest';
 import { newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem, type Media, type Project } from '../model/project';
 import { findPreset, type ExportSettings } from '../export/presets';
-import { createFakeShell, type FakeShell } from './testing/fake-shell';
+import { createFakeShell, type FakeShell } from '../bridge/testing/fake-shell';
 
 let shell: FakeShell = createFakeShell();
 window.__TESSELON__ = shell.bridge;

@@ -1,7 +1,7 @@
 // Reads ffprobe's JSON (-show_format -show_streams) into a new Media record.
 import type { Media, MediaKind } from '../model/project';
 import { makeId } from '../model/ids';
-import { baseName } from './paths';
+import { baseName } from '../bridge/paths';
 import { kindFromExtension } from './media-kinds';
 
 export const unusableFileMessage = 'This file has no picture or sound Tesselon can use.';

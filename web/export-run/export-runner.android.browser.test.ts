@@ -5,7 +5,7 @@ import { newTextItem } from '../model/project';
 import { loadProject } from '../model/store';
 import type { ExportJob } from '../export/export-job';
 import { movie, settings } from '../export/test-projects';
-import { createFakeShell } from './testing/fake-shell';
+import { createFakeShell } from '../bridge/testing/fake-shell';
 
 const shell = createFakeShell();
 window.__TESSELON__ = shell.bridge;
@@ -29,7 +29,7 @@ it('exports through the device, then hands the movie and the kit to the gallery 
     speed: '',
   };
   let last: ExportJob[] = [];
-  await runExports([job], '/sdcard', true, (jobs) => (last = jobs));
+  await runExports({ jobs: [job], folder: '/sdcard', uploadKit: true, onJobs: (jobs) => (last = jobs) }).done;
 
   expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'h264_mediacodec' });
   expect(shell.callsOf('run_ffmpeg')).toEqual([]);

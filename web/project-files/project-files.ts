@@ -9,11 +9,11 @@ import {
   readProjectFile,
   worthAutosaving,
 } from '../model/project-file';
-import { inShell } from './platform';
-import { baseName, joinPath } from './paths';
-import { isContentUri, readText, toolsInfo, writeText } from './commands';
-import { pickProjectSavePath, pickProjectToOpen } from './dialogs';
-import { reprepareMissing } from './preparation';
+import { inShell } from '../bridge/platform';
+import { baseName, joinPath } from '../bridge/paths';
+import { isContentUri, readText, toolsInfo, writeText } from '../bridge/commands';
+import { pickProjectSavePath, pickProjectToOpen } from '../bridge/dialogs';
+import { reprepareMissing } from '../media/preparation';
 
 export const autosaveDelayMs = 3000;
 

@@ -2,11 +2,11 @@
 import type { Media } from '../model/project';
 import { commit, getState } from '../model/store';
 import { appendMedia } from '../model/editing';
-import { isMobile } from './platform';
-import { baseName } from './paths';
-import { probeFile } from './commands';
-import { openDialog } from './dialogs';
-import { deviceCall } from './device-plugin';
+import { isMobile } from '../bridge/platform';
+import { baseName } from '../bridge/paths';
+import { probeFile } from '../bridge/commands';
+import { openDialog } from '../bridge/dialogs';
+import { deviceCall } from '../bridge/device-plugin';
 import { mediaExtensions } from './media-kinds';
 import { mediaFromProbe } from './probe-media';
 import { prepareMedia } from './preparation';

@@ -21,32 +21,43 @@ import { buildExportGraph } from '../export/export-graph';
 import { outputSize } from '../export/output';
 import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { renderTextPng } from '../render/draw-text';
-import { cancelJob, toolsInfo, writeBase64, writeText } from './commands';
-import { deviceCall, deviceCallQuietly } from './device-plugin';
+import { cancelJob, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
-import { runFfmpeg } from './ffmpeg';
-import { fileStem, joinPath } from './paths';
-import { isAndroid, isIOS, isMobile } from './platform';
+import { runFfmpeg } from '../bridge/ffmpeg';
+import { fileStem, joinPath } from '../bridge/paths';
+import { isAndroid, isIOS, isMobile } from '../bridge/platform';
 import { renderStill } from './render-still';
-import type { ToolsInfo } from './shell-api';
+import type { ToolsInfo } from '../bridge/shell-api';
 
 export type JobsCallback = (jobs: ExportJob[]) => void;
 
-export interface RunExportsOptions {
+export interface ExportRunRequest {
+  jobs: readonly ExportJob[];
+  /** The folder the movies go to; the upload kit is written there too. */
+  folder: string;
+  /** Writes the upload kit after the last job unless the user cancelled. */
+  uploadKit: boolean;
+  /** Called with the whole job list after every change. */
+  onJobs: JobsCallback;
   /** iOS only: also add each finished movie to the photo library. */
   photos?: boolean;
 }
 
-let exportCancelRequested = false;
-let runningExportJobId: string | null = null;
+export interface ExportRun {
+  /** Settles when every job has ended and the kit is written; never rejects. */
+  done: Promise<void>;
+  /** Stops the run: the running FFmpeg export is cancelled without waiting, later jobs never start. */
+  cancel(): void;
+}
+
+/** What the user's cancel touches: whether it came, and the FFmpeg job running now. */
+interface CancelState {
+  requested: boolean;
+  runningJobId: string | null;
+}
 
 export const uploadKitFailedMessage = 'The video is ready, but the extra upload files could not be written.';
-
-/** Stops the run: the running FFmpeg export is cancelled without waiting, later jobs never start. */
-export function cancelExport(): void {
-  exportCancelRequested = true;
-  if (runningExportJobId) void cancelJob(runningExportJobId).catch(() => undefined);
-}
 
 const jpegBase64 = (canvas: HTMLCanvasElement, quality: number): string => {
   const url = canvas.toDataURL('image/jpeg', quality);
@@ -58,11 +69,12 @@ interface JobContext {
   info: ToolsInfo;
   index: number;
   job: ExportJob;
-  options: RunExportsOptions;
+  photos: boolean;
+  cancel: CancelState;
   change: (patch: Partial<ExportJob>) => void;
 }
 
-async function runOnDesktop({ project, info, index, job, change }: JobContext): Promise<void> {
+async function runOnDesktop({ project, info, index, job, cancel, change }: JobContext): Promise<void> {
   const { settings } = job;
   const size = outputSize(settings, project.width, project.height);
   const stamp = `${Date.now().toString(36)}_${index}`;
@@ -89,15 +101,15 @@ async function runOnDesktop({ project, info, index, job, change }: JobContext): 
   change({ encoder: graph.encoder });
 
   const jobId = `export_${stamp}`;
-  runningExportJobId = jobId;
+  cancel.runningJobId = jobId;
   // A cancel that came while the titles were drawn has had no FFmpeg job to stop.
-  if (exportCancelRequested) throw new Error(cancelledMessage);
+  if (cancel.requested) throw new Error(cancelledMessage);
   let cancelResent = false;
   await runFfmpeg(
     graph.args,
     (secs, speed) => {
       // A cancel that reached the host before it had registered the job found nothing to stop.
-      if (exportCancelRequested && !cancelResent) {
+      if (cancel.requested && !cancelResent) {
         cancelResent = true;
         void cancelJob(jobId).catch(() => undefined);
       }
@@ -107,7 +119,7 @@ async function runOnDesktop({ project, info, index, job, change }: JobContext): 
   );
 }
 
-async function runOnDevice({ project, info, job, options, change }: JobContext): Promise<void> {
+async function runOnDevice({ project, info, job, photos, cancel, change }: JobContext): Promise<void> {
   const { settings } = job;
   change({ encoder: `${settings.codec}_${isAndroid ? 'mediacodec' : 'videotoolbox'}` });
   await exportOnDevice({
@@ -115,14 +127,14 @@ async function runOnDevice({ project, info, job, options, change }: JobContext):
     settings,
     out: job.file,
     cache: info.cache,
-    cancelled: () => exportCancelRequested,
+    cancelled: () => cancel.requested,
     onProgress: (fraction, speed) => change({ progress: Math.min(runningProgressCap, fraction), speed }),
   });
   if (isAndroid) {
     // The gallery keeps its own copy; the working copy in the app's folder is not needed.
     await deviceCall('save_to_photos', { path: job.file });
     await deviceCallQuietly('remove', { path: job.file });
-  } else if (isIOS && options.photos) {
+  } else if (isIOS && photos) {
     try {
       await deviceCall('save_to_photos', { path: job.file });
     } catch (error) {
@@ -157,19 +169,23 @@ async function writeUploadKit(project: Project, folder: string): Promise<void> {
 }
 
 /**
- * Runs every job, then writes the upload kit when asked. Completes when all is done; job failures
- * end up in the jobs and a kit failure in a notification, so the run itself never fails.
+ * Runs every job, then writes the upload kit when asked. `done` settles when all is done; job
+ * failures end up in the jobs and a kit failure in a notification, so the run itself never fails.
  */
-export async function runExports(
-  jobs: readonly ExportJob[],
-  folder: string,
-  uploadKit: boolean,
-  onJobs: JobsCallback,
-  options: RunExportsOptions = {},
-): Promise<void> {
+export function runExports(request: ExportRunRequest): ExportRun {
+  const cancel: CancelState = { requested: false, runningJobId: null };
+  return {
+    done: runAll(request, cancel),
+    cancel() {
+      cancel.requested = true;
+      if (cancel.runningJobId) void cancelJob(cancel.runningJobId).catch(() => undefined);
+    },
+  };
+}
+
+async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: ExportRunRequest, cancel: CancelState): Promise<void> {
   // The whole run, kit included, exports the project as it was when the user pressed Export.
   const project = getState().project;
-  exportCancelRequested = false;
   setState({ playing: false });
   let current = [...jobs];
   const change = (index: number, patch: Partial<ExportJob>) => {
@@ -179,7 +195,7 @@ export async function runExports(
   const info = await toolsInfo().catch((error: unknown) => new Error(errorMessage(error)));
 
   for (let index = 0; index < current.length; index++) {
-    if (exportCancelRequested) {
+    if (cancel.requested) {
       change(index, { state: 'cancelled' });
       continue;
     }
@@ -189,20 +205,20 @@ export async function runExports(
       const job = current[index];
       const clash = outputClashMessage(project, job.file);
       if (clash) throw new Error(clash);
-      const context: JobContext = { project, info, index, job, options, change: (patch) => change(index, patch) };
+      const context: JobContext = { project, info, index, job, photos, cancel, change: (patch) => change(index, patch) };
       if (isMobile) await runOnDevice(context);
       else await runOnDesktop(context);
       change(index, { state: 'done', progress: 1 });
     } catch (error) {
       const message = errorMessage(error);
-      if (exportCancelRequested || message === cancelledMessage) change(index, { state: 'cancelled' });
+      if (cancel.requested || message === cancelledMessage) change(index, { state: 'cancelled' });
       else change(index, { state: 'failed', error: lastErrorLines(message) });
     } finally {
-      runningExportJobId = null;
+      cancel.runningJobId = null;
     }
   }
 
-  if (uploadKit && !exportCancelRequested) {
+  if (uploadKit && !cancel.requested) {
     try {
       await writeUploadKit(project, folder);
     } catch (error) {

@@ -5,8 +5,8 @@ import { getState, loadProject } from '../../model/store';
 import { newProject } from '../../model/project';
 import { importFiles } from '../media-import';
 import { preparationQueue, reprepareMissing } from '../preparation';
-import { openProject, saveProject } from '../project-files';
-import { fileExists, toolsInfo } from '../commands';
+import { openProject, saveProject } from '../../project-files/project-files';
+import { fileExists, toolsInfo } from '../../bridge/commands';
 import { onToasts, type Toast } from '../../model/toasts';
 
 const toasts: Toast[] = [];

@@ -2,17 +2,14 @@
 // that runs at most two records at a time; the work of one record runs one job after another.
 import type { Media } from '../model/project';
 import { makeId } from '../model/ids';
-import { commit, getState } from '../model/store';
+import { commit, getState, updateMedia } from '../model/store';
 import { appendMedia } from '../model/editing';
 import { findMedia } from '../model/timeline';
-import { inShell, isMobile } from './platform';
-import { fileExists, toolsInfo } from './commands';
+import { inShell, isMobile } from '../bridge/platform';
+import { fileExists, toolsInfo } from '../bridge/commands';
 import { createWorkQueue } from './work-queue';
-import { updateMedia } from './media-store';
 import { prepareImage } from './prepare-image';
 import { prepareVideo, prepareWaveform } from './prepare-video';
-
-export { updateMedia } from './media-store';
 
 export const preparationQueue = createWorkQueue(2);
 

@@ -6,7 +6,7 @@ import type { Media, Project } from '../model/project';
 import { findMedia, layoutMain, sourceTime } from '../model/timeline';
 import type { PictureLookup } from '../render/compose-frame';
 import type { Picture } from '../render/picture';
-import { mediaUrl } from './paths';
+import { mediaUrl } from '../bridge/paths';
 import { waitForMedia } from './wait-for-media';
 
 /** How long a video may take to show its first frame or to finish a seek. */

@@ -1,12 +1,12 @@
 // A video's thumbnail and preview proxy, and the waveform picture of anything with sound.
 import type { Media } from '../model/project';
 import { pickEncoder } from '../export/encoders';
-import { isMobile } from './platform';
-import { workFilePath } from './paths';
-import { runFfmpeg } from './ffmpeg';
-import { deviceCall } from './device-plugin';
+import { isMobile } from '../bridge/platform';
+import { workFilePath } from '../bridge/paths';
+import { runFfmpeg } from '../bridge/ffmpeg';
+import { deviceCall } from '../bridge/device-plugin';
 import { proxyArgs, thumbnailTime, videoThumbnailArgs, waveformArgs } from './prepare-args';
-import { updateMedia } from './media-store';
+import { updateMedia } from '../model/store';
 
 /** The proxy's encoder: the preferred H.264 encoder that passed the host's test, hardware allowed. */
 export function proxyEncoder(encoders: readonly string[]): string {

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { createFakeShell, installFakeShell } from './testing/fake-shell';
+import { createFakeShell, installFakeShell } from '../bridge/testing/fake-shell';
 import { soundReport, videoReport } from './testing/probe-reports';
 import type { Toast } from '../model/toasts';
 
@@ -125,8 +125,8 @@ describe('preparation queue', () => {
 
 describe('addFiles', () => {
   it('reports singular and plural, the failures together, and places when asked', async () => {
-    await addFiles(['/u/one.mp4']);
-    await addFiles(['/u/song.mp3', '/u/broken.mov', '/u/x.mp4', '/u/broken.png'], true);
+    await addFiles({ paths: ['/u/one.mp4'] });
+    await addFiles({ paths: ['/u/song.mp3', '/u/broken.mov', '/u/x.mp4', '/u/broken.png'], place: true });
     await settle();
     expect(toasts.map((t) => [t.kind, t.text])).toEqual([
       ['ok', 'Added 1 file'],
@@ -149,7 +149,7 @@ describe('addFiles', () => {
     shell.handle('plugin:dialog|open', () => answers.shift());
     await addFiles();
     expect(getState().project.media).toEqual([]);
-    await addFiles(undefined, false, 'audio');
+    await addFiles({ kind: 'audio' });
     expect(getState().project.media.map((m) => m.name)).toEqual(['picked.mp4']);
     const [options] = shell.callsOf('plugin:dialog|open');
     expect(options).toMatchObject({ multiple: true, title: 'Add photos, videos and music' });

@@ -4,11 +4,15 @@ import { getState, loadProject, setState } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
 import type { ExportJob } from '../export/export-job';
 import { movie, media, settings } from '../export/test-projects';
-import { createFakeShell, type FakeShell } from './testing/fake-shell';
+import { createFakeShell, type FakeShell } from '../bridge/testing/fake-shell';
 
 const shell: FakeShell = createFakeShell();
 window.__TESSELON__ = shell.bridge;
-const { runExports, cancelExport, uploadKitFailedMessage } = await import('./export-runner');
+const { runExports, uploadKitFailedMessage } = await import('./export-runner');
+
+let running: ReturnType<typeof runExports> | null = null;
+/** The user's cancel button during the run under test. */
+const cancelExport = () => running?.cancel();
 
 const info = { ffmpeg: '/usr/bin/ffmpeg', version: 'ffmpeg version 5.1.9', encoders: ['libx264'], cache: '/work', videos: '/v' };
 
@@ -90,7 +94,8 @@ const titles = (patch: Partial<Project> = {}): Project =>
 async function run(project: Project, jobs: ExportJob[], uploadKit = true) {
   loadProject(project);
   const lists: ExportJob[][] = [];
-  await runExports(jobs, '/out', uploadKit, (list) => lists.push(list));
+  running = runExports({ jobs, folder: '/out', uploadKit, onJobs: (list) => lists.push(list) });
+  await running.done;
   return { lists, last: lists[lists.length - 1] };
 }
 
