@@ -1,0 +1,5 @@
+import type { RootCommands } from './root-commands';
+
+export function CompactLayout(_: RootCommands & { dirty: boolean }) {
+  return null;
+}
