@@ -64,8 +64,7 @@ export function ExportDialog({ onClose }: DialogSlotProps): ReactNode {
   return <BlankDialog title="Export" onClose={onClose} />;
 }
 
-/** Makes and starts the program's one update checker. */
-export function startUpdateCheck(): void {}
+export { startUpdateCheck } from '../updates/start-update-check';
 
 /** Moves the playhead, kept within the movie. */
 export function seekTo(time: number): void {
