@@ -25,7 +25,7 @@ import { cancelJob, toolsInfo, writeBase64, writeText } from '../bridge/commands
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from '../bridge/ffmpeg';
-import { joinPath } from '../bridge/paths';
+import { fileStem, joinPath } from '../bridge/paths';
 import { isAndroid, isIOS, isMobile } from '../bridge/platform';
 import { renderStill } from './render-still';
 import type { ToolsInfo } from '../bridge/shell-api';
@@ -82,7 +82,7 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
   if (!isAudioOnlyCodec(settings.codec)) {
     for (const text of project.texts) {
       const png = await renderTextPng(size.w, size.h, text);
-      const path = joinPath(info.cache, `text_${stamp}_${text.id}.png`);
+      const path = joinPath(info.cache, `text_${stamp}_${fileStem(text.id)}.png`);
       await writeBase64(path, png);
       textPngs[text.id] = path;
     }
