@@ -4,13 +4,7 @@ namespace tesselon {
 namespace {
 
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason) {
-  std::string text = "invalid args `";
-  text += key;
-  text += "` for command `";
-  text += command;
-  text += "`: ";
-  text += reason;
-  return text;
+  return shell::invalid_args_text(key, command, reason);
 }
 
 // The JSON reader's own description, without its "[json.exception.type_error.302] " tag.

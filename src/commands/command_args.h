@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 
