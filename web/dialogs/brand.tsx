@@ -1,5 +1,5 @@
 // The product icon and the maker's button, which opens the about box.
-import appIconUrl from '../favicon.svg?inline';
+import appIconUrl from 'virtual:app-icon';
 import { makerCompanyName } from '../settings';
 import { makerLogo } from './maker-logo';
 import { showAbout } from './about-box';
