@@ -38,7 +38,6 @@ async function mountWelcome() {
 }
 
 const button = (name: string) => [...host.querySelectorAll('button')].find((b) => b.textContent?.includes(name));
-const settle = () => act(() => new Promise((r) => setTimeout(r, 50)));
 
 beforeEach(() => {
   shell.calls.length = 0;
