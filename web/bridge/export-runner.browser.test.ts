@@ -128,6 +128,17 @@ describe('runExports', () => {
     expect(files.has('/out/Trip - captions.srt')).toBe(false);
   });
 
+  it('names title pictures in the work folder whatever a text id holds', async () => {
+    const hostile = ['../../../../home/me/Pictures/holiday', '/tmp/x', 'a\u0000b', 'C:\\Users\\me\\x'];
+    const project = titles({ texts: hostile.map((id, n) => ({ ...text(n, 'Hi'), id })) });
+    const { last } = await run(project, [job('yt-1080', '/out/Trip.mp4')], false);
+    expect(last[0].state).toBe('done');
+    const pictures = [...files.keys()].filter((p) => !p.startsWith('/work/graph_'));
+    expect(pictures).toHaveLength(hostile.length);
+    for (const path of pictures) expect(path).toMatch(/^\/work\/text_[0-9a-z]+_0_id-[0-9a-z]+\.png$/);
+    for (const path of pictures) expect(runs[0].args).toContain(`file:${path}`);
+  });
+
   it('renders title pictures for a GIF', async () => {
     await run(titles(), [job('gif', '/out/Trip.gif')], false);
     expect([...files.keys()].filter((p) => p.startsWith('/work/text_'))).toHaveLength(2);

@@ -25,7 +25,7 @@ import { cancelJob, toolsInfo, writeBase64, writeText } from './commands';
 import { deviceCall, deviceCallQuietly } from './device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from './ffmpeg';
-import { joinPath } from './paths';
+import { fileStem, joinPath } from './paths';
 import { isAndroid, isIOS, isMobile } from './platform';
 import { renderStill } from './render-still';
 import type { ToolsInfo } from './shell-api';
@@ -70,7 +70,7 @@ async function runOnDesktop({ project, info, index, job, change }: JobContext): 
   if (!isAudioOnlyCodec(settings.codec)) {
     for (const text of project.texts) {
       const png = await renderTextPng(size.w, size.h, text);
-      const path = joinPath(info.cache, `text_${stamp}_${text.id}.png`);
+      const path = joinPath(info.cache, `text_${stamp}_${fileStem(text.id)}.png`);
       await writeBase64(path, png);
       textPngs[text.id] = path;
     }

@@ -85,7 +85,7 @@ describe('preparation queue', () => {
     // Finish jobs in turn, always the oldest running one, until every video is done.
     while (jobs.length > 0 && (preparationQueue.running > 0 || preparationQueue.waiting > 0)) {
       const running = jobs.splice(0, 1)[0];
-      running.finish(outputOf(running).endsWith('_proxy.mp4') && running.args[1] === '/u/2.mp4' ? new Error('proxy failed') : undefined);
+      running.finish(outputOf(running).endsWith('_proxy.mp4') && running.args[1] === 'file:/u/2.mp4' ? new Error('proxy failed') : undefined);
       await settle();
       await settle();
       peak = Math.max(peak, jobs.length);
@@ -105,6 +105,21 @@ describe('preparation queue', () => {
     // Preparation makes no undo step and leaves the unsaved flag alone.
     undo();
     expect(getState().project.media).toEqual([]);
+  });
+
+  it('writes derived files only into the work folder, whatever the media id holds', async () => {
+    const { prepareMedia } = await import('./preparation');
+    const { fakeMedia } = await import('../model/test-fixtures');
+    for (const id of ['../../../home/me/Videos/x', '/tmp/x', 'a\u0000b']) {
+      prepareMedia({ ...fakeMedia('video', 8, id), path: '/u/a.mp4', status: 'processing' });
+    }
+    const outputs: string[] = [];
+    while (preparationQueue.running > 0 || preparationQueue.waiting > 0 || jobs.length > 0) {
+      jobs.splice(0).forEach((job) => (outputs.push(job.args[job.args.length - 1]), job.finish()));
+      await settle();
+    }
+    expect(outputs).toHaveLength(9);
+    for (const out of outputs) expect(out).toMatch(/^\/work\/id-[0-9a-z]+_(thumb\.jpg|proxy\.mp4|wave\.png)$/);
   });
 });
 

@@ -2,6 +2,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { execFile } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { promisify } from 'node:util';
 import {
   conversionArgs,
@@ -23,22 +25,22 @@ async function streamOf(path: string, select: 'v' | 'a') {
 
 describe('preparation argument lists', () => {
   it('are exactly as specified', () => {
-    expect(conversionArgs('/u/a.heic', '/w/m_conv.jpg')).toEqual(['-i', '/u/a.heic', '-frames:v', '1', '-q:v', '2', '/w/m_conv.jpg']);
+    expect(conversionArgs('/u/a.heic', '/w/m_conv.jpg')).toEqual(['-i', 'file:/u/a.heic', '-frames:v', '1', '-q:v', '2', '/w/m_conv.jpg']);
     expect(videoThumbnailArgs('/u/a.mp4', thumbnailTime(0.75), '/w/m_thumb.jpg')).toEqual([
-      '-ss', '0.25', '-i', '/u/a.mp4', '-frames:v', '1', '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
+      '-ss', '0.25', '-i', 'file:/u/a.mp4', '-frames:v', '1', '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
       '-q:v', '4', '/w/m_thumb.jpg',
     ]);
     expect(thumbnailTime(0.6)).toBeCloseTo(0.2, 12);
     expect(thumbnailTime(120)).toBe(1);
     expect(proxyArgs('/u/a.mp4', 'libx264', '/w/m_proxy.mp4')).toEqual([
-      '-i', '/u/a.mp4', '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
+      '-i', 'file:/u/a.mp4', '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
       '-c:v', 'libx264', '-preset', 'ultrafast', '-crf', '24', '-g', '15', '-pix_fmt', 'yuv420p',
       '-c:a', 'aac', '-b:a', '128k', '-ac', '2', '-movflags', '+faststart', '/w/m_proxy.mp4',
     ]);
     const qsv = proxyArgs('/u/a.mp4', 'h264_qsv', '/w/p.mp4');
     expect(qsv.slice(4, 12)).toEqual(['-c:v', 'h264_qsv', '-b:v', '4000k', '-g', '15', '-pix_fmt', 'nv12']);
     expect(waveformArgs('/u/a.mp3', '/w/m_wave.png')).toEqual([
-      '-i', '/u/a.mp3', '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
+      '-i', 'file:/u/a.mp3', '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
       '-frames:v', '1', '/w/m_wave.png',
     ]);
   });
@@ -81,6 +83,28 @@ describe('preparation argument lists', () => {
       await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png')));
       const wave = await streamOf(file('m_wave.png'), 'v');
       expect([wave.codec_name, wave.width, wave.height]).toEqual(['png', 1600, 120]);
+    });
+
+    it('reads a path that looks like a URL or another protocol as a local file, fetching nothing', async () => {
+      const source = await readFile(file('tall.mov'));
+      const requests: string[] = [];
+      const server = createServer((request, response) => {
+        requests.push(request.url ?? '');
+        response.end(source);
+      });
+      await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+      const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/a.mov`;
+      try {
+        for (const path of [url, `concat:${file('tall.mov')}|${file('tall.mov')}`, `subfile:,start,0,end,0,:${file('tall.mov')}`]) {
+          for (const args of [conversionArgs(path, file('x_conv.jpg')), videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
+            proxyArgs(path, 'libx264', file('x_proxy.mp4')), waveformArgs(path, file('x_wave.png'))]) {
+            await expect(ffmpeg(args), path).rejects.toThrow(/No such file or directory/);
+          }
+        }
+      } finally {
+        server.close();
+      }
+      expect(requests).toEqual([]);
     });
 
     it('converts a picture to one JPEG frame', async () => {

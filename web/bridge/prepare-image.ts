@@ -2,7 +2,7 @@
 // data URL kept in the record). Pictures the web view cannot decode are converted first.
 import type { Media } from '../model/project';
 import { isMobile } from './platform';
-import { joinPath, mediaUrl } from './paths';
+import { mediaUrl, workFilePath } from './paths';
 import { runFfmpeg } from './ffmpeg';
 import { deviceCall } from './device-plugin';
 import { writeBase64 } from './commands';
@@ -18,15 +18,15 @@ export function keepsTransparency(path: string): boolean {
   return /\.(png|webp|gif|avif)$/i.test(path);
 }
 
-export function workingCopyName(media: Pick<Media, 'id' | 'path'>): string {
-  return `${media.id}_work.${keepsTransparency(media.path) ? 'png' : 'jpg'}`;
+export function workingCopyPath(folder: string, media: Pick<Media, 'id' | 'path'>): string {
+  return workFilePath(folder, media.id, `_work.${keepsTransparency(media.path) ? 'png' : 'jpg'}`);
 }
 
 async function decodablePicture(media: Media, folder: string): Promise<HTMLImageElement> {
   try {
     return await loadImage(mediaUrl(media.path));
   } catch {
-    const converted = joinPath(folder, `${media.id}_conv.jpg`);
+    const converted = workFilePath(folder, media.id, '_conv.jpg');
     if (isMobile) await deviceCall('to_jpeg', { path: media.path, out: converted });
     else await runFfmpeg(conversionArgs(media.path, converted));
     return loadImage(mediaUrl(converted));
@@ -38,7 +38,7 @@ export async function prepareImage(media: Media, folder: string): Promise<void> 
   const { naturalWidth: width, naturalHeight: height } = picture;
 
   const work = scaledCanvas(picture, width, height, workingCopyLongestSide);
-  const workPath = joinPath(folder, workingCopyName(media));
+  const workPath = workingCopyPath(folder, media);
   const encoded = keepsTransparency(media.path) ? work.toDataURL('image/png') : work.toDataURL('image/jpeg', 0.93);
   const size = { width: work.width, height: work.height };
   const thumbCanvas = scaledCanvas(picture, width, height, thumbnailLongestSide);

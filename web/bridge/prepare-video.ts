@@ -2,7 +2,7 @@
 import type { Media } from '../model/project';
 import { pickEncoder } from '../export/encoders';
 import { isMobile } from './platform';
-import { joinPath } from './paths';
+import { workFilePath } from './paths';
 import { runFfmpeg } from './ffmpeg';
 import { deviceCall } from './device-plugin';
 import { proxyArgs, thumbnailTime, videoThumbnailArgs, waveformArgs } from './prepare-args';
@@ -14,7 +14,7 @@ export function proxyEncoder(encoders: readonly string[]): string {
 }
 
 export async function prepareVideo(media: Media, folder: string, encoders: readonly string[]): Promise<void> {
-  const thumb = joinPath(folder, `${media.id}_thumb.jpg`);
+  const thumb = workFilePath(folder, media.id, '_thumb.jpg');
   const at = thumbnailTime(media.duration);
   if (isMobile) {
     await deviceCall('thumbnail', { path: media.path, out: thumb, at, max: 320 }).catch(() => undefined);
@@ -24,13 +24,13 @@ export async function prepareVideo(media: Media, folder: string, encoders: reado
   // A missing thumbnail is not worth failing for: the tile then shows no picture.
   await runFfmpeg(videoThumbnailArgs(media.path, at, thumb)).catch(() => undefined);
   updateMedia(media.id, { thumb });
-  const proxy = joinPath(folder, `${media.id}_proxy.mp4`);
+  const proxy = workFilePath(folder, media.id, '_proxy.mp4');
   await runFfmpeg(proxyArgs(media.path, proxyEncoder(encoders), proxy));
   updateMedia(media.id, { proxy, status: 'ready' });
 }
 
 export async function prepareWaveform(media: Media, folder: string): Promise<void> {
-  const wave = joinPath(folder, `${media.id}_wave.png`);
+  const wave = workFilePath(folder, media.id, '_wave.png');
   try {
     if (isMobile) await deviceCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
     else await runFfmpeg(waveformArgs(media.path, wave));

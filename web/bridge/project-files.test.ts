@@ -128,14 +128,14 @@ describe('openProject', () => {
   });
 
   it('prepares again the media whose derived files have gone', async () => {
-    const kept = { ...fakeMedia('video', 5, 'media-kept'), proxy: '/w/kept_proxy.mp4' };
-    const lost = { ...fakeMedia('video', 5, 'media-lost'), proxy: '/w/lost_proxy.mp4', hasAudio: false };
+    const kept = { ...fakeMedia('video', 5, 'mediakept01'), proxy: '/w/kept_proxy.mp4' };
+    const lost = { ...fakeMedia('video', 5, 'medialost01'), proxy: '/w/lost_proxy.mp4', hasAudio: false };
     files.set('/w/kept_proxy.mp4', 'x');
     files.set('/p/a.tesselon', projectToJson({ ...newProject(), media: [kept, lost] }));
     await openProject('/p/a.tesselon');
     expect(getState().project.media.map((m) => m.status)).toEqual(['ready', 'processing']);
     await vi.waitFor(() => expect(getState().project.media[1].status).toBe('ready'));
-    expect(getState().project.media[1].proxy).toBe('/home/me/.local/share/tesselon/media-lost_proxy.mp4');
+    expect(getState().project.media[1].proxy).toBe('/home/me/.local/share/tesselon/medialost01_proxy.mp4');
     expect(getState().dirty).toBe(false);
   });
 });

@@ -3,7 +3,7 @@ import { fakeMedia } from './test-fixtures';
 import type { Media, Project } from './project';
 import { newMainClip, newProject, newTextItem } from './project';
 import { selectionExists } from './selection';
-import type { ProjectChange } from './store';
+import type { EditorStore, ProjectChange } from './store';
 import { createEditorStore, undoLimit } from './store';
 
 const rename = (name: string): ProjectChange => (p) => ({ ...p, name });
@@ -32,9 +32,19 @@ describe('commit', () => {
     expect(store.getState().project).toBe(before.project);
   });
 
-  test(`after ${undoLimit + 1} commits only the last ${undoLimit} steps can be undone`, () => {
+  const stepKinds: [string, (store: EditorStore, name: string) => void][] = [
+    ['commits', (store, name) => store.commit(rename(name))],
+    [
+      'gestures',
+      (store, name) => {
+        store.pushUndoSnapshot();
+        store.update(rename(name));
+      },
+    ],
+  ];
+  test.each(stepKinds)(`after ${undoLimit + 1} %s only the last ${undoLimit} steps can be undone`, (_, step) => {
     const store = createEditorStore();
-    for (let i = 1; i <= undoLimit + 1; i++) store.commit(rename(`v${i}`));
+    for (let i = 1; i <= undoLimit + 1; i++) step(store, `v${i}`);
     let undos = 0;
     while (store.canUndo()) {
       store.undo();

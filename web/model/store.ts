@@ -119,8 +119,9 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
       replace({ project: change(state.project), dirty: true });
     },
     pushUndoSnapshot() {
-      // Gestures do not trim: the next commit does, one entry at a time.
+      // Trimmed here as in commit: a run of gestures alone must not grow the history past its cap.
       undoStack.push(state.project);
+      if (undoStack.length > undoLimit) undoStack.shift();
       redoStack = [];
     },
     undo() {
