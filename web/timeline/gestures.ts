@@ -10,6 +10,7 @@ import { beginLiveEdit } from '../model/live-edit';
 import type { EditorStore, ProjectChange } from '../model/store';
 import { editorStore } from '../model/store';
 import { findMedia } from '../model/timeline';
+import { layers } from '../ui/layers';
 import {
   itemsOf,
   mainIndexAt,
@@ -171,7 +172,8 @@ export function trimItem(kind: ItemKind, id: string, side: Side, store: EditorSt
 function makeGhost(media: Media): HTMLDivElement {
   const ghost = document.createElement('div');
   ghost.className =
-    'pointer-events-none fixed z-[900] rounded-md border border-accent bg-ink-800/95 px-2 py-1 text-[12px] text-slate-100 shadow-2xl';
+    'pointer-events-none fixed rounded-md border border-accent bg-ink-800/95 px-2 py-1 text-[12px] text-slate-100 shadow-2xl';
+  ghost.style.zIndex = String(layers.dragGhost);
   ghost.textContent = `＋ ${media.name}`;
   ghost.dataset.dragGhost = '';
   return ghost;
