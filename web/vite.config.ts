@@ -6,6 +6,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { playwright } from '@vitest/browser-playwright';
 // With its extension: the config loader resolves no other form of a relative import.
 import { exportFrames } from './tests/export-frames.command.ts';
+import { startUpdateStub, stopUpdateStub, updateStubRequests } from './tests/update-stub.command.ts';
 
 // Browser tests drive Debian's Chromium; the test tool never downloads a browser of its own.
 const chromium = playwright({
@@ -75,8 +76,8 @@ export default defineConfig({
           globalSetup: ['tests/browser-media.setup.ts'],
           exclude: ['node_modules/**'],
           browser: {
-            // Node-side helpers the browser tests call (they run the real FFmpeg).
-            commands: { exportFrames },
+            // Node-side helpers the browser tests call (the real FFmpeg, a stand-in update service).
+            commands: { exportFrames, startUpdateStub, updateStubRequests, stopUpdateStub },
             enabled: true,
             headless: true,
             provider: chromium,

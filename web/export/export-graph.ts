@@ -9,6 +9,7 @@ import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
+import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
 import { graphNumber } from './graph-number';
 import { effectiveVideoKbps, evenSize, outputSize } from './output';
@@ -51,20 +52,12 @@ export function noEncoderMessage(format: string): string {
 
 const g = graphNumber;
 
-/**
- * An input file as FFmpeg is given it: "file:" keeps a path from a project file from being read
- * as another protocol (a URL, "concat:", "subfile:"); data: URLs hold generated media themselves.
- */
-function inputPath(path: string): string {
-  return path.startsWith('data:') ? path : `file:${path}`;
-}
-
 function pictureInput(media: Media, fps: number, seconds: number): string[] {
-  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', inputPath(media.work || media.path)];
+  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', ffmpegInput(media.work || media.path)];
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
-  return ['-ss', g(from), '-t', g(seconds), '-i', inputPath(media.path)];
+  return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(media.path)];
 }
 
 const between = (start: number, end: number) => `enable='between(t,${g(start)},${g(end)})'`;
@@ -249,7 +242,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
   const { W, H, F } = a;
   a.project.texts.forEach((text, n) => {
     if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
-    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', inputPath(textPngs[text.id])]);
+    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', ffmpegInput(textPngs[text.id])]);
     const f = textFadeLength(text.duration);
     const anim = text.style.anim;
     const filters = ['format=rgba'];
