@@ -5,7 +5,7 @@ import { newMainClip, newProject } from '../../../web/model/project';
 import { getState, loadProject } from '../../../web/model/store';
 import { onToasts, type Toast } from '../../../web/model/toasts';
 import { toolsInfo } from '../../../web/bridge/commands';
-import { preparationQueue } from '../../../web/bridge/preparation';
+import { preparationQueue } from '../../../web/media/preparation';
 import { renderMusic } from '../../../web/generate/render-music';
 import { encodeWav } from '../../../web/generate/wav';
 import { paintBackdrop } from '../../../web/generate/backdrops';
