@@ -4,7 +4,7 @@ import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { createFakeShell } from '../bridge/testing/fake-shell';
-import { videoReport } from '../bridge/testing/probe-reports';
+import { videoReport } from '../media/testing/probe-reports';
 import '../styles.css';
 
 export const hostVersion = 'ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers';

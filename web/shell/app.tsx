@@ -6,8 +6,8 @@ import { selectionExists } from '../model/selection';
 import { onToasts, type Toast } from '../model/toasts';
 import { toolsInfo } from '../bridge/commands';
 import { onFileDrop } from '../bridge/file-drop';
-import { addFiles } from '../bridge/add-files';
-import { scheduleAutosave } from '../bridge/project-files';
+import { addFiles } from '../media/add-files';
+import { scheduleAutosave } from '../project-files/project-files';
 import { TooltipLayer, useCompact } from '../ui';
 import { useStore } from './use-store';
 import type { OpenDialog } from './dialog-state';
@@ -58,7 +58,7 @@ export function App() {
         if (!live) return;
         setDialog((open) => (open === 'welcome' ? null : open));
         // The project at the moment of the drop, not the one this effect saw.
-        void addFiles(paths, getState().project.main.length === 0);
+        void addFiles({ paths, place: getState().project.main.length === 0 });
       },
       (hovering) => live && setDropHover(hovering),
     ).then(

@@ -3,7 +3,7 @@
 import { newProject } from '../model/project';
 import { getState, loadProject } from '../model/store';
 import { confirmBox } from '../bridge/dialogs';
-import { openProject, saveProject } from '../bridge/project-files';
+import { openProject, saveProject } from '../project-files/project-files';
 
 export const newMovieQuestion = 'Start a new movie? Changes you have not saved will be lost.';
 export const openProjectQuestion = 'Open another project? Changes you have not saved will be lost.';

@@ -3,7 +3,7 @@
 import { getState, redo, setState, undo } from '../model/store';
 import { movieLength } from '../model/timeline';
 import { addTitle, deleteSelection, duplicateSelection, splitAtPlayhead } from '../model/commands';
-import { addFiles } from '../bridge/add-files';
+import { addFiles } from '../media/add-files';
 import type { OpenDialog } from './dialog-state';
 import { openProjectAsking, saveCurrentProject } from './project-commands';
 import { seekTo, togglePlay } from './regions';
@@ -41,7 +41,7 @@ export function handleShortcut(event: KeyboardEvent, { dialog, openDialog }: Sho
     return openDialog('export');
   }
   if (ctrl && key === 'o') return fileKey(event, () => void openProjectAsking());
-  if (ctrl && key === 'i') return fileKey(event, () => void addFiles(undefined, false));
+  if (ctrl && key === 'i') return fileKey(event, () => void addFiles());
 
   if (dialog !== null || isTypingTarget(event.target)) return;
 
