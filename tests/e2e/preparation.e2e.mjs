@@ -60,7 +60,7 @@ describe('media preparation in the program', () => {
     app = await startApp({ dialogScript: [projectPath()], timeoutMs: 240_000 });
     // Preparing a batch can outlast WebDriver's 30 s script limit on a busy machine.
     await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240_000 });
-    await loadIntoPage(app, 'bridge/testing/page-harness.ts');
+    await loadIntoPage(app, 'media/testing/page-harness.ts');
     cache = await app.run('return (await window.__tesselonHarness.toolsInfo()).cache');
     assert.ok(cache.startsWith(app.home.dataHome), cache);
   });

@@ -37,16 +37,20 @@ function drawLayer(ctx: Context2D, id: string, draw: () => void): void {
   }
 }
 
-export function composeFrame(
-  ctx: Context2D,
-  project: Project,
-  T: number,
-  W: number,
-  H: number,
-  lookup: PictureLookup,
-  scratch: ScratchPair,
-  options: DrawOptions = {},
-): boolean {
+export interface ComposeRequest extends DrawOptions {
+  project: Project;
+  /** The movie time, in seconds. */
+  time: number;
+  /** The frame's size in pixels. */
+  width: number;
+  height: number;
+  pictures: PictureLookup;
+  scratch: ScratchPair;
+}
+
+export function composeFrame(ctx: Context2D, request: ComposeRequest): boolean {
+  const { project, time: T, width: W, height: H, pictures: lookup, scratch } = request;
+  const options: DrawOptions = { canvasFilters: request.canvasFilters };
   let ready = true;
   for (const canvas of [scratch.a, scratch.b]) {
     if (canvas.width !== W || canvas.height !== H) {
