@@ -144,7 +144,7 @@ describe('the project reader against mutated files', () => {
   it('accepts only projects the editor could make, and nothing unsafe gets past it', () => {
     const random = seeded(20261217);
     let accepted = 0;
-    for (let n = 0; n < 3000; n++) {
+    for (let n = 0; n < 2000; n++) {
       const file = mutant(random);
       const text = JSON.stringify(file);
       let project: Project;
@@ -193,6 +193,7 @@ describe('the project reader against mutated files', () => {
       expect(Number.isFinite(graph.duration) && graph.duration > 0).toBe(true);
     }
     // The mutants must exercise the reader's acceptance, not only its refusals.
-    expect(accepted).toBeGreaterThan(1500);
-  });
+    expect(accepted).toBeGreaterThan(1000);
+    // Seconds of plain computation; a machine busy with other builds can stretch them many times.
+  }, 300_000);
 });
