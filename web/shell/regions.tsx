@@ -2,8 +2,6 @@
 // sized stand-in until its own module lands; swapping one in is a change of one line here.
 import type { ReactNode } from 'react';
 import { Dialog } from '../ui';
-import { getState, setState } from '../model/store';
-import { movieLength } from '../model/timeline';
 
 export type LibraryTab = 'media' | 'backdrops' | 'quick' | 'titles' | 'music' | 'transitions';
 
@@ -15,13 +13,8 @@ export function LibraryPanel(_: { only?: LibraryTab }): ReactNode {
   return <Blank tour="library" />;
 }
 
-export function PreviewPanel(): ReactNode {
-  return <Blank className="bg-stage" />;
-}
-
-export function TimelinePanel(): ReactNode {
-  return <Blank tour="timeline" />;
-}
+export { PreviewPanel } from '../preview/PreviewPanel';
+export { TimelinePanel } from '../timeline/TimelinePanel';
 
 export function InspectorPanel(): ReactNode {
   return <Blank tour="inspector" />;
@@ -66,14 +59,4 @@ export function ExportDialog({ onClose }: DialogSlotProps): ReactNode {
 
 export { startUpdateCheck } from '../updates/start-update-check';
 
-/** Moves the playhead, kept within the movie. */
-export function seekTo(time: number): void {
-  const { project } = getState();
-  setState({ time: Math.max(0, Math.min(movieLength(project), time)) });
-}
-
-/** Starts or stops playback; an empty movie does not play. */
-export function togglePlay(): void {
-  const { project, playing } = getState();
-  if (movieLength(project) > 0) setState({ playing: !playing });
-}
+export { seekTo, togglePlay } from '../preview/playhead';
