@@ -3,9 +3,9 @@
 import { useEffect, useState } from 'react';
 import { Dialog, isCompact } from '../ui';
 import { isChromeOS, isMobile } from '../bridge/platform';
-import { addFiles } from '../bridge/add-files';
-import { openProject } from '../bridge/project-files';
-import { keepPreviousAutosave } from '../bridge/previous-autosave';
+import { addFiles } from '../media/add-files';
+import { openProject } from '../project-files/project-files';
+import { keepPreviousAutosave } from '../project-files/previous-autosave';
 import { AppIcon, MakerButton } from './brand';
 
 export interface WelcomeDialogProps {
@@ -44,7 +44,7 @@ export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
       emoji: '📁',
       title: 'Add my photos and videos',
       line: 'They are placed on the timeline in order, ready to play.',
-      act: closeThen(() => addFiles(undefined, true)),
+      act: closeThen(() => addFiles({ place: true })),
     },
     {
       emoji: '🧭',

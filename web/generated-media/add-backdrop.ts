@@ -6,7 +6,7 @@ import { newTextItem } from '../model/project';
 import { commit, getState, setState } from '../model/store';
 import { mainTrackEnd } from '../model/timeline';
 import { toast } from '../model/toasts';
-import { addGeneratedMedia } from '../bridge/preparation';
+import { addGeneratedMedia } from '../media/preparation';
 import { backdropKinds, backdropTextColour, renderBackdropJpeg } from '../generate/backdrops';
 import { backdropFileName } from '../generate/file-names';
 import { checkSeed } from './seed';

@@ -8,7 +8,7 @@ import { inShell, isIOS, isMobile } from '../bridge/platform';
 import { toolsInfo } from '../bridge/commands';
 import { runFfmpeg } from '../bridge/ffmpeg';
 import { joinPath } from '../bridge/paths';
-import { addGeneratedMedia } from '../bridge/preparation';
+import { addGeneratedMedia } from '../media/preparation';
 import { colourFlowArgs, flowSeconds } from '../generate/flow';
 import { colourFlowFileName } from '../generate/file-names';
 import { checkSeed } from './seed';

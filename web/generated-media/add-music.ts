@@ -3,7 +3,7 @@
 import { placeGeneratedMusic, musicTemplate, musicTrackLength } from '../model/generated-music';
 import { commit, getState } from '../model/store';
 import { toast } from '../model/toasts';
-import { addGeneratedMedia } from '../bridge/preparation';
+import { addGeneratedMedia } from '../media/preparation';
 import { musicFileName } from '../generate/file-names';
 import { musicName, type MusicRequest } from '../generate/moods';
 import { renderMusic } from '../generate/render-music';
