@@ -27,14 +27,6 @@ export function InspectorPanel(): ReactNode {
   return <Blank tour="inspector" />;
 }
 
-export function AppIcon({ className = 'size-12 md:size-20' }: { className?: string }): ReactNode {
-  return <img src="./favicon.svg" alt="Tesselon" draggable={false} className={`shrink-0 ${className}`} />;
-}
-
-export function MakerButton(_: { className?: string }): ReactNode {
-  return null;
-}
-
 interface DialogSlotProps {
   onClose: () => void;
   onTour?: () => void;
@@ -48,22 +40,11 @@ function BlankDialog({ title, onClose }: { title: string; onClose: () => void })
   );
 }
 
-export function WelcomeDialog({ onClose }: DialogSlotProps): ReactNode {
-  return <BlankDialog title="Welcome" onClose={onClose} />;
-}
-
-export function GuidedTour({ onClose }: DialogSlotProps): ReactNode {
-  return <BlankDialog title="Guided tour" onClose={onClose} />;
-}
-
-export function HelpDialog({ onClose }: DialogSlotProps): ReactNode {
-  return <BlankDialog title="Help" onClose={onClose} />;
-}
-
 export function ExportDialog({ onClose }: DialogSlotProps): ReactNode {
   return <BlankDialog title="Export" onClose={onClose} />;
 }
 
+export { AppIcon, GuidedTour, HelpDialog, MakerButton, WelcomeDialog } from '../dialogs';
 export { startUpdateCheck } from '../updates/start-update-check';
 
 /** Moves the playhead, kept within the movie. */
