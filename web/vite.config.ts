@@ -39,8 +39,24 @@ function copyIcon(): Plugin {
   };
 }
 
+// The same drawing as a data URL inside the script, for the icon the dialogs show. (A plain
+// "favicon.svg?raw" import would do in the build, but the browser-test server answers that path
+// with an icon of its own.)
+function appIconModule(): Plugin {
+  const id = 'virtual:app-icon';
+  return {
+    name: 'tesselon-app-icon',
+    resolveId: (source) => (source === id ? `\0${id}` : undefined),
+    load(resolved) {
+      if (resolved !== `\0${id}`) return undefined;
+      const svg = readFileSync(new URL('./favicon.svg', import.meta.url), 'utf8');
+      return `export default ${JSON.stringify(`data:image/svg+xml,${encodeURIComponent(svg)}`)};`;
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss(), copyIcon()],
+  plugins: [react(), tailwindcss(), copyIcon(), appIconModule()],
   base: './',
   build: {
     // The host embeds whatever lands here; CMake passes its own --outDir.

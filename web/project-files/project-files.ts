@@ -14,6 +14,7 @@ import { baseName, joinPath } from '../bridge/paths';
 import { isContentUri, readText, toolsInfo, writeText } from '../bridge/commands';
 import { pickProjectSavePath, pickProjectToOpen } from '../bridge/dialogs';
 import { reprepareMissing } from '../media/preparation';
+import { dropPreviousAutosave, keepPreviousAutosave, noteAutosaveWritten } from './previous-autosave';
 
 export const autosaveDelayMs = 3000;
 
@@ -35,6 +36,8 @@ export async function saveProject(saveAs = false): Promise<void> {
     return;
   }
   setState({ filePath: path, dirty: false });
+  // The work is safe in a file of its own: the last run's kept autosave is no longer offered.
+  void dropPreviousAutosave();
   toast(isContentUri(path) ? 'Project saved' : `Saved ${baseName(path)}`, 'ok');
 }
 
@@ -59,10 +62,13 @@ export async function autosavePath(): Promise<string> {
 let autosaveTimer: ReturnType<typeof setTimeout> | undefined;
 
 async function writeAutosave(): Promise<void> {
+  // The last run's autosave is copied aside before this run first writes over it.
+  await keepPreviousAutosave();
   const { project } = getState();
   if (!worthAutosaving(project)) return;
   try {
     await writeText(await autosavePath(), projectToJson(project));
+    noteAutosaveWritten();
   } catch {
     // silent: the next change tries again
   }
