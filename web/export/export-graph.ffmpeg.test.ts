@@ -5,7 +5,7 @@ import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { looks } from '../render/looks';
 import { transitions } from '../render/transitions';
-import { ffmpeg, ffprobe, makeFixture, meanVolume, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
 import { clip, media, movie, request, settings, title } from './test-projects';
@@ -65,13 +65,28 @@ interface Expected {
   video?: string | null;
   audio?: string | null;
   pixFmt?: string;
+  /** Every frame there, at whole steps of the frame rate from 0: none lost, none doubled. */
+  frames?: number;
   /** [from, seconds, quietest allowed dB]: the sound there must be at least this loud. */
   audible?: [number, number, number][];
 }
 
+/** Cuts and transitions in every order: A | B ~ C | D ~ E | F ~ G, with a video among the photos. */
+function cutsAndTransitionsInEveryOrder(): Project {
+  const still = { ...clip(photo).visual, fit: 'fill' as const, motion: 'none' as const };
+  const blend = (kind: string) => ({ kind, duration: 0.4 });
+  const order = [null, null, blend('fade'), null, blend('wipeleft'), null, blend('circleopen')];
+  const main = order.map((transition, i) => i === 3
+    ? clip(camera, { id: `m${i}`, in: 0.5, out: 1.7, transition })
+    : clip([photo, square, portrait][i % 3], { id: `m${i}`, out: 1, visual: still, transition }));
+  return movie({ fps: 15, media: all(), main });
+}
+
 const scenarios: [string, () => Project, ExportSettings, Expected][] = [
+  ['cuts and transitions in every order, the last clip joined by a transition', cutsAndTransitionsInEveryOrder,
+    small('yt-1080'), { duration: 6, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac', frames: 90 }],
   ['a photo slide show with every transition, look, fit and motion', everyPictureSetting, small('yt-1080'),
-    { duration: 11.5, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac' }],
+    { duration: 11.5, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac', frames: 173 }],
   ['a video with sound and speed changes', () => movie({
     fps: 25, media: all(),
     main: [
@@ -80,7 +95,8 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
       // Runs 0.5 s past the end of its source: the last frame fills the rest.
       clip(camera, { id: 'm3', in: 2.5, out: 3.5 }),
     ],
-  }), small('yt-1080'), { duration: 4, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
+  }), small('yt-1080'), { duration: 4, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', frames: 100,
+    audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
   ['picture-in-picture with sound', () => movie({
     fps: 15, media: all(), main: [clip(photo, { out: 4 })],
     overlays: [
@@ -121,7 +137,7 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
     small('webm'), { duration: 2, size: [320, 180], fps: '24/1', video: 'vp9', audio: 'opus' }],
 ];
 
-describe.concurrent('exports run by the real FFmpeg', { timeout: 120_000 }, () => {
+describe.concurrent('exports run by the real FFmpeg', { timeout: 300_000 }, () => {
   it.each(scenarios)('%s', async (name, makeProject, exportSettings, expected) => {
     const stem = name.replace(/\W+/g, '-');
     const project = makeProject();
@@ -142,6 +158,13 @@ describe.concurrent('exports run by the real FFmpeg', { timeout: 120_000 }, () =
     if (expected.size) expect([video?.width, video?.height]).toEqual(expected.size);
     if (expected.fps) expect(video?.r_frame_rate).toBe(expected.fps);
     if (expected.pixFmt) expect(video?.pix_fmt).toBe(expected.pixFmt);
+    if (expected.frames !== undefined) {
+      const step = 1 / result.fps;
+      const times = await frameTimes(out);
+      expect(times.length).toBe(expected.frames);
+      const stray = times.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
+      expect(stray, 'frames away from their place').toEqual([]);
+    }
     for (const [from, seconds, floor] of expected.audible ?? []) {
       expect(await meanVolume(out, from, seconds), `sound at ${from} s`).toBeGreaterThan(floor);
     }
