@@ -19,7 +19,9 @@ const square = media('square', 'image', { width: 400, height: 400 });
 const camera = media('camera', 'video', { width: 320, height: 240, duration: 3 });
 const song = media('song', 'audio', { duration: 8 });
 const speech = media('speech', 'audio', { duration: 2 });
-const all = () => [photo, portrait, square, camera, song, speech].map((m) => ({ ...m, path: at(m.id), work: undefined }));
+// A name FFmpeg's picture reader would take for a frame-number pattern.
+const beach = media('beach%20day.png', 'image', { width: 320, height: 200 });
+const all = () => [photo, portrait, square, camera, song, speech, beach].map((m) => ({ ...m, path: at(m.id), work: undefined }));
 
 beforeAll(async () => {
   folder = await scratchFolder();
@@ -28,6 +30,7 @@ beforeAll(async () => {
     makeFixture(at('photo'), ['testsrc2=s=640x360:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
     makeFixture(at('portrait'), ['testsrc=s=360x640:d=1'], [...still, '-f', 'image2', '-c:v', 'mjpeg']),
     makeFixture(at('square'), ['rgbtestsrc=s=400x400:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
+    makeFixture(at('beach%20day.png'), ['smptebars=s=320x200:d=1'], still),
     makeFixture(at('camera'), ['testsrc2=s=320x240:r=25:d=3', 'sine=f=440:d=3'],
       ['-c:v', 'libx264', '-preset', 'ultrafast', '-c:a', 'aac', '-f', 'mp4']),
     makeFixture(at('song'), ['sine=f=220:d=8'], ['-c:a', 'aac', '-f', 'ipod']),
@@ -78,7 +81,7 @@ function cutsAndTransitionsInEveryOrder(): Project {
   const order = [null, null, blend('fade'), null, blend('wipeleft'), null, blend('circleopen')];
   const main = order.map((transition, i) => i === 3
     ? clip(camera, { id: `m${i}`, in: 0.5, out: 1.7, transition })
-    : clip([photo, square, portrait][i % 3], { id: `m${i}`, out: 1, visual: still, transition }));
+    : clip([photo, square, beach][i % 3], { id: `m${i}`, out: 1, visual: still, transition }));
   return movie({ fps: 15, media: all(), main });
 }
 

@@ -7,6 +7,7 @@ import { overlayRect } from '../render/overlays';
 import { textFadeLength, textSlideAmount } from '../render/titles';
 import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
+import { literalPictureArgs } from './literal-picture';
 import { frameAt, mainPieces, type MainFrames } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
@@ -60,8 +61,13 @@ function inputPath(path: string): string {
   return path.startsWith('data:') ? path : `file:${path}`;
 }
 
+/** A still picture as an input that repeats for `seconds`, read as the one file its name names. */
+function stillInput(path: string, fps: number, seconds: number): string[] {
+  return [...literalPictureArgs(path), '-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', inputPath(path)];
+}
+
 function pictureInput(media: Media, fps: number, seconds: number): string[] {
-  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', inputPath(media.work || media.path)];
+  return stillInput(media.work || media.path, fps, seconds);
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
@@ -301,7 +307,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
   const { W, H, F } = a;
   a.project.texts.forEach((text, n) => {
     if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
-    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', inputPath(textPngs[text.id])]);
+    const input = addInput(a, stillInput(textPngs[text.id], F, text.duration));
     const f = textFadeLength(text.duration);
     const anim = text.style.anim;
     const filters = ['format=rgba'];
