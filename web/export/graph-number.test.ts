@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { graphNumber } from './graph-number';
+import { graphNumber, graphNumberMessage } from './graph-number';
 
 describe('graphNumber', () => {
   it.each([
@@ -16,5 +16,15 @@ describe('graphNumber', () => {
     [3840, '3840'],
   ])('%s -> %s', (x, text) => {
     expect(graphNumber(x)).toBe(text);
+  });
+});
+
+describe('graphNumber refuses what FFmpeg could not read', () => {
+  it.each([Infinity, -Infinity, NaN, 1e300, -1e21, 1e9 + 1])('%s', (x) => {
+    expect(() => graphNumber(x)).toThrow(graphNumberMessage(x));
+  });
+
+  it('writes the largest allowed magnitudes in full', () => {
+    expect([graphNumber(1e9), graphNumber(-1e9), graphNumber(123456789.12345)]).toEqual(['1000000000', '-1000000000', '123456789.1235']);
   });
 });

@@ -76,9 +76,22 @@ export function drawBlurredBackdrop(ctx: Context2D, W: number, H: number, pic: P
   ctx.restore();
 }
 
+/**
+ * Whether the picture fitted inside the frame fills it, so a blurred backdrop behind it would not
+ * show: drawing one would decode and scale the picture twice for nothing. Motion scales by 1 or
+ * more and pans no further than that scale uncovers, so it never reveals the backdrop.
+ */
+export function fitFillsFrame(visual: ClipVisual, pic: Picture, W: number, H: number): boolean {
+  const win = cropWindow(visual, pic.w, pic.h);
+  const s = Math.min(W / win.cw, H / win.ch);
+  return win.cw * s >= W - 0.5 && win.ch * s >= H - 0.5;
+}
+
 function drawFitted(ctx: Context2D, W: number, H: number, pic: Picture, visual: ClipVisual, filter: string): void {
   const fit = knownFit(visual.fit);
-  if (fit === 'blur') {
+  if (fit === 'blur' && fitFillsFrame(visual, pic, W, H)) {
+    drawFramed(ctx, W, H, pic, visual, 'fit', filter);
+  } else if (fit === 'blur') {
     drawBlurredBackdrop(ctx, W, H, pic, visual);
     drawFramed(ctx, W, H, pic, visual, 'fit', filter);
   } else {
@@ -106,13 +119,13 @@ export function drawClipVisual(
     ctx.save();
     applyMotion(ctx, W, H, motion);
     const fit = knownFit(visual.fit);
-    if (fit === 'blur') {
+    if (fit === 'blur' && !fitFillsFrame(visual, pic, W, H)) {
       const r = roundHalfUp(W * 0.02);
       const backdrop = `${f === 'none' ? '' : `${f} `}blur(${r}px) brightness(0.75)`;
       drawFramed(ctx, W, H, pic, visual, 'fill', backdrop);
       drawFramed(ctx, W, H, pic, visual, 'fit', f);
     } else {
-      drawFramed(ctx, W, H, pic, visual, fit, f);
+      drawFramed(ctx, W, H, pic, visual, fit === 'blur' ? 'fit' : fit, f);
     }
     ctx.restore();
     return;
