@@ -6,7 +6,7 @@ import { newOverlayItem, type ClipVisual, type Project } from '../model/project'
 import { readProjectFile } from '../model/project-file';
 import { looks } from '../render/looks';
 import { transitions } from '../render/transitions';
-import { ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
 import { clip, media, movie, request, settings, title } from './test-projects';
@@ -32,6 +32,8 @@ beforeAll(async () => {
     makeFixture(at('portrait'), ['testsrc=s=360x640:d=1'], [...still, '-f', 'image2', '-c:v', 'mjpeg']),
     makeFixture(at('square'), ['rgbtestsrc=s=400x400:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
     makeFixture(at('beach%20day.png'), ['smptebars=s=320x200:d=1'], still),
+    // Clear on its left half, opaque red on its right.
+    makeFixture(at('clear.png'), ['color=c=red:s=100x100,format=rgba,pad=200:100:100:0:color=black@0'], still),
     makeFixture(at('camera'), ['testsrc2=s=320x240:r=25:d=3', 'sine=f=440:d=3'],
       ['-c:v', 'libx264', '-preset', 'ultrafast', '-c:a', 'aac', '-f', 'mp4']),
     makeFixture(at('song'), ['sine=f=220:d=8'], ['-c:a', 'aac', '-f', 'ipod']),
@@ -178,5 +180,29 @@ describe.concurrent('exports run by the real FFmpeg', { timeout: 300_000 }, () =
     for (const [from, seconds, floor] of expected.audible ?? []) {
       expect(await meanVolume(out, from, seconds), `sound at ${from} s`).toBeGreaterThan(floor);
     }
+  });
+});
+
+describe('a picture with transparency', { timeout: 300_000 }, () => {
+  const clear = media('clear', 'image', { width: 200, height: 100 });
+  // The preview draws such a picture on the movie's background colour; so must the export.
+  it.each(['blur', 'fit', 'fill', 'stretch'] as const)('shows the background through its clear parts with fit %s', async (fit) => {
+    const project = movie({
+      fps: 15, background: '#2050a0', media: [{ ...clear, path: at('clear.png') }],
+      main: [clip(clear, { out: 1, visual: { ...clip(clear).visual, fit, motion: 'none' } })],
+    });
+    const out = at(`clear-${fit}.mp4`);
+    const result = buildExportGraph(request(project, {
+      settings: small('yt-1080'), out, graphPath: at(`clear-${fit}.txt`), textPngs: {}, encoders: ['libx264'],
+    }));
+    await writeFile(at(`clear-${fit}.txt`), result.graph);
+    await ffmpeg(result.args);
+    const frame = await rgbFrame(out, 0.5);
+    const pixel = (x: number, y: number) => Array.from(frame.subarray((y * 320 + x) * 3, (y * 320 + x) * 3 + 3));
+    // Left of the middle lies the picture's clear half in every fit; right of it, its red half.
+    for (const [channel, want] of pixel(60, 90).map((v, c) => [v, [0x20, 0x50, 0xa0][c]])) {
+      expect(Math.abs(channel - want), `clear part ${pixel(60, 90)}`).toBeLessThan(12);
+    }
+    expect(pixel(260, 90)[0]).toBeGreaterThan(200);
   });
 });

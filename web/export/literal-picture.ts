@@ -13,3 +13,8 @@ export function literalPictureArgs(path: string): string[] {
   const extension = path.slice(path.lastIndexOf('.') + 1).toLowerCase();
   return pictureReaderExtensions.has(extension) ? ['-f', 'image2', '-pattern_type', 'none'] : [];
 }
+
+/** Kinds of picture that may hold transparency (their working copies are PNG). */
+export function keepsTransparency(path: string): boolean {
+  return /\.(png|webp|gif|avif)$/i.test(path);
+}

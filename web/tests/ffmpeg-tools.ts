@@ -11,7 +11,7 @@ export interface ToolResult {
 
 function run(program: string, args: readonly string[]): Promise<ToolResult> {
   return new Promise((resolve, reject) => {
-    execFile(program, [...args], { maxBuffer: 64 * 1024 * 1024, encoding: 'latin1', timeout: 120_000 }, (error, stdout, stderr) => {
+    execFile(program, [...args], { maxBuffer: 64 * 1024 * 1024, encoding: 'latin1', timeout: 300_000 }, (error, stdout, stderr) => {
       if (error) reject(new Error(`${program} ${args.join(' ')}\n${stderr.split('\n').slice(-12).join('\n')}`));
       else resolve({ stdout, stderr });
     });
