@@ -13,7 +13,7 @@ import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
-import { graphNumber } from './graph-number';
+import { graphNumber } from '../model/graph-number';
 import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
