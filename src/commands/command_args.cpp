@@ -40,6 +40,10 @@ std::expected<std::string, std::string> take_string(const shell::Json& args, std
   return take<std::string>(args, command, key);
 }
 
+std::expected<bool, std::string> take_bool(const shell::Json& args, std::string_view command, std::string_view key) {
+  return take<bool>(args, command, key);
+}
+
 std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,
                                                                        std::string_view key) {
   return take<std::vector<std::string>>(args, command, key);

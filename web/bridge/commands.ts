@@ -87,6 +87,12 @@ export function cancelJob(id: string): Promise<boolean> {
   return invokeShell('cancel_job', { id });
 }
 
+/** Ends an export written to its temporary file: renames it over the output when `keep`, else
+ * removes it (exportPartPath names that file). Shell only. */
+export async function finishExport(part: string, out: string, keep: boolean): Promise<void> {
+  await invokeShell('finish_export', { part, out, keep });
+}
+
 /** Phone and tablet builds only. */
 export function deviceCaps(): Promise<DeviceCaps> {
   return deviceCall('caps');
