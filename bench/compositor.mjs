@@ -67,7 +67,7 @@ async function measure({ W, H, canvasFilters, ms }) {
   const ctx = target.getContext('2d');
   const scratch = { a: document.createElement('canvas'), b: document.createElement('canvas') };
   const frame = (t) => {
-    T.composeFrame(ctx, project, t, W, H, lookup, scratch, { canvasFilters });
+    T.composeFrame(ctx, { project, time: t, width: W, height: H, pictures: lookup, scratch, canvasFilters });
     ctx.getImageData(0, 0, 1, 1);
   };
   for (let i = 0; i < 5; i++) frame(1 + i / 30);

@@ -70,7 +70,7 @@ const inPage = `
   const marks = jobs.map(() => ({}));
   let last = [];
   const started = performance.now();
-  await x.runExports(jobs, folder, false, (list) => {
+  await x.runExports({ jobs, folder, uploadKit: false, onJobs: (list) => {
     const now = performance.now();
     list.forEach((j, i) => {
       if (j.state === 'rendering' && marks[i].start === undefined) marks[i].start = now;
@@ -78,7 +78,7 @@ const inPage = `
       if (j.state === 'done' && marks[i].done === undefined) marks[i].done = now;
     });
     last = list;
-  });
+  } }).done;
   const total = (performance.now() - started) / 1000;
   return { total, info, project: x.getState().project, jobs: last,
     inRunner: marks.map((m) => (m.done - m.ffmpeg) / 1000),

@@ -82,7 +82,7 @@ const commandLine = (args) => ['ffmpeg', ...hostFixed, ...args].map(quote).join(
 
 /** The FFmpeg commands of preparation, one shell line per media file (its jobs run in turn). */
 async function baselineJobs({ photos, videos }, outDir) {
-  const prep = await importModule('bridge/prepare-args.ts');
+  const prep = await importModule('media/prepare-args.ts');
   const lines = [];
   photos.forEach((path, i) => {
     // Pictures are prepared in the page; these are the nearest FFmpeg equivalents.
@@ -146,7 +146,7 @@ async function startProgram() {
   const app = await startApp({ binary, timeoutMs: longest });
   // A whole import may take minutes: lift WebDriver's 30 s limit on one script.
   await app.wd('POST', `/session/${app.session()}/timeouts`, { script: longest });
-  await loadIntoPage(app, 'bridge/testing/page-harness.ts');
+  await loadIntoPage(app, 'media/testing/page-harness.ts');
   // The program asks for its tools once at start-up; an import never waits for that survey.
   await app.run('await window.__tesselonHarness.toolsInfo();');
   return app;

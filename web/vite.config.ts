@@ -6,6 +6,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { playwright } from '@vitest/browser-playwright';
 // With its extension: the config loader resolves no other form of a relative import.
 import { exportFrames } from './tests/export-frames.command.ts';
+import { startUpdateStub, stopUpdateStub, updateStubRequests } from './tests/update-stub.command.ts';
 
 // Browser tests drive Debian's Chromium; the test tool never downloads a browser of its own.
 const chromium = playwright({
@@ -38,8 +39,24 @@ function copyIcon(): Plugin {
   };
 }
 
+// The same drawing as a data URL inside the script, for the icon the dialogs show. (A plain
+// "favicon.svg?raw" import would do in the build, but the browser-test server answers that path
+// with an icon of its own.)
+function appIconModule(): Plugin {
+  const id = 'virtual:app-icon';
+  return {
+    name: 'tesselon-app-icon',
+    resolveId: (source) => (source === id ? `\0${id}` : undefined),
+    load(resolved) {
+      if (resolved !== `\0${id}`) return undefined;
+      const svg = readFileSync(new URL('./favicon.svg', import.meta.url), 'utf8');
+      return `export default ${JSON.stringify(`data:image/svg+xml,${encodeURIComponent(svg)}`)};`;
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss(), copyIcon()],
+  plugins: [react(), tailwindcss(), copyIcon(), appIconModule()],
   base: './',
   build: {
     // The host embeds whatever lands here; CMake passes its own --outDir.
@@ -75,8 +92,8 @@ export default defineConfig({
           globalSetup: ['tests/browser-media.setup.ts'],
           exclude: ['node_modules/**'],
           browser: {
-            // Node-side helpers the browser tests call (they run the real FFmpeg).
-            commands: { exportFrames },
+            // Node-side helpers the browser tests call (the real FFmpeg, a stand-in update service).
+            commands: { exportFrames, startUpdateStub, updateStubRequests, stopUpdateStub },
             enabled: true,
             headless: true,
             provider: chromium,

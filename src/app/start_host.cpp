@@ -1,5 +1,7 @@
 #include "app/start_host.h"
 
+#include <glib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -43,6 +45,11 @@ int fail(const std::string& message) {
 }  // namespace
 
 int start_host(int argc, char** argv) {
+  // WebKitGTK's GL video sink costs 10-20 ms of the page's main thread for every drawImage of a
+  // video on software GL; without it a draw costs 1-2 ms and the preview keeps its frame rate.
+  // Set before any thread starts and before the web process, which inherits it, is spawned; a
+  // value the user set wins.
+  g_setenv("WEBKIT_GST_DISABLE_GL_SINK", "1", FALSE);
   shell::AppBuilder builder;  // makes this start's bridge key
   builder.plugin(shell::dialog_plugin());
   builder.plugin(device_export_plugin());

@@ -47,9 +47,13 @@ WebWindow::WebWindow(const WindowSettings& settings, const WindowServices& servi
     : settings_(settings), services_(services), on_closed_(std::move(on_closed)) {
   auto content = make_content(services_.page_scripts);
   auto web_settings = make_settings(services_.automation);
+  // The preview starts the next clip's sound from its frame loop, long after the last click; the
+  // default policy (autoplay without sound) would refuse it.
+  auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", services_.context, "user-content-manager",
-                                       content.get(), "settings", web_settings.get(), "is-controlled-by-automation",
-                                       gboolean(services_.automation), nullptr));
+                                       content.get(), "settings", web_settings.get(), "website-policies",
+                                       policies.get(), "is-controlled-by-automation", gboolean(services_.automation),
+                                       nullptr));
 
   g_signal_connect(content.get(), ("script-message-with-reply-received::" + std::string(kMessageHandlerName)).c_str(),
                    G_CALLBACK(on_message), this);

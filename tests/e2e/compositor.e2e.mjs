@@ -69,7 +69,7 @@ describe('the compositor in the program', () => {
       target.width = W; target.height = H;
       const ctx = target.getContext('2d');
       const scratch = { a: document.createElement('canvas'), b: document.createElement('canvas') };
-      const ready = T.composeFrame(ctx, project, 1, W, H, () => ({ el: pic, w: W, h: H }), scratch);
+      const ready = T.composeFrame(ctx, { project, time: 1, width: W, height: H, pictures: () => ({ el: pic, w: W, h: H }), scratch });
       const m = T.colourMatrix(clip.visual);
       const worst = colours.map(([r, g, b], i) => {
         const got = ctx.getImageData(i * W / 4 + W / 8, H / 4, 1, 1).data;

@@ -81,7 +81,7 @@ describe('export through the real program', () => {
        const jobs = [job('whatsapp', 'mp4'), job('mp3', 'mp3')];
        const lists = [];
        const started = performance.now();
-       await x.runExports(jobs, folder, true, (list) => lists.push(list));
+       await x.runExports({ jobs, folder, uploadKit: true, onJobs: (list) => lists.push(list) }).done;
        const last = lists[lists.length - 1];
        return {
          seconds: (performance.now() - started) / 1000,
@@ -169,8 +169,8 @@ describe('an export aimed at one of the movie\'s own files', () => {
          x.loadProject({ ...x.newProject('Clip'), width: 320, height: 240, media: [media], main: [x.newMainClip(media)] });
          const settings = { ...x.findPreset('whatsapp') };
          let last = [];
-         await x.runExports([{ settings, label: settings.name, file: args[0], state: 'waiting', progress: 0, speed: '' }],
-           args[1], false, (list) => { last = list; });
+         await x.runExports({ jobs: [{ settings, label: settings.name, file: args[0], state: 'waiting', progress: 0, speed: '' }],
+           folder: args[1], uploadKit: false, onJobs: (list) => { last = list; } }).done;
          return last;`,
         clip,
         work,

@@ -18,8 +18,10 @@ describe('inside the shell', () => {
     expect(inShell).toBe(true);
     expect(mediaUrl('C:\\Users\\me\\a.jpg')).toBe(`${shell.bridge.mediaBase}C%3A%5CUsers%5Cme%5Ca.jpg`);
     expect(mediaUrl('/home/me/a b#1.jpg')).toBe(`${shell.bridge.mediaBase}%2Fhome%2Fme%2Fa%20b%231.jpg`);
-    for (const kept of ['data:image/png;base64,AA', 'blob:app://x/1', 'http://x/a.mp4', 'https://x/a.mp4']) {
-      expect(mediaUrl(kept)).toBe(kept);
+    for (const kept of ['data:image/png;base64,AA', 'blob:app://x/1']) expect(mediaUrl(kept)).toBe(kept);
+    // A media path from a project file never makes the web view fetch from elsewhere.
+    for (const remote of ['http://x/a.mp4', 'https://x/a.mp4', 'ftp://x/a.jpg', '//x/a.jpg']) {
+      expect(mediaUrl(remote)).toBe(shell.bridge.mediaBase + encodeURIComponent(remote));
     }
   });
 

@@ -36,3 +36,10 @@ export async function pickExportFolder(defaultFolder?: string): Promise<string |
   if (defaultFolder) options.defaultPath = defaultFolder;
   return single(await openDialog(options));
 }
+
+/** The page's confirmation box, which the shell turns into a native OK/Cancel box answered later;
+ * a plain browser answers at once. */
+export async function confirmBox(message: string): Promise<boolean> {
+  const answer: boolean | Promise<boolean> = window.confirm(message);
+  return Boolean(await answer);
+}

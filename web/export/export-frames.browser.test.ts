@@ -4,7 +4,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { commands } from 'vitest/browser';
 import type { ClipVisual, Project } from '../model/project';
 import { composeFrame } from '../render/compose-frame';
-import { looks } from '../render/looks';
+import { looks } from '../model/catalogues';
 import { loadPicture } from '../render/media-frames';
 import type { Picture } from '../render/picture';
 import { placeholders } from '../tests/export-frames.shared';
@@ -54,7 +54,7 @@ function previewFrame(t: number): Uint8ClampedArray {
   canvas.height = H;
   const ctx = canvas.getContext('2d', { willReadFrequently: true })!;
   const scratch = { a: document.createElement('canvas'), b: document.createElement('canvas') };
-  const ready = composeFrame(ctx, project, t, W, H, () => pic, scratch, { canvasFilters: false });
+  const ready = composeFrame(ctx, { project, time: t, width: W, height: H, pictures: () => pic, scratch, canvasFilters: false });
   expect(ready).toBe(true);
   return ctx.getImageData(0, 0, W, H).data;
 }

@@ -3,14 +3,15 @@
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, Project } from '../model/project';
 import { findMedia, layoutMain, mainTrackEnd, movieLength } from '../model/timeline';
+import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
-import { textFadeLength, textSlideAmount } from '../render/titles';
 import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
+import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
-import { graphNumber } from './graph-number';
+import { graphNumber } from '../model/graph-number';
 import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
@@ -51,23 +52,16 @@ export function noEncoderMessage(format: string): string {
 
 const g = graphNumber;
 
-/**
- * An input file as FFmpeg is given it: "file:" keeps a path from a project file from being read
- * as another protocol (a URL, "concat:", "subfile:"); data: URLs hold generated media themselves.
- */
-function inputPath(path: string): string {
-  return path.startsWith('data:') ? path : `file:${path}`;
-}
-
 function pictureInput(media: Media, fps: number, seconds: number): string[] {
-  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', inputPath(media.work || media.path)];
+  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', ffmpegInput(media.work || media.path)];
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
-  return ['-ss', g(from), '-t', g(seconds), '-i', inputPath(media.path)];
+  return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(media.path)];
 }
 
-const between = (start: number, end: number) => `enable='between(t,${g(start)},${g(end)})'`;
+/** Shows a layer only while the frame description has it on screen. */
+const between = ({ start, end }: Span) => `enable='between(t,${g(start)},${g(end)})'`;
 
 /** Settings numbers end up in filter text too: anything but a usable number is "keep the movie's". */
 function safeSettings(s: ExportSettings): ExportSettings {
@@ -214,7 +208,7 @@ function addOverlays(a: Assembly, base: string): string {
   project.overlays.forEach((item, n) => {
     const media = findMedia(project, item.mediaId);
     if (!media || media.kind === 'audio' || !(item.duration > 0)) return;
-    const fl = Math.min(item.fade, item.duration / 3);
+    const fl = overlayFadeLength(item);
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
     if (a.hasPicture) {
@@ -230,7 +224,7 @@ function addOverlays(a: Assembly, base: string): string {
       filters.push(`setpts=PTS-STARTPTS+${g(item.start)}/TB`);
       a.chains.push(`[${input}:v]${filters.join(',')}[ov${n}]`);
       a.chains.push(`[${base}][ov${n}]overlay=x=${Math.round(rect.x)}:y=${Math.round(rect.y)}:eof_action=pass:` +
-        `${between(item.start, item.start + item.duration)}[oc${n}]`);
+        `${between(itemSpan(item))}[oc${n}]`);
       base = `oc${n}`;
     } else if (heard) {
       input = addInput(a, videoInput(media, item.in, item.duration));
@@ -249,7 +243,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
   const { W, H, F } = a;
   a.project.texts.forEach((text, n) => {
     if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
-    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', inputPath(textPngs[text.id])]);
+    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', ffmpegInput(textPngs[text.id])]);
     const f = textFadeLength(text.duration);
     const anim = text.style.anim;
     const filters = ['format=rgba'];
@@ -264,7 +258,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
     const x = anim === 'slide-left' ? slide('', textSlideAmount * W) : anim === 'slide-right' ? slide('-', textSlideAmount * W) : '0';
     const y = anim === 'slide-up' ? slide('', textSlideAmount * H) : '0';
     a.chains.push(`[${base}][tx${n}]overlay=x=${x}:y=${y}:eof_action=pass:` +
-      `${between(text.start, text.start + text.duration)}[tc${n}]`);
+      `${between(itemSpan(text))}[tc${n}]`);
     base = `tc${n}`;
   });
   return base;

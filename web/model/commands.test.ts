@@ -2,9 +2,9 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import type { Project } from './project';
 import { newMainClip, newOverlayItem, newProject } from './project';
 import { fakeMedia } from './test-fixtures';
-import { canUndo, getState, loadProject, setState, undo } from './store';
-import { addMediaToTrack, addTitle, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
-import { titleTemplates } from '../render/titles';
+import { canUndo, createEditorStore, getState, loadProject, setState, undo } from './store';
+import { addMediaToTrack, addTitle, createCommands, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
+import { titleTemplates } from './catalogues';
 import { projectProblems } from './testing/check-project';
 
 const photo = fakeMedia('image', 0, 'media-photo');
@@ -148,4 +148,14 @@ describe('a seeded run of random commands', () => {
     while (canUndo()) undo();
     expect(getState().project).toBe(initial);
   });
+});
+
+it('commands made for a store of its own change that store and leave the program\'s alone', () => {
+  const own = createEditorStore();
+  own.loadProject({ ...newProject(), media: [photo] });
+  const programProject = getState().project;
+  createCommands(own).addTitle(titleTemplates[0], 'Own');
+  expect(own.getState().project.texts.map((t) => t.text)).toEqual(['Own']);
+  expect(own.getState().selection?.kind).toBe('text');
+  expect(getState().project).toBe(programProject);
 });

@@ -8,3 +8,13 @@ export function makeId(prefix: string): string {
   const clock = Date.now().toString(36).slice(-3);
   return prefix + random + clock;
 }
+
+/**
+ * Whether a text has the form `makeId` gives: a known prefix and base-36 characters. Ids of files
+ * written before the random part was padded may be shorter, so from four characters on. A project
+ * file is outside input, and ids end up in the names of files the program writes: anything else
+ * is not an id of ours.
+ */
+export function isMadeId(text: unknown): text is string {
+  return typeof text === 'string' && /^(media|qmt|m|t|o|a|s|d)[0-9a-z]{4,10}$/.test(text);
+}

@@ -2,7 +2,10 @@ import { describe, expect, it } from 'vitest';
 import type { Project } from './project';
 import { newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem } from './project';
 import { fakeMedia } from './test-fixtures';
+import { isMadeId } from './ids';
+import { projectProblems } from './testing/check-project';
 import {
+  deepestNesting,
   filePathAfterOpening,
   notAProjectMessage,
   projectToJson,
@@ -10,9 +13,9 @@ import {
   worthAutosaving,
 } from './project-file';
 
-const photo = { ...fakeMedia('image', 0, 'media-photo'), work: '/w/media-photo_work.jpg', thumb: 'data:image/jpeg;base64,AA' };
-const clip = { ...fakeMedia('video', 6, 'media-clip'), proxy: '/w/p.mp4', wave: '/w/w.png' };
-const song = fakeMedia('audio', 30, 'media-song');
+const photo = { ...fakeMedia('image', 0, 'mediaphoto01'), work: '/w/mediaphoto01_work.jpg', thumb: 'data:image/jpeg;base64,AA' };
+const clip = { ...fakeMedia('video', 6, 'mediaclip001'), proxy: '/w/p.mp4', wave: '/w/w.png' };
+const song = fakeMedia('audio', 30, 'mediasong001');
 
 function fullProject(): Project {
   const main = [newMainClip(photo), { ...newMainClip(clip), transition: { kind: 'fade', duration: 0.8 } }];
@@ -87,6 +90,94 @@ describe('readProjectFile', () => {
     const { project, dropped } = readProjectFile(JSON.stringify(file));
     expect(project).toEqual(good);
     expect(dropped).toBe(9);
+  });
+});
+
+describe('readProjectFile repairs what the editor could never have made', () => {
+  const read = (patch: Record<string, unknown>) => readProjectFile(JSON.stringify({ ...fullProject(), ...patch }));
+
+  it('replaces ids not of the program\'s form, with every reference to them', () => {
+    const good = fullProject();
+    const hostile = ['../../../home/me/holiday', '/tmp/x', 'a\u0000b', '', 'media-clip'];
+    const { project, dropped } = read({
+      media: [{ ...clip, id: hostile[0] }, photo, song],
+      main: [{ ...good.main[0], id: hostile[1] }, { ...good.main[1], mediaId: hostile[0] }],
+      texts: [{ ...good.texts[0], id: hostile[2] }],
+      overlays: [{ ...good.overlays[0], id: hostile[3], mediaId: hostile[0] }],
+      audio: [good.audio[0], { ...good.audio[1], id: hostile[4], mediaId: hostile[0] }],
+    });
+    expect(dropped).toBe(0);
+    const ids = [project.media, project.main, project.texts, project.overlays, project.audio].flat().map((r) => r.id);
+    expect(ids.filter((id) => !isMadeId(id))).toEqual([]);
+    const clipId = project.media[0].id;
+    expect(clipId).toMatch(/^media[0-9a-z]{10}$/);
+    expect([project.main[1].mediaId, project.overlays[0].mediaId, project.audio[1].mediaId]).toEqual([clipId, clipId, clipId]);
+    expect(project.main[0].id).toMatch(/^m[0-9a-z]{10}$/);
+    expect(project.texts[0].id).toMatch(/^t[0-9a-z]{10}$/);
+    expect(projectProblems(project)).toEqual([]);
+  });
+
+  it('keeps the first media record of an id, which every lookup finds, and renames repeated item ids', () => {
+    const good = fullProject();
+    // The later record of the song's id is a video: a main clip on that id must not show the song.
+    const { project, dropped } = read({
+      media: [photo, song, { ...clip, id: song.id }],
+      main: [good.main[0], { ...good.main[1], id: good.main[0].id, mediaId: song.id }],
+      texts: [{ ...good.texts[0], id: good.main[0].id }],
+      overlays: [],
+      audio: [good.audio[0], { ...good.audio[0] }],
+    });
+    expect(dropped).toBe(2);
+    expect(project.media).toEqual([photo, song]);
+    expect(project.main.map((c) => c.mediaId)).toEqual([photo.id]);
+    expect(project.texts[0].id).not.toBe(good.main[0].id);
+    expect(project.audio[0].id).toBe(good.audio[0].id);
+    expect(project.audio[1]).toEqual({ ...good.audio[0], id: project.audio[1].id });
+    expect(project.audio[1].id).not.toBe(good.audio[0].id);
+    expect(projectProblems(project)).toEqual([]);
+  });
+
+  it('holds numbers to the ranges the editor works in', () => {
+    const good = fullProject();
+    const { project } = read({
+      width: 1e300, height: 3, fps: 1e300,
+      media: [{ ...photo, width: 1e300 }, { ...clip, duration: 1e308 }, song],
+      main: [
+        { ...good.main[0], in: 5, out: 5 },
+        { ...good.main[1], in: -3, out: 1e308, speed: 5e-324, volume: 50, visual: { ...good.main[1].visual, zoom: 1e9, rotate: 45 },
+          transition: { kind: 'fade', duration: -1 } },
+      ],
+      texts: [{ ...good.texts[0], start: -2, duration: 1e9, in: 3, style: { ...good.texts[0].style, size: 1e300 } }],
+      overlays: [{ ...good.overlays[0], w: 1e300, start: 1e308, duration: 0 }],
+      audio: [{ ...good.audio[0], duration: -4, fadeIn: 1e20 }],
+    });
+    expect(project).toMatchObject({ width: 7680, height: 320, fps: 60 });
+    expect(project.media.map((m) => [m.width, m.duration])).toEqual([[65536, 0], [1920, 360000], [0, 30]]);
+    const [still, video] = project.main;
+    expect([still.in, still.out]).toEqual([5, 5.2]);
+    expect([video.in, video.out, video.speed, video.volume, video.visual.zoom, video.visual.rotate, video.transition?.duration])
+      .toEqual([0, 360000, 0.25, 2, 4, 0, 0]);
+    expect(project.texts[0]).toMatchObject({ start: 0, duration: 360000, style: { size: 0.3 } });
+    expect('in' in project.texts[0]).toBe(false);
+    expect(project.overlays[0].w).toBe(1);
+    expect(project.overlays[0].duration).toBeCloseTo(0.05, 9);
+    expect(project.overlays[0].start + project.overlays[0].duration).toBeLessThanOrEqual(360000);
+    expect(project.audio[0]).toMatchObject({ duration: 0.05, fadeIn: 10 });
+    expect(projectProblems(project)).toEqual([]);
+  });
+
+  it('refuses values nested deeper than a save could write, wherever they are', () => {
+    const nested = (depth: number) => '['.repeat(depth) + ']'.repeat(depth);
+    const file = (value: string, where: 'top' | 'record') =>
+      where === 'top'
+        ? `{"version":1,"main":[],"extra":${value}}`
+        : `{"version":1,"main":[],"texts":[${JSON.stringify(fullProject().texts[0]).slice(0, -1)},"x":${value}}]}`;
+    for (const where of ['top', 'record'] as const) {
+      expect(() => readProjectFile(file(nested(100_000), where))).toThrow(notAProjectMessage);
+      expect(() => readProjectFile(file(nested(deepestNesting), where))).toThrow(notAProjectMessage);
+      const { project } = readProjectFile(file(nested(deepestNesting - 5), where));
+      expect(() => projectToJson(project)).not.toThrow();
+    }
   });
 });
 

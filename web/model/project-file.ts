@@ -1,8 +1,15 @@
 // The project file: the Project record as compact JSON, `version` 1. Reading checks the shape of
 // what it takes in, so a file that parses but holds records of the wrong shape can never reach
-// the editor: wrong top-level values refuse the file, malformed records are left out.
-import type { Project } from './project';
+// the editor: wrong top-level values refuse the file, malformed records are left out. A file is
+// outside input besides: what it holds is repaired into a project the editor could have made
+// (ids of the program's own form, each once; numbers in range), or refused.
+import type { AudioItem, MainClip, Media, OverlayItem, Project, TextItem } from './project';
 import { newProject } from './project';
+import { fitModes, motions, textAnimations } from './catalogues';
+import { isMadeId, makeId } from './ids';
+import {
+  audioInRange, mainClipInRange, mediaInRange, overlayInRange, projectSettingsInRange, textInRange,
+} from './record-ranges';
 
 export const notAProjectMessage = 'That file is not a Tesselon project.';
 export const projectExtension = 'tesselon';
@@ -31,7 +38,7 @@ const isNumber: Check = (v) => typeof v === 'number' && Number.isFinite(v);
 const isPositive: Check = (v) => isNumber(v) && (v as number) > 0;
 const isFlag: Check = (v) => typeof v === 'boolean';
 const textOrNull: Check = (v) => v === null || isText(v);
-const oneOf = (...values: string[]): Check => (v) => typeof v === 'string' && values.includes(v);
+const oneOf = (...values: readonly string[]): Check => (v) => typeof v === 'string' && values.includes(v);
 const optional = (check: Check): Check => (v) => v === undefined || check(v);
 const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 const shaped = (shape: Record<string, Check>): Check => (v) =>
@@ -39,9 +46,9 @@ const shaped = (shape: Record<string, Check>): Check => (v) =>
 
 const isVisual = shaped({
   rotate: isNumber, straighten: isNumber, flipH: isFlag, flipV: isFlag,
-  fit: oneOf('blur', 'fit', 'fill', 'stretch'), zoom: isNumber, panX: isNumber, panY: isNumber,
+  fit: oneOf(...fitModes), zoom: isNumber, panX: isNumber, panY: isNumber,
   look: isText, brightness: isNumber, contrast: isNumber, saturation: isNumber,
-  motion: oneOf('none', 'zoom-in', 'zoom-out', 'pan-left', 'pan-right', 'pan-up', 'pan-down'),
+  motion: oneOf(...motions),
   stabilize: isFlag,
 });
 
@@ -51,7 +58,7 @@ const isStyle = shaped({
   font: isText, size: isNumber, weight: isNumber, italic: isFlag, color: isText, outline: textOrNull,
   outlineWidth: isNumber, shadow: isFlag, box: textOrNull, boxOpacity: isNumber,
   align: oneOf('left', 'center', 'right'), x: isNumber, y: isNumber, uppercase: isFlag, spacing: isNumber,
-  anim: oneOf('none', 'fade', 'slide-up', 'slide-left', 'slide-right'),
+  anim: oneOf(...textAnimations),
 });
 
 const isMedia = shaped({
@@ -90,16 +97,50 @@ const topLevel: Record<string, Check> = {
 
 export interface ReadProject {
   project: Project;
-  /** How many records were left out because of their shape or a missing media record. */
+  /** How many records were left out because of their shape, a missing media record or a repeated media id. */
   dropped: number;
 }
 
 /**
+ * How deep values may nest. The records need five levels; an unknown value nested thousands deep
+ * would open, and then every save would fail with a stack overflow in JSON.stringify.
+ */
+export const deepestNesting = 64;
+
+/** Whether a parsed JSON value nests deeper than the limit; walks without recursion. */
+function nestsTooDeep(value: unknown, limit: number): boolean {
+  const pending: [unknown, number][] = [[value, 1]];
+  while (pending.length > 0) {
+    const [item, depth] = pending.pop()!;
+    if (typeof item !== 'object' || item === null) continue;
+    if (depth > limit) return true;
+    for (const child of Object.values(item)) pending.push([child, depth + 1]);
+  }
+  return false;
+}
+
+/**
+ * Ids as the program makes them, each once across the four item lists: an id of another form
+ * (it names files in the work folder) or one seen before gets a fresh id of the list's prefix.
+ */
+function idKeeper() {
+  const seen = new Set<string>();
+  return <T extends { id: string }>(item: T, prefix: string): T => {
+    const id = isMadeId(item.id) && !seen.has(item.id) ? item.id : makeId(prefix);
+    seen.add(id);
+    return id === item.id ? item : { ...item, id };
+  };
+}
+
+/**
  * Reads a project file's text. Throws `notAProjectMessage` unless it is JSON with `version` the
- * number 1, `main` a list and every other known top-level key of the right type. Top-level keys
- * are laid over a new project (missing ones take the defaults, unknown ones are kept); records
- * of the right shape are taken exactly as they are, others are left out, as are items whose media
- * is missing and main clips that would show a sound file.
+ * number 1, `main` a list, every other known top-level key of the right type and no value nested
+ * deeper than `deepestNesting`. Top-level keys are laid over a new project (missing ones take the
+ * defaults, unknown ones are kept). Records of the wrong shape are left out, as are items whose
+ * media is missing, main clips that would show a sound file and later media records of an id
+ * already read. The rest is taken as it is, except that ids not of the program's form, and item
+ * ids already used, are replaced by fresh ones (with every reference to them), and numbers are
+ * held to the ranges the editor works in.
  */
 export function readProjectFile(text: string): ReadProject {
   let parsed: unknown;
@@ -112,28 +153,58 @@ export function readProjectFile(text: string): ReadProject {
   for (const [key, check] of Object.entries(topLevel)) {
     if (key in parsed && !check(parsed[key])) throw new Error(notAProjectMessage);
   }
+  if (nestsTooDeep(parsed, deepestNesting)) throw new Error(notAProjectMessage);
   const project = { ...newProject(), ...parsed } as Project;
 
   let dropped = 0;
   const keep = <T>(items: unknown[], test: (item: unknown) => boolean): T[] => {
     const kept = items.filter(test) as T[];
     dropped += items.length - kept.length;
-    return kept.length === items.length ? (items as T[]) : kept;
+    return kept;
   };
-  const media = keep<Project['media'][number]>(project.media, isMedia);
-  const kinds = new Map(media.map((m) => [m.id, m.kind]));
-  const usesMedia = (item: unknown) => kinds.has((item as { mediaId: string }).mediaId);
+
+  // findMedia answers the first record of an id, so that is the one kept; a media id not of our
+  // form is replaced, and the items that use it follow.
+  const renamed = new Map<string, string>();
+  const media: Media[] = [];
+  for (const m of keep<Media>(project.media, isMedia)) {
+    if (renamed.has(m.id)) {
+      dropped++;
+      continue;
+    }
+    renamed.set(m.id, isMadeId(m.id) ? m.id : makeId('media'));
+    media.push(mediaInRange({ ...m, id: renamed.get(m.id)! }));
+  }
+  const byId = new Map(media.map((m) => [m.id, m]));
+  const pointed = <T extends { mediaId: string }>(item: T): T => {
+    const mediaId = renamed.get(item.mediaId);
+    return mediaId === undefined || mediaId === item.mediaId ? item : { ...item, mediaId };
+  };
+  const mediaOf = (item: unknown) => byId.get(pointed(item as { mediaId: string }).mediaId);
+  const keepId = idKeeper();
+
   return {
     project: {
       ...project,
+      ...projectSettingsInRange(project),
       media,
-      main: keep(project.main, (c) => isMainClip(c) && usesMedia(c) && kinds.get((c as { mediaId: string }).mediaId) !== 'audio'),
-      texts: keep(project.texts, isTextItem),
-      overlays: keep(project.overlays, (o) => isOverlay(o) && usesMedia(o)),
-      audio: keep(project.audio, (a) => isAudioItem(a) && usesMedia(a)),
+      main: keep<MainClip>(project.main, (c) => isMainClip(c) && !!mediaOf(c) && mediaOf(c)!.kind !== 'audio')
+        .map((c) => keepId(mainClipInRange(pointed(c), mediaOf(c)!), 'm')),
+      texts: keep<TextItem>(project.texts, isTextItem).map((t) => keepId(textInRange(withoutInPoint(t)), 't')),
+      overlays: keep<OverlayItem>(project.overlays, (o) => isOverlay(o) && !!mediaOf(o))
+        .map((o) => keepId(overlayInRange(pointed(o)), 'o')),
+      audio: keep<AudioItem>(project.audio, (a) => isAudioItem(a) && !!mediaOf(a))
+        .map((a) => keepId(audioInRange(pointed(a)), 'a')),
     },
     dropped,
   };
+}
+
+/** Texts have no in point; one brought by a file would make the record one no command makes. */
+function withoutInPoint(text: TextItem): TextItem {
+  if (!('in' in text)) return text;
+  const { in: _in, ...rest } = text as TextItem & { in: unknown };
+  return rest;
 }
 
 /** The autosave file gives no file path, so that the next save asks for a name. */

@@ -3,7 +3,7 @@ import { fakeMedia } from './test-fixtures';
 import type { Media, Project } from './project';
 import { newMainClip, newProject, newTextItem } from './project';
 import { selectionExists } from './selection';
-import type { ProjectChange } from './store';
+import type { EditorStore, ProjectChange } from './store';
 import { createEditorStore, undoLimit } from './store';
 
 const rename = (name: string): ProjectChange => (p) => ({ ...p, name });
@@ -32,9 +32,19 @@ describe('commit', () => {
     expect(store.getState().project).toBe(before.project);
   });
 
-  test(`after ${undoLimit + 1} commits only the last ${undoLimit} steps can be undone`, () => {
+  const stepKinds: [string, (store: EditorStore, name: string) => void][] = [
+    ['commits', (store, name) => store.commit(rename(name))],
+    [
+      'gestures',
+      (store, name) => {
+        store.pushUndoSnapshot();
+        store.update(rename(name));
+      },
+    ],
+  ];
+  test.each(stepKinds)(`after ${undoLimit + 1} %s only the last ${undoLimit} steps can be undone`, (_, step) => {
     const store = createEditorStore();
-    for (let i = 1; i <= undoLimit + 1; i++) store.commit(rename(`v${i}`));
+    for (let i = 1; i <= undoLimit + 1; i++) step(store, `v${i}`);
     let undos = 0;
     while (store.canUndo()) {
       store.undo();
@@ -101,13 +111,6 @@ describe('undo and redo', () => {
 });
 
 describe('media overrides', () => {
-  // What preparation does when a file is ready: remember the fields, lay them over the current project.
-  function prepare(store: ReturnType<typeof createEditorStore>, id: string, fields: Partial<Media>) {
-    store.mediaOverrides.set(id, { ...store.mediaOverrides.get(id), ...fields });
-    const { project } = store.getState();
-    store.setState({ project: { ...project, media: project.media.map((m) => (m.id === id ? { ...m, ...fields } : m)) } });
-  }
-
   test('a video imported, edited twice, then prepared keeps its prepared files after two undos', () => {
     const store = createEditorStore();
     const video: Media = { ...fakeMedia('video', 20), status: 'processing' };
@@ -115,7 +118,7 @@ describe('media overrides', () => {
     store.commit((p) => ({ ...p, media: [video, other], main: [newMainClip(video)] }));
     store.commit(rename('Edit 1'));
     store.commit(rename('Edit 2'));
-    prepare(store, video.id, { status: 'ready', proxy: '/cache/p.mp4', thumb: '/cache/t.jpg' });
+    store.updateMedia(video.id, { status: 'ready', proxy: '/cache/p.mp4', thumb: '/cache/t.jpg' });
     expect(store.getState().dirty).toBe(true);
 
     store.undo();
@@ -129,8 +132,9 @@ describe('media overrides', () => {
   });
 
   test('undo leaves media the restored project does not hold alone, and touches nothing without overrides', () => {
-    const store = createEditorStore();
-    store.mediaOverrides.set('media-gone', { status: 'ready' });
+    const { store, listener } = storeWithSpy();
+    store.updateMedia('media-gone', { status: 'ready' });
+    expect([store.mediaOverrides.get('media-gone'), listener.mock.calls.length]).toEqual([{ status: 'ready' }, 0]);
     const start = store.getState().project;
     store.commit(rename('A'));
     store.undo();

@@ -27,6 +27,9 @@ export type StoreListener = () => void;
 /** Derived media fields written by preparation, keyed by media id; laid over projects restored by undo and redo. */
 export type MediaOverrides = Map<string, Partial<Media>>;
 
+/** The media fields that preparation derives from the files. */
+export type DerivedFields = Partial<Pick<Media, 'status' | 'work' | 'thumb' | 'proxy' | 'wave' | 'width' | 'height'>>;
+
 export interface EditorStore {
   getState(): EditorState;
   /** Lays the patch over the state; no undo step, and `dirty` changes only when the patch names it. */
@@ -41,6 +44,11 @@ export interface EditorStore {
   canUndo(): boolean;
   canRedo(): boolean;
   loadProject(project: Project, filePath?: string | null): void;
+  /**
+   * Records preparation results for that media id and lays them over its record in the current
+   * project, so that they survive undo and redo; neither the history nor `dirty` is touched.
+   */
+  updateMedia(mediaId: string, fields: DerivedFields): void;
   readonly mediaOverrides: MediaOverrides;
 }
 
@@ -119,8 +127,9 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
       replace({ project: change(state.project), dirty: true });
     },
     pushUndoSnapshot() {
-      // Gestures do not trim: the next commit does, one entry at a time.
+      // Trimmed here as in commit: a run of gestures alone must not grow the history past its cap.
       undoStack.push(state.project);
+      if (undoStack.length > undoLimit) undoStack.shift();
       redoStack = [];
     },
     undo() {
@@ -142,11 +151,20 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
       redoStack = [];
       replace({ project, filePath, selection: null, time: 0, playing: false, dirty: false });
     },
+    updateMedia(mediaId, fields) {
+      mediaOverrides.set(mediaId, { ...mediaOverrides.get(mediaId), ...fields });
+      const { project } = state;
+      if (!project.media.some((m) => m.id === mediaId)) return;
+      replace({ project: { ...project, media: project.media.map((m) => (m.id === mediaId ? { ...m, ...fields } : m)) } });
+    },
     mediaOverrides,
   };
 }
 
-/** The one store of the running interface. */
+/**
+ * The store of the running interface: the default wherever no other store is given (components
+ * take theirs from the React context, which starts with this one).
+ */
 export const editorStore = createEditorStore();
 
 export const {
@@ -161,5 +179,6 @@ export const {
   canUndo,
   canRedo,
   loadProject,
+  updateMedia,
   mediaOverrides,
 } = editorStore;

@@ -137,7 +137,7 @@ test.each([
   [5.5, true, 25, '00:05.12'],
   [36000, true, 30, '10:00:00.00'],
 ])('formatTime(%s, %s, %s) is %s', (seconds, withFrames, fps, text) => {
-  expect(formatTime(seconds, withFrames, fps)).toBe(text);
+  expect(formatTime(seconds, { withFrames, fps })).toBe(text);
 });
 
 describe('splitMainAt', () => {

@@ -91,8 +91,15 @@ export function findMedia(project: Project, mediaId: string): Media | undefined 
   return project.media.find((media) => media.id === mediaId);
 }
 
+export interface TimeFormat {
+  /** Adds the frame within the second (00:05.12). */
+  withFrames?: boolean;
+  /** Frames per second for the frame number; 30 by default. */
+  fps?: number;
+}
+
 /** Minutes and seconds (03:07), with hours from one hour up (1:02:03), optionally with the frame (00:05.12). */
-export function formatTime(seconds: number, withFrames = false, fps = 30): string {
+export function formatTime(seconds: number, { withFrames = false, fps = 30 }: TimeFormat = {}): string {
   const s = Number.isFinite(seconds) && seconds > 0 ? seconds : 0;
   const whole = Math.floor(s);
   const h = Math.floor(whole / 3600);

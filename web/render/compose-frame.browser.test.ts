@@ -45,7 +45,7 @@ describe.each([
   const scratch: ScratchPair = { a: canvas(1, 1), b: canvas(1, 1) };
   const compose = (project: Project, T: number, lookup: PictureLookup = everything) => {
     const ctx = ctxOf(canvas(W, H));
-    const ready = composeFrame(ctx, project, T, W, H, lookup, scratch, { canvasFilters });
+    const ready = composeFrame(ctx, { project, time: T, width: W, height: H, pictures: lookup, scratch, canvasFilters });
     const at = ([x, y]: readonly [number, number]) => pixel(ctx, x, y);
     return { ready, ctx, at };
   };

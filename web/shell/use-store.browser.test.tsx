@@ -1,9 +1,9 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, expect, test } from 'vitest';
-import { createEditorStore } from '../model/store';
+import { createEditorStore, editorStore } from '../model/store';
 import type { EditorState, EditorStore } from '../model/store';
-import { useStoreOf } from './use-store';
+import { EditorStoreContext, useCommands, useStore, useStoreOf } from './use-store';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -53,4 +53,23 @@ test('components of one render see the same state', () => {
   });
   expect(seen.a).toBe(store.getState().project);
   expect(seen.b).toBe(seen.a);
+});
+
+test('components read and edit the store their provider gives, and the program\'s store without one', () => {
+  const own = createEditorStore();
+  let addTitle = () => {};
+  function Titles() {
+    const count = useStore((s) => s.project.texts.length);
+    const commands = useCommands();
+    addTitle = () => commands.addTitle();
+    return <span>{count}</span>;
+  }
+  act(() => root.render(<EditorStoreContext value={own}><Titles /></EditorStoreContext>));
+  const programProject = editorStore.getState().project;
+  act(() => addTitle());
+  expect([host.textContent, own.getState().project.texts.length]).toEqual(['1', 1]);
+  expect(editorStore.getState().project).toBe(programProject);
+
+  act(() => root.render(<Titles />));
+  expect(host.textContent).toBe(String(programProject.texts.length));
 });

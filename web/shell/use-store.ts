@@ -1,9 +1,19 @@
-// Components read the editor store through this hook. useSyncExternalStore gives every component
-// of one render the same state (no tearing) and re-renders a component only when its selected
-// value changes by identity, so selectors must return parts of the state, never new objects.
-import { useSyncExternalStore } from 'react';
+// Components read the editor store through these hooks. The store comes from the React context,
+// which holds the program's store unless a provider gives another (a component test's own, say).
+// useSyncExternalStore gives every component of one render the same state (no tearing) and
+// re-renders a component only when its selected value changes by identity, so selectors must
+// return parts of the state, never new objects.
+import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
 import type { EditorState, EditorStore } from '../model/store';
 import { editorStore } from '../model/store';
+import { createCommands, type EditorCommands } from '../model/commands';
+
+/** The store the components below a provider use; the program's store without one. */
+export const EditorStoreContext = createContext<EditorStore>(editorStore);
+
+export function useEditorStore(): EditorStore {
+  return useContext(EditorStoreContext);
+}
 
 export function useStoreOf<T>(store: EditorStore, selector: (state: EditorState) => T): T {
   const read = () => selector(store.getState());
@@ -11,5 +21,11 @@ export function useStoreOf<T>(store: EditorStore, selector: (state: EditorState)
 }
 
 export function useStore<T>(selector: (state: EditorState) => T): T {
-  return useStoreOf(editorStore, selector);
+  return useStoreOf(useEditorStore(), selector);
+}
+
+/** The editing commands bound to the context's store. */
+export function useCommands(): EditorCommands {
+  const store = useEditorStore();
+  return useMemo(() => createCommands(store), [store]);
 }

@@ -6,7 +6,7 @@ import { getState, loadProject } from '../../../web/model/store';
 import { onToasts, type Toast } from '../../../web/model/toasts';
 import { buildExportGraph } from '../../../web/export/export-graph';
 import { findPreset } from '../../../web/export/presets';
-import { cancelExport, runExports } from '../../../web/bridge/export-runner';
+import { runExports } from '../../../web/export-run/export-runner';
 import { toolsInfo } from '../../../web/bridge/commands';
 import { joinPath } from '../../../web/bridge/paths';
 
@@ -25,7 +25,6 @@ onToasts((list) => {
   buildExportGraph,
   findPreset,
   runExports,
-  cancelExport,
   toolsInfo,
   joinPath,
   toasts,

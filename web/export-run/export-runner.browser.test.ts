@@ -1,0 +1,287 @@
+import { beforeEach, describe, expect, it } from 'vitest';
+import { newProject, newTextItem, type Project, type TextItem } from '../model/project';
+import { getState, loadProject, setState } from '../model/store';
+import { onToasts, type Toast } from '../model/toasts';
+import type { ExportJob } from '../export/export-job';
+import { movie, media, settings } from '../export/test-projects';
+import { createFakeShell, type FakeShell } from '../bridge/testing/fake-shell';
+
+const shell: FakeShell = createFakeShell();
+window.__TESSELON__ = shell.bridge;
+const { runExports, uploadKitFailedMessage } = await import('./export-runner');
+
+let running: ReturnType<typeof runExports> | null = null;
+/** The user's cancel button during the run under test. */
+const cancelExport = () => running?.cancel();
+
+const info = { ffmpeg: '/usr/bin/ffmpeg', version: 'ffmpeg version 5.1.9', encoders: ['libx264'], cache: '/work', videos: '/v' };
+
+type Run = { id: string; args: string[] };
+type RunScript = (run: Run) => Promise<unknown>;
+
+let files: Map<string, string>;
+let runs: Run[];
+let timeline: string[];
+let scripts: RunScript[];
+let pendingCancel: ((error: Error) => void) | null;
+let toasts: Toast[];
+
+const progress = (id: string, secs: number, speed = '2.00x') => shell.emit('job-progress', { id, secs, speed });
+const tick = () => new Promise((r) => setTimeout(r, 0));
+
+/** FFmpeg that reports progress to the movie's end and finishes well. */
+const finishes =
+  (seconds: number): RunScript =>
+  async ({ id }) => {
+    for (let s = 0; s <= seconds; s += seconds / 4) {
+      progress(id, s);
+      await tick();
+    }
+    return null;
+  };
+
+beforeEach(() => {
+  files = new Map();
+  runs = [];
+  timeline = [];
+  scripts = [];
+  pendingCancel = null;
+  toasts = [];
+  shell.calls.length = 0;
+  shell.handle('tools_info', () => info);
+  shell.handle('write_text', ({ path, text }) => void files.set(String(path), String(text)));
+  shell.handle('write_base64', ({ path, data }) => void files.set(String(path), String(data)));
+  shell.handle('run_ffmpeg', async (args) => {
+    const run = args as Run;
+    runs.push(run);
+    timeline.push(`start ${run.id}`);
+    const script = scripts.shift() ?? finishes(10);
+    const cancelled = new Promise((_, reject) => (pendingCancel = reject));
+    try {
+      return await Promise.race([script(run), cancelled]);
+    } finally {
+      pendingCancel = null;
+      timeline.push(`end ${run.id}`);
+    }
+  });
+  shell.handle('cancel_job', () => {
+    if (!pendingCancel) return false;
+    pendingCancel(new Error('Cancelled'));
+    return true;
+  });
+  onToasts((list) => (toasts = [...list]));
+});
+
+const job = (presetId: string, file: string, patch = {}): ExportJob => ({
+  settings: settings(presetId, { width: 320, height: 180, ...patch }),
+  label: presetId,
+  file,
+  state: 'waiting',
+  progress: 0,
+  speed: '',
+});
+
+const text = (start: number, words: string, role: TextItem['role'] = 'title', duration = 4): TextItem => ({
+  ...newTextItem(start, words, {}, duration),
+  id: `t${start}${role}`,
+  role,
+});
+
+/** A 10 s movie of titles only, so nothing needs loading from disk. */
+const titles = (patch: Partial<Project> = {}): Project =>
+  movie({ name: 'Trip', texts: [text(0, 'Welcome', 'title', 10), text(5, 'Beach', 'chapter', 5)], ...patch });
+
+async function run(project: Project, jobs: ExportJob[], uploadKit = true) {
+  loadProject(project);
+  const lists: ExportJob[][] = [];
+  running = runExports({ jobs, folder: '/out', uploadKit, onJobs: (list) => lists.push(list) });
+  await running.done;
+  return { lists, last: lists[lists.length - 1] };
+}
+
+describe('runExports', () => {
+  it('runs two jobs one after another, each with its own graph, titles and encoder', async () => {
+    setState({ playing: true });
+    const { last } = await run(titles(), [job('yt-1080', '/out/Trip - YouTube.mp4'), job('mp3', '/out/Trip - MP3.mp3')]);
+    expect(getState().playing).toBe(false);
+    expect(last.map((j) => [j.state, j.progress])).toEqual([['done', 1], ['done', 1]]);
+    expect(last.map((j) => j.encoder)).toEqual(['libx264', null]);
+
+    const [mp4, mp3] = runs;
+    expect(timeline).toEqual([`start ${mp4.id}`, `end ${mp4.id}`, `start ${mp3.id}`, `end ${mp3.id}`]);
+    expect(mp4.id).toMatch(/^export_[0-9a-z]+_0$/);
+    expect(mp3.id).toMatch(/^export_[0-9a-z]+_1$/);
+
+    // The graph goes into the work folder under the job's stamp, and FFmpeg reads it from there.
+    for (const { id, args } of runs) {
+      const graphPath = `/work/graph_${id.slice('export_'.length)}.txt`;
+      expect(files.get(graphPath)).toContain('[aout]');
+      expect(args).toContain(graphPath);
+    }
+    expect(mp4.args[mp4.args.length - 1]).toBe('/out/Trip - YouTube.mp4');
+
+    // Title pictures for the MP4 only, at the output size; they are the graph's inputs.
+    const stamp = mp4.id.slice('export_'.length);
+    const pictures = [...files.keys()].filter((p) => p.startsWith('/work/text_'));
+    expect(pictures).toEqual([`/work/text_${stamp}_t0title.png`, `/work/text_${stamp}_t5chapter.png`]);
+    for (const path of pictures) expect(mp4.args).toContain(`file:${path}`);
+    const size = await pngSize(files.get(pictures[0])!);
+    expect(size).toEqual([320, 180]);
+
+    expect(files.has('/out/Trip - description.txt')).toBe(true);
+    expect(files.has('/out/Trip - thumbnail.jpg')).toBe(true);
+    expect(files.has('/out/Trip - captions.srt')).toBe(false);
+  });
+
+  it('names title pictures in the work folder whatever a text id holds', async () => {
+    const hostile = ['../../../../home/me/Pictures/holiday', '/tmp/x', 'a\u0000b', 'C:\\Users\\me\\x'];
+    const project = titles({ texts: hostile.map((id, n) => ({ ...text(n, 'Hi'), id })) });
+    const { last } = await run(project, [job('yt-1080', '/out/Trip.mp4')], false);
+    expect(last[0].state).toBe('done');
+    const pictures = [...files.keys()].filter((p) => !p.startsWith('/work/graph_'));
+    expect(pictures).toHaveLength(hostile.length);
+    for (const path of pictures) expect(path).toMatch(/^\/work\/text_[0-9a-z]+_0_id-[0-9a-z]+\.png$/);
+    for (const path of pictures) expect(runs[0].args).toContain(`file:${path}`);
+  });
+
+  it('renders title pictures for a GIF', async () => {
+    await run(titles(), [job('gif', '/out/Trip.gif')], false);
+    expect([...files.keys()].filter((p) => p.startsWith('/work/text_'))).toHaveLength(2);
+  });
+
+  it('shows the last six lines of a failed job and still runs the next one', async () => {
+    const lines = Array.from({ length: 8 }, (_, i) => `line ${i + 1}`);
+    scripts = [
+      async () => {
+        throw new Error(lines.join('\n'));
+      },
+    ];
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4'), job('yt-1080', '/out/b.mp4')]);
+    expect(last[0]).toMatchObject({ state: 'failed', error: lines.slice(2).join('\n') });
+    expect(last[1]).toMatchObject({ state: 'done', progress: 1 });
+    expect(runs).toHaveLength(2);
+    expect(files.has('/out/Trip - description.txt')).toBe(true);
+  });
+
+  it('fails a job whose graph cannot be built, with the builder message', async () => {
+    const { last } = await run(newProject('Empty'), [job('yt-1080', '/out/a.mp4')]);
+    expect(last[0]).toMatchObject({ state: 'failed', error: 'The timeline is empty. Add photos, videos, titles or music first.' });
+    expect(runs).toHaveLength(0);
+  });
+
+  it('on a cancel during the second of three jobs keeps the first and writes no upload kit', async () => {
+    scripts = [
+      finishes(10),
+      async ({ id }) => {
+        progress(id, 3);
+        await tick();
+        cancelExport();
+        return new Promise(() => {}); // FFmpeg keeps running until the host ends it
+      },
+    ];
+    const { last, lists } = await run(titles(), [job('yt-1080', '/out/a.mp4'), job('yt-1080', '/out/b.mp4'), job('mp3', '/out/c.mp3')]);
+    expect(last.map((j) => j.state)).toEqual(['done', 'cancelled', 'cancelled']);
+    expect(runs).toHaveLength(2);
+    expect([...files.keys()].filter((p) => p.startsWith('/out/'))).toEqual([]);
+    // The third job went from waiting straight to cancelled.
+    expect(lists.map((l) => l[2].state).filter((s, i, all) => s !== all[i - 1])).toEqual(['waiting', 'cancelled']);
+  });
+
+  it('stops a job cancelled while its titles are drawn before FFmpeg starts', async () => {
+    shell.handle('write_base64', ({ path, data }) => {
+      cancelExport();
+      files.set(String(path), String(data));
+    });
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4'), job('mp3', '/out/b.mp3')]);
+    expect(last.map((j) => j.state)).toEqual(['cancelled', 'cancelled']);
+    expect(runs).toHaveLength(0);
+  });
+
+  it('cancels again when the first cancel reached the host before FFmpeg was registered', async () => {
+    let first = true;
+    shell.handle('cancel_job', () => {
+      if (first) {
+        first = false;
+        return false; // the job was not in the host's table yet
+      }
+      pendingCancel?.(new Error('Cancelled'));
+      return true;
+    });
+    scripts = [
+      async ({ id }) => {
+        cancelExport();
+        for (let secs = 0; secs < 10; secs++) {
+          progress(id, secs);
+          await tick();
+        }
+        return null;
+      },
+    ];
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4')], false);
+    expect(last[0].state).toBe('cancelled');
+    expect(shell.callsOf('cancel_job')).toHaveLength(2);
+  });
+
+  it('holds progress below 1 until the job has ended, even when FFmpeg runs past the movie', async () => {
+    scripts = [
+      async ({ id }) => {
+        for (const secs of [0, 2.5, 10, 12, 30]) {
+          progress(id, secs, 'N/A');
+          await tick();
+        }
+        return null;
+      },
+    ];
+    const { lists, last } = await run(titles(), [job('yt-1080', '/out/a.mp4')], false);
+    const reported = lists.filter((l) => l[0].state === 'rendering' && l[0].speed === 'N/A').map((l) => l[0].progress);
+    expect(reported).toEqual([0, 0.25, 0.999, 0.999, 0.999]);
+    expect(lists.every((l) => l[0].progress < 1 || l[0].state === 'done')).toBe(true);
+    expect(last[0]).toMatchObject({ state: 'done', progress: 1, speed: 'N/A' });
+  });
+
+  it('never writes over one of the movie\'s own files', async () => {
+    const own = media('holiday', 'video', { path: '/out/holiday.mp4', name: 'holiday.mp4', duration: 10 });
+    const project = titles({ media: [own] });
+    const { last } = await run(project, [job('yt-1080', '/out/holiday.mp4'), job('yt-1080', '/out/new.mp4')], false);
+    expect(last[0].state).toBe('failed');
+    expect(last[0].error).toContain('holiday.mp4');
+    expect(runs.map((r) => r.args[r.args.length - 1])).toEqual(['/out/new.mp4']);
+    // The refused job drew no titles and wrote no graph.
+    expect([...files.keys()].filter((p) => /^\/work\/(text|graph)_[0-9a-z]+_0[_.]/.test(p))).toEqual([]);
+  });
+
+  it('writes the upload kit named after the project, with chapters, captions and a thumbnail', async () => {
+    const project: Project = {
+      ...titles({ name: 'My/Movie' }),
+      width: 1080,
+      height: 1920,
+      texts: [text(0.5, 'Start', 'title', 4), text(75, 'Beach', 'chapter', 5), text(1, 'Hello there', 'caption', 2.5)],
+    };
+    await run(project, [job('mp3', '/out/a.mp3')]);
+    expect(files.get('/out/My_Movie - description.txt')).toBe(
+      ['My/Movie', '', 'Chapters', '0:00 Start', '1:15 Beach', '', 'Made with Tesselon'].join('\r\n'),
+    );
+    expect(files.get('/out/My_Movie - captions.srt')).toBe('1\r\n00:00:01,000 --> 00:00:03,500\r\nHello there\r\n');
+    expect(await jpegSize(files.get('/out/My_Movie - thumbnail.jpg')!)).toEqual([720, 1280]);
+  });
+
+  it('reports a kit failure once, leaves the jobs alone and writes nothing after it', async () => {
+    shell.handle('write_text', ({ path, text }) => {
+      if (String(path).endsWith('description.txt')) throw new Error('Permission denied (os error 13)');
+      files.set(String(path), String(text));
+    });
+    const { last } = await run(titles(), [job('mp3', '/out/a.mp3')]);
+    expect(last[0].state).toBe('done');
+    expect(toasts.map((t) => [t.text, t.kind])).toEqual([[uploadKitFailedMessage, 'bad']]);
+    expect([...files.keys()].filter((p) => p.startsWith('/out/'))).toEqual([]);
+  });
+});
+
+async function imageSize(url: string): Promise<[number, number]> {
+  const img = new Image();
+  img.src = url;
+  await img.decode();
+  return [img.naturalWidth, img.naturalHeight];
+}
+const pngSize = (base64: string) => imageSize(`data:image/png;base64,${base64}`);
+const jpegSize = (base64: string) => imageSize(`data:image/jpeg;base64,${base64}`);

@@ -1,0 +1,230 @@
+// Runs the export dialog's jobs strictly one after another. On the desktop each job renders its
+// title pictures, builds the FFmpeg graph, writes it into the work folder and runs FFmpeg through
+// the host; phones and tablets take the device export instead. A failed job keeps its last error
+// lines and the next job starts; a cancel stops the running job and marks the rest cancelled.
+// After the last job, unless the user cancelled, the upload kit is written beside the movies.
+import type { Project } from '../model/project';
+import { getState, setState } from '../model/store';
+import { toast } from '../model/toasts';
+import { isAudioOnlyCodec } from '../export/codecs';
+import {
+  cancelledMessage,
+  errorMessage,
+  lastErrorLines,
+  outputClashMessage,
+  patchJob,
+  progressFraction,
+  runningProgressCap,
+  type ExportJob,
+} from '../export/export-job';
+import { buildExportGraph } from '../export/export-graph';
+import { outputSize } from '../export/output';
+import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
+import { renderTextPng } from '../render/draw-text';
+import { cancelJob, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
+import { exportOnDevice } from './device-export';
+import { runFfmpeg } from '../bridge/ffmpeg';
+import { fileStem, joinPath } from '../bridge/paths';
+import { isAndroid, isIOS, isMobile } from '../bridge/platform';
+import { renderStill } from './render-still';
+import type { ToolsInfo } from '../bridge/shell-api';
+
+export type JobsCallback = (jobs: ExportJob[]) => void;
+
+export interface ExportRunRequest {
+  jobs: readonly ExportJob[];
+  /** The folder the movies go to; the upload kit is written there too. */
+  folder: string;
+  /** Writes the upload kit after the last job unless the user cancelled. */
+  uploadKit: boolean;
+  /** Called with the whole job list after every change. */
+  onJobs: JobsCallback;
+  /** iOS only: also add each finished movie to the photo library. */
+  photos?: boolean;
+}
+
+export interface ExportRun {
+  /** Settles when every job has ended and the kit is written; never rejects. */
+  done: Promise<void>;
+  /** Stops the run: the running FFmpeg export is cancelled without waiting, later jobs never start. */
+  cancel(): void;
+}
+
+/** What the user's cancel touches: whether it came, and the FFmpeg job running now. */
+interface CancelState {
+  requested: boolean;
+  runningJobId: string | null;
+}
+
+export const uploadKitFailedMessage = 'The video is ready, but the extra upload files could not be written.';
+
+const jpegBase64 = (canvas: HTMLCanvasElement, quality: number): string => {
+  const url = canvas.toDataURL('image/jpeg', quality);
+  return url.slice(url.indexOf(',') + 1);
+};
+
+interface JobContext {
+  project: Project;
+  info: ToolsInfo;
+  index: number;
+  job: ExportJob;
+  photos: boolean;
+  cancel: CancelState;
+  change: (patch: Partial<ExportJob>) => void;
+}
+
+async function runOnDesktop({ project, info, index, job, cancel, change }: JobContext): Promise<void> {
+  const { settings } = job;
+  const size = outputSize(settings, project.width, project.height);
+  const stamp = `${Date.now().toString(36)}_${index}`;
+  const textPngs: Record<string, string> = {};
+  if (!isAudioOnlyCodec(settings.codec)) {
+    for (const text of project.texts) {
+      const png = await renderTextPng(size.w, size.h, text);
+      const path = joinPath(info.cache, `text_${stamp}_${fileStem(text.id)}.png`);
+      await writeBase64(path, png);
+      textPngs[text.id] = path;
+    }
+  }
+  const graphPath = joinPath(info.cache, `graph_${stamp}.txt`);
+  const graph = buildExportGraph({
+    project,
+    settings,
+    encoders: info.encoders,
+    out: job.file,
+    graphPath,
+    textPngs,
+    ffmpegVersion: info.version,
+  });
+  await writeText(graphPath, graph.graph);
+  change({ encoder: graph.encoder });
+
+  const jobId = `export_${stamp}`;
+  cancel.runningJobId = jobId;
+  // A cancel that came while the titles were drawn has had no FFmpeg job to stop.
+  if (cancel.requested) throw new Error(cancelledMessage);
+  let cancelResent = false;
+  await runFfmpeg(
+    graph.args,
+    (secs, speed) => {
+      // A cancel that reached the host before it had registered the job found nothing to stop.
+      if (cancel.requested && !cancelResent) {
+        cancelResent = true;
+        void cancelJob(jobId).catch(() => undefined);
+      }
+      change({ progress: progressFraction(secs, graph.duration), speed });
+    },
+    jobId,
+  );
+}
+
+async function runOnDevice({ project, info, job, photos, cancel, change }: JobContext): Promise<void> {
+  const { settings } = job;
+  change({ encoder: `${settings.codec}_${isAndroid ? 'mediacodec' : 'videotoolbox'}` });
+  await exportOnDevice({
+    project,
+    settings,
+    out: job.file,
+    cache: info.cache,
+    cancelled: () => cancel.requested,
+    onProgress: (fraction, speed) => change({ progress: Math.min(runningProgressCap, fraction), speed }),
+  });
+  if (isAndroid) {
+    // The gallery keeps its own copy; the working copy in the app's folder is not needed.
+    await deviceCall('save_to_photos', { path: job.file });
+    await deviceCallQuietly('remove', { path: job.file });
+  } else if (isIOS && photos) {
+    try {
+      await deviceCall('save_to_photos', { path: job.file });
+    } catch (error) {
+      toast(`Saved in Files, but not added to Photos: Error: ${errorMessage(error)}`, 'bad', 8000);
+    }
+  }
+}
+
+async function writeUploadKit(project: Project, folder: string): Promise<void> {
+  const names = kitFileNames(project.name);
+  const written: string[] = [];
+  const description = joinPath(folder, names.description);
+  await writeText(description, descriptionText(project));
+  written.push(description);
+  const captions = captionsSrt(project);
+  if (captions) {
+    const path = joinPath(folder, names.captions);
+    await writeText(path, captions);
+    written.push(path);
+  }
+  const size = thumbnailSize(project);
+  const still = await renderStill(project, thumbnailTime(project), size.width, size.height);
+  const thumbnail = joinPath(folder, names.thumbnail);
+  await writeBase64(thumbnail, jpegBase64(still, 0.92));
+  written.push(thumbnail);
+  if (isAndroid) {
+    for (const path of written) {
+      await deviceCall('save_to_photos', { path });
+      await deviceCallQuietly('remove', { path });
+    }
+  }
+}
+
+/**
+ * Runs every job, then writes the upload kit when asked. `done` settles when all is done; job
+ * failures end up in the jobs and a kit failure in a notification, so the run itself never fails.
+ */
+export function runExports(request: ExportRunRequest): ExportRun {
+  const cancel: CancelState = { requested: false, runningJobId: null };
+  return {
+    done: runAll(request, cancel),
+    cancel() {
+      cancel.requested = true;
+      if (cancel.runningJobId) void cancelJob(cancel.runningJobId).catch(() => undefined);
+    },
+  };
+}
+
+async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: ExportRunRequest, cancel: CancelState): Promise<void> {
+  // The whole run, kit included, exports the project as it was when the user pressed Export.
+  const project = getState().project;
+  setState({ playing: false });
+  let current = [...jobs];
+  const change = (index: number, patch: Partial<ExportJob>) => {
+    current = patchJob(current, index, patch);
+    onJobs(current);
+  };
+  const info = await toolsInfo().catch((error: unknown) => new Error(errorMessage(error)));
+
+  for (let index = 0; index < current.length; index++) {
+    if (cancel.requested) {
+      change(index, { state: 'cancelled' });
+      continue;
+    }
+    change(index, { state: 'rendering', progress: 0 });
+    try {
+      if (info instanceof Error) throw info;
+      const job = current[index];
+      const clash = outputClashMessage(project, job.file);
+      if (clash) throw new Error(clash);
+      const context: JobContext = { project, info, index, job, photos, cancel, change: (patch) => change(index, patch) };
+      if (isMobile) await runOnDevice(context);
+      else await runOnDesktop(context);
+      change(index, { state: 'done', progress: 1 });
+    } catch (error) {
+      const message = errorMessage(error);
+      if (cancel.requested || message === cancelledMessage) change(index, { state: 'cancelled' });
+      else change(index, { state: 'failed', error: lastErrorLines(message) });
+    } finally {
+      cancel.runningJobId = null;
+    }
+  }
+
+  if (uploadKit && !cancel.requested) {
+    try {
+      await writeUploadKit(project, folder);
+    } catch (error) {
+      // The notification stays short; the cause goes to the log for whoever looks into it.
+      console.error('Upload kit:', error);
+      toast(uploadKitFailedMessage, 'bad');
+    }
+  }
+}

@@ -1,0 +1,85 @@
+// Import: file paths from the add-files dialog or a drop become Media records of the project.
+import type { Media } from '../model/project';
+import { commit, getState } from '../model/store';
+import { appendMedia } from '../model/editing';
+import { isMobile } from '../bridge/platform';
+import { baseName } from '../bridge/paths';
+import { probeFile } from '../bridge/commands';
+import { openDialog } from '../bridge/dialogs';
+import { deviceCall } from '../bridge/device-plugin';
+import { mediaExtensions } from './media-kinds';
+import { mediaFromProbe } from './probe-media';
+import { prepareMedia } from './preparation';
+
+export type PickKind = 'all' | 'visual' | 'audio';
+
+export interface ImportResult {
+  added: Media[];
+  /** File names (not paths) of the files that could not be probed or read. */
+  failed: string[];
+}
+
+/** Turns a picked entry into a path the program may read: a file:// address becomes its path; on
+ * phones and tablets the device plugin keeps a readable copy. */
+export async function keepPicked(entry: string): Promise<string> {
+  const path = entry.startsWith('file://') ? decodeURIComponent(new URL(entry).pathname) : entry;
+  if (!isMobile) return path;
+  return (await deviceCall('keep', { path })).path;
+}
+
+function asList(answer: string | string[] | null): string[] {
+  if (answer === null || answer === undefined) return [];
+  return Array.isArray(answer) ? answer : [answer];
+}
+
+/** Asks for media files; an empty list when cancelled. */
+export async function pickMediaFiles(kind: PickKind = 'all'): Promise<string[]> {
+  if (!isMobile) {
+    const answer = await openDialog({
+      multiple: true,
+      title: 'Add photos, videos and music',
+      filters: [
+        { name: 'Photos, videos and audio', extensions: [...mediaExtensions.video, ...mediaExtensions.image, ...mediaExtensions.audio] },
+        { name: 'All files', extensions: ['*'] },
+      ],
+    });
+    return asList(answer);
+  }
+  const sound = kind === 'audio';
+  const answer = await openDialog(
+    sound
+      ? { multiple: true, title: 'Add music and sound', filters: [{ name: 'Music and sound', extensions: mediaExtensions.audio }] }
+      : {
+          multiple: true,
+          title: 'Add photos and videos',
+          pickerMode: 'media',
+          filters: [{ name: 'Photos and videos', extensions: [...mediaExtensions.video, ...mediaExtensions.image] }],
+        },
+  );
+  const kept: string[] = [];
+  for (const entry of asList(answer)) kept.push(await keepPicked(entry));
+  return kept;
+}
+
+/** Probes each new path one after another, adds what could be read in one undoable step, and
+ * queues its preparation. Paths the project already holds are skipped without a word. */
+export async function importFiles(paths: readonly string[]): Promise<ImportResult> {
+  const known = new Set(getState().project.media.map((m) => m.path));
+  const added: Media[] = [];
+  const failed: string[] = [];
+  for (const path of paths) {
+    if (known.has(path)) continue;
+    try {
+      added.push(mediaFromProbe(await probeFile(path), path));
+    } catch {
+      // The shell hands over a name that was not valid text with U+FFFD in place of its odd
+      // bytes; such a path names no file, and the user needs to know why.
+      failed.push(path.includes('\uFFFD') ? `${baseName(path)} (its name is not valid text: rename the file)` : baseName(path));
+    }
+  }
+  if (added.length > 0) {
+    commit((project) => appendMedia(project, added));
+    added.forEach(prepareMedia);
+  }
+  return { added, failed };
+}

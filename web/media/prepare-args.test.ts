@@ -1,0 +1,116 @@
+// The preparation argument lists, run through the real FFmpeg on fixtures made here.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { execFile } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { promisify } from 'node:util';
+import {
+  conversionArgs,
+  proxyArgs,
+  thumbnailTime,
+  videoThumbnailArgs,
+  waveformArgs,
+} from './prepare-args';
+import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
+
+const run = promisify(execFile);
+
+async function streamOf(path: string, select: 'v' | 'a') {
+  const { stdout } = await run('ffprobe', ['-v', 'error', '-select_streams', `${select}:0`, '-show_streams',
+    '-show_format', '-print_format', 'json', path]);
+  const report = JSON.parse(stdout);
+  return { ...report.streams[0], format: report.format };
+}
+
+describe('preparation argument lists', () => {
+  it('are exactly as specified', () => {
+    expect(conversionArgs('/u/a.heic', '/w/m_conv.jpg')).toEqual(['-i', 'file:/u/a.heic', '-frames:v', '1', '-q:v', '2', '/w/m_conv.jpg']);
+    expect(videoThumbnailArgs('/u/a.mp4', thumbnailTime(0.75), '/w/m_thumb.jpg')).toEqual([
+      '-ss', '0.25', '-i', 'file:/u/a.mp4', '-frames:v', '1', '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
+      '-q:v', '4', '/w/m_thumb.jpg',
+    ]);
+    expect(thumbnailTime(0.6)).toBeCloseTo(0.2, 12);
+    expect(thumbnailTime(120)).toBe(1);
+    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/m_proxy.mp4')).toEqual([
+      '-i', 'file:/u/a.mp4', '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
+      '-c:v', 'libx264', '-preset', 'ultrafast', '-crf', '24', '-g', '15', '-pix_fmt', 'yuv420p',
+      '-c:a', 'aac', '-b:a', '128k', '-ac', '2', '-movflags', '+faststart', '/w/m_proxy.mp4',
+    ]);
+    const qsv = proxyArgs('/u/a.mp4', 'h264_qsv', '/w/p.mp4');
+    expect(qsv.slice(4, 12)).toEqual(['-c:v', 'h264_qsv', '-b:v', '4000k', '-g', '15', '-pix_fmt', 'nv12']);
+    expect(waveformArgs('/u/a.mp3', '/w/m_wave.png')).toEqual([
+      '-i', 'file:/u/a.mp3', '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
+      '-frames:v', '1', '/w/m_wave.png',
+    ]);
+  });
+
+  describe('with the real FFmpeg', () => {
+    let scratch: Awaited<ReturnType<typeof scratchFolder>>;
+    const file = (name: string) => scratch.path(name);
+    beforeAll(async () => {
+      scratch = await scratchFolder();
+      // An odd-sized, portrait-ish 1083×1927 clip with stereo sound, and a TIFF picture.
+      await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=1083x1927:rate=30', '-f', 'lavfi', '-i',
+        'sine=f=440:d=2,pan=stereo|c0=c0|c1=c0', '-t', '2', '-c:v', 'libx264', '-preset', 'ultrafast',
+        '-pix_fmt', 'yuv444p', '-c:a', 'aac', file('tall.mov')]);
+      await ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=400x300', '-frames:v', '1', file('scan.tif')]);
+    }, 60_000);
+    afterAll(() => scratch?.remove());
+
+    it('makes a proxy within 1280, even-sized, a key frame every 15 frames, AAC stereo, index first', async () => {
+      await ffmpeg(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4')));
+      const video = await streamOf(file('m_proxy.mp4'), 'v');
+      expect([video.codec_name, video.pix_fmt]).toEqual(['h264', 'yuv420p']);
+      expect(Math.max(video.width, video.height)).toBeLessThanOrEqual(1280);
+      expect([video.width % 2, video.height % 2]).toEqual([0, 0]);
+      expect(video.height).toBe(1280);
+      const { stdout } = await run('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries',
+        'packet=flags', '-of', 'csv=p=0', file('m_proxy.mp4')]);
+      const keyIndexes = stdout.trim().split('\n').flatMap((flags, i) => (flags.startsWith('K') ? [i] : []));
+      expect(keyIndexes.slice(0, 4)).toEqual([0, 15, 30, 45]);
+      const sound = await streamOf(file('m_proxy.mp4'), 'a');
+      expect([sound.codec_name, sound.channels]).toEqual(['aac', 2]);
+      // "+faststart": the index (moov) comes before the media data.
+      const bytes = await readFile(file('m_proxy.mp4'));
+      expect(bytes.indexOf('moov')).toBeLessThan(bytes.indexOf('mdat'));
+    });
+
+    it('makes a thumbnail within 320 × 320 and a 1600 × 120 waveform', async () => {
+      await ffmpeg(videoThumbnailArgs(file('tall.mov'), thumbnailTime(2), file('m_thumb.jpg')));
+      const thumb = await streamOf(file('m_thumb.jpg'), 'v');
+      expect(Math.max(thumb.width, thumb.height)).toBe(320);
+      await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png')));
+      const wave = await streamOf(file('m_wave.png'), 'v');
+      expect([wave.codec_name, wave.width, wave.height]).toEqual(['png', 1600, 120]);
+    });
+
+    it('reads a path that looks like a URL or another protocol as a local file, fetching nothing', async () => {
+      const source = await readFile(file('tall.mov'));
+      const requests: string[] = [];
+      const server = createServer((request, response) => {
+        requests.push(request.url ?? '');
+        response.end(source);
+      });
+      await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+      const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/a.mov`;
+      try {
+        for (const path of [url, `concat:${file('tall.mov')}|${file('tall.mov')}`, `subfile:,start,0,end,0,:${file('tall.mov')}`]) {
+          for (const args of [conversionArgs(path, file('x_conv.jpg')), videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
+            proxyArgs(path, 'libx264', file('x_proxy.mp4')), waveformArgs(path, file('x_wave.png'))]) {
+            await expect(ffmpeg(args), path).rejects.toThrow(/No such file or directory/);
+          }
+        }
+      } finally {
+        server.close();
+      }
+      expect(requests).toEqual([]);
+    });
+
+    it('converts a picture to one JPEG frame', async () => {
+      await ffmpeg(conversionArgs(file('scan.tif'), file('m_conv.jpg')));
+      const picture = await streamOf(file('m_conv.jpg'), 'v');
+      expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', 400, 300]);
+    });
+  });
+});

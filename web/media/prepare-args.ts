@@ -1,0 +1,55 @@
+// FFmpeg argument lists of media preparation, exactly as handed to runFfmpeg (the host puts its
+// fixed arguments in front). Pure: paths in, argument lists out. The user's file is always read
+// as a local file, whatever its path looks like.
+import { ffmpegInput } from '../export/ffmpeg-input';
+
+/** A picture the web view cannot decode becomes one high-quality JPEG frame. */
+export function conversionArgs(input: string, out: string): string[] {
+  return ['-i', ffmpegInput(input), '-frames:v', '1', '-q:v', '2', out];
+}
+
+/** Where a video's thumbnail is taken: 1 s in, or a third of the way for short clips. */
+export function thumbnailTime(duration: number): number {
+  return Math.min(1, duration / 3);
+}
+
+export function videoThumbnailArgs(input: string, seekSeconds: number, out: string): string[] {
+  return [
+    '-ss', String(seekSeconds),
+    '-i', ffmpegInput(input),
+    '-frames:v', '1',
+    '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
+    '-q:v', '4',
+    out,
+  ];
+}
+
+/** Rate settings of the proxy: the software encoder by quality at its fastest, others by bit rate. */
+export function proxyRateArgs(encoder: string): string[] {
+  return encoder === 'libx264' ? ['-preset', 'ultrafast', '-crf', '24'] : ['-b:v', '4000k'];
+}
+
+export function proxyArgs(input: string, encoder: string, out: string): string[] {
+  return [
+    '-i', ffmpegInput(input),
+    // Within 1280 × 1280, then down to even sizes, which H.264 in 4:2:0 requires.
+    '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
+    '-c:v', encoder,
+    ...proxyRateArgs(encoder),
+    // A key frame every 15 frames keeps seeking in the preview quick.
+    '-g', '15',
+    '-pix_fmt', encoder.endsWith('_qsv') ? 'nv12' : 'yuv420p',
+    '-c:a', 'aac', '-b:a', '128k', '-ac', '2',
+    '-movflags', '+faststart',
+    out,
+  ];
+}
+
+export function waveformArgs(input: string, out: string): string[] {
+  return [
+    '-i', ffmpegInput(input),
+    '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
+    '-frames:v', '1',
+    out,
+  ];
+}

@@ -1,0 +1,41 @@
+// A video's thumbnail and preview proxy, and the waveform picture of anything with sound.
+import type { Media } from '../model/project';
+import { pickEncoder } from '../export/encoders';
+import { isMobile } from '../bridge/platform';
+import { workFilePath } from '../bridge/paths';
+import { runFfmpeg } from '../bridge/ffmpeg';
+import { deviceCall } from '../bridge/device-plugin';
+import { proxyArgs, thumbnailTime, videoThumbnailArgs, waveformArgs } from './prepare-args';
+import { updateMedia } from '../model/store';
+
+/** The proxy's encoder: the preferred H.264 encoder that passed the host's test, hardware allowed. */
+export function proxyEncoder(encoders: readonly string[]): string {
+  return pickEncoder('h264', encoders, true) ?? 'libx264';
+}
+
+export async function prepareVideo(media: Media, folder: string, encoders: readonly string[]): Promise<void> {
+  const thumb = workFilePath(folder, media.id, '_thumb.jpg');
+  const at = thumbnailTime(media.duration);
+  if (isMobile) {
+    await deviceCall('thumbnail', { path: media.path, out: thumb, at, max: 320 }).catch(() => undefined);
+    updateMedia(media.id, { thumb, status: 'ready' });
+    return;
+  }
+  // A missing thumbnail is not worth failing for: the tile then shows no picture.
+  await runFfmpeg(videoThumbnailArgs(media.path, at, thumb)).catch(() => undefined);
+  updateMedia(media.id, { thumb });
+  const proxy = workFilePath(folder, media.id, '_proxy.mp4');
+  await runFfmpeg(proxyArgs(media.path, proxyEncoder(encoders), proxy));
+  updateMedia(media.id, { proxy, status: 'ready' });
+}
+
+export async function prepareWaveform(media: Media, folder: string): Promise<void> {
+  const wave = workFilePath(folder, media.id, '_wave.png');
+  try {
+    if (isMobile) await deviceCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
+    else await runFfmpeg(waveformArgs(media.path, wave));
+  } catch {
+    // silent: the sound rows then draw without a waveform
+  }
+  updateMedia(media.id, { wave, status: 'ready' });
+}

@@ -1,0 +1,314 @@
+// The playback engine: the one owner of the preview canvas, the media elements that feed it and
+// the playback clock. On every animation frame it reads the editor state, advances the playhead
+// while playing, keeps every element positioned, started, paused and at the right volume, and
+// draws the frame through composeFrame when something changed. It never edits the project.
+//
+// The clock is the page's monotonic clock, not the media elements: sound and playhead keep real
+// time and late frames are skipped, never slowed.
+import type { Project } from '../model/project';
+import type { EditorStore } from '../model/store';
+import { editorStore } from '../model/store';
+import { findMedia, movieLength } from '../model/timeline';
+import { mediaUrl } from '../bridge/paths';
+import { composeFrame } from '../render/compose-frame';
+import { overlayRect } from '../render/overlays';
+import type { DrawOptions, Picture } from '../render/picture';
+import { context2d } from '../render/scratch';
+import { planPlayback, previewCanvasSize, shownPicturePath, type ElementPlan } from './playback-plan';
+import { ImageCache } from './image-cache';
+
+type Media = HTMLVideoElement | HTMLAudioElement;
+
+export interface EngineOptions {
+  store?: EditorStore;
+  /** Milliseconds of a monotonic clock. */
+  now?: () => number;
+  /** Turns a media path into the URL an element loads. */
+  url?: (path: string) => string;
+  drawOptions?: DrawOptions;
+}
+
+/** Drift a running element may have before it is re-seeked, scaled by its rate when faster. */
+const playingTolerance = 0.3;
+const pausedTolerance = 0.02;
+const prerollTolerance = 0.05;
+/** Pressing play this close to the end starts from the beginning. */
+const endSlack = 0.03;
+
+const outlineColour = '#E2C27C';
+
+export class PreviewEngine {
+  canvas: HTMLCanvasElement | null = null;
+  readonly videos = new Map<string, HTMLVideoElement>();
+  readonly audios = new Map<string, HTMLAudioElement>();
+  readonly images = new ImageCache();
+  dirty = true;
+  raf = 0;
+  baseT = 0;
+  baseNow = 0;
+  wasPlaying = false;
+  lastProject: Project | null = null;
+
+  private scratch: { a: HTMLCanvasElement; b: HTMLCanvasElement } | null = null;
+  /** Elements that could not load their file: they are skipped and no longer force redraws. */
+  private readonly failed = new WeakSet<Media | HTMLImageElement>();
+  /** Video elements that have reported a shown frame through requestVideoFrameCallback. */
+  private readonly reporting = new WeakSet<HTMLVideoElement>();
+  /** A video element in use reported a new frame since the last draw. */
+  private frameArrived = false;
+  /** The last frame showed something that changes without a video frame report (a photo, a title alone). */
+  private drawsEveryFrame = true;
+  private readonly store: EditorStore;
+  private readonly now: () => number;
+  private readonly url: (path: string) => string;
+  private readonly drawOptions: DrawOptions;
+
+  constructor(options: EngineOptions = {}) {
+    this.store = options.store ?? editorStore;
+    this.now = options.now ?? (() => performance.now());
+    this.url = options.url ?? mediaUrl;
+    this.drawOptions = options.drawOptions ?? {};
+  }
+
+  get layerA(): HTMLCanvasElement {
+    return this.scratchPair().a;
+  }
+
+  get layerB(): HTMLCanvasElement {
+    return this.scratchPair().b;
+  }
+
+  start(): void {
+    if (this.raf) return;
+    const loop = () => {
+      this.raf = requestAnimationFrame(loop);
+      this.tick();
+    };
+    this.raf = requestAnimationFrame(loop);
+  }
+
+  stop(): void {
+    if (this.raf) cancelAnimationFrame(this.raf);
+    this.raf = 0;
+    for (const pool of [this.videos, this.audios] as Map<string, Media>[]) {
+      for (const element of pool.values()) release(element);
+      pool.clear();
+    }
+  }
+
+  readonly markDirty = (): void => {
+    this.dirty = true;
+  };
+
+  rebase(time: number): void {
+    this.baseT = time;
+    this.baseNow = this.now();
+    this.dirty = true;
+  }
+
+  tick(): void {
+    const state = this.store.getState();
+    const project = state.project;
+    const length = movieLength(project);
+    let t = state.time;
+    if (state.playing) {
+      if (!this.wasPlaying) {
+        this.baseT = t >= length - endSlack ? 0 : t;
+        this.baseNow = this.now();
+      }
+      t = this.baseT + (this.now() - this.baseNow) / 1000;
+      if (t >= length) {
+        t = length;
+        this.store.setState({ playing: false, time: length });
+      } else {
+        this.store.setState({ time: t });
+      }
+      if (this.drawsEveryFrame || this.frameArrived) this.dirty = true;
+    } else if (this.frameArrived) {
+      this.dirty = true;
+    }
+    this.wasPlaying = state.playing && t < length;
+    if (project !== this.lastProject) {
+      this.lastProject = project;
+      this.dirty = true;
+    }
+    this.syncAll(project, t, this.wasPlaying);
+    if (this.dirty && this.canvas) {
+      this.dirty = false;
+      this.frameArrived = false;
+      this.draw(project, t);
+    }
+  }
+
+  el<T extends Media>(pool: Map<string, T>, key: string, url: string, make: () => T): T {
+    const old = pool.get(key);
+    if (old && old.dataset.url === url) return old;
+    if (old) release(old);
+    const element = make();
+    element.dataset.url = url;
+    element.crossOrigin = 'anonymous';
+    element.muted = true;
+    if (element instanceof HTMLVideoElement) element.playsInline = true;
+    element.preload = 'auto';
+    element.addEventListener('seeked', this.markDirty);
+    element.addEventListener('loadeddata', this.markDirty);
+    element.addEventListener('error', () => this.fail(element));
+    if (element instanceof HTMLVideoElement) this.watchFrames(element, () => pool.get(key) === element);
+    element.src = url;
+    pool.set(key, element);
+    return element;
+  }
+
+  img(mediaId: string, url: string): HTMLImageElement {
+    return this.images.get(mediaId, url, () => {
+      const image = new Image();
+      image.crossOrigin = 'anonymous';
+      image.dataset.url = url;
+      image.onload = this.markDirty;
+      image.onerror = () => this.fail(image);
+      image.src = url;
+      return image;
+    });
+  }
+
+  sync(element: Media, plan: ElementPlan, playing: boolean): void {
+    if (this.failed.has(element)) return;
+    const volume = Math.min(1, Math.max(0, plan.volume));
+    if (element.volume !== volume) element.volume = volume;
+    const muted = plan.volume <= 0;
+    if (element.muted !== muted) element.muted = muted;
+    if (plan.active && playing) {
+      if (element.playbackRate !== plan.rate) element.playbackRate = plan.rate;
+      if (element.paused) {
+        element.currentTime = plan.target;
+        // Refused (autoplay rules, a file still loading): the next frame tries again.
+        element.play().catch(() => {});
+      } else if (Math.abs(element.currentTime - plan.target) > playingTolerance * Math.max(1, plan.rate)) {
+        element.currentTime = plan.target;
+      }
+    } else if (plan.active) {
+      if (!element.paused) element.pause();
+      if (Math.abs(element.currentTime - plan.target) > pausedTolerance && !element.seeking) element.currentTime = plan.target;
+    } else {
+      if (!element.paused) element.pause();
+      if (plan.preroll && Math.abs(element.currentTime - plan.prerollAt) > prerollTolerance && !element.seeking) {
+        element.currentTime = plan.prerollAt;
+      }
+    }
+  }
+
+  syncAll(project: Project, time: number, playing: boolean): void {
+    const plan = planPlayback(project, time);
+    this.syncPool(this.videos, plan.videos, playing, () => document.createElement('video'));
+    this.syncPool(this.audios, plan.audios, playing, () => document.createElement('audio'));
+  }
+
+  drawable(project: Project, key: string, mediaId: string): Picture | null {
+    const media = findMedia(project, mediaId);
+    if (!media) return null;
+    if (media.kind === 'image') {
+      const image = this.img(media.id, this.url(shownPicturePath(media)));
+      return image.complete && image.naturalWidth > 0 ? { el: image, w: image.naturalWidth, h: image.naturalHeight } : null;
+    }
+    const video = this.videos.get(key);
+    if (!video || video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA || video.videoWidth === 0) return null;
+    return { el: video, w: video.videoWidth, h: video.videoHeight };
+  }
+
+  draw(project: Project, time: number): void {
+    const canvas = this.canvas;
+    if (!canvas) return;
+    const { width, height } = previewCanvasSize(project);
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const ctx = context2d(canvas);
+    let waiting = false;
+    let everyFrame = false;
+    let looked = false;
+    this.images.beginFrame();
+    const lookup = (key: string, mediaId: string): Picture | null => {
+      looked = true;
+      const picture = this.drawable(project, key, mediaId);
+      const element = this.elementOf(project, key, mediaId);
+      if (!picture && !(element && this.failed.has(element))) waiting = true;
+      if (!(element instanceof HTMLVideoElement && this.reporting.has(element))) everyFrame = true;
+      return picture;
+    };
+    const complete = composeFrame(ctx, { project, time, width, height, pictures: lookup, scratch: this.scratchPair(), ...this.drawOptions });
+    // A picture still on its way: draw again next frame. A file that failed never arrives.
+    if (!complete && waiting) this.dirty = true;
+    this.drawsEveryFrame = everyFrame || !looked || project.texts.some((t) => t.start <= time && time < t.start + t.duration);
+    this.images.endFrame();
+    this.drawSelectionOutline(ctx, project, time, width, height);
+  }
+
+  private drawSelectionOutline(ctx: CanvasRenderingContext2D, project: Project, time: number, W: number, H: number): void {
+    const selection = this.store.getState().selection;
+    if (selection?.kind !== 'overlay') return;
+    const item = project.overlays.find((o) => o.id === selection.id);
+    const media = item && findMedia(project, item.mediaId);
+    if (!item || !media || !(item.start <= time && time < item.start + item.duration)) return;
+    const rect = overlayRect(item, media.width || 16, media.height || 9, W, H);
+    ctx.save();
+    ctx.strokeStyle = outlineColour;
+    ctx.lineWidth = 2;
+    ctx.setLineDash([6, 4]);
+    ctx.strokeRect(rect.x, rect.y, rect.w, rect.h);
+    ctx.setLineDash([]);
+    ctx.restore();
+  }
+
+  private elementOf(project: Project, key: string, mediaId: string): Media | HTMLImageElement | undefined {
+    const media = findMedia(project, mediaId);
+    if (!media) return undefined;
+    return media.kind === 'image' ? this.images.peek(media.id) : this.videos.get(key);
+  }
+
+  private syncPool<T extends Media>(pool: Map<string, T>, plans: ElementPlan[], playing: boolean, make: () => T): void {
+    const inUse = new Set<string>();
+    for (const plan of plans) {
+      inUse.add(plan.key);
+      this.sync(this.el(pool, plan.key, this.url(plan.path), make), plan, playing);
+    }
+    for (const [key, element] of pool) {
+      if (inUse.has(key)) continue;
+      release(element);
+      pool.delete(key);
+    }
+  }
+
+  private fail(element: Media | HTMLImageElement): void {
+    this.failed.add(element);
+    // One more frame, drawn without it.
+    this.dirty = true;
+  }
+
+  /** Draws each decoded video frame once: the web view reports every frame it shows. */
+  private watchFrames(video: HTMLVideoElement, stillPooled: () => boolean): void {
+    if (!('requestVideoFrameCallback' in video)) return;
+    const onFrame = () => {
+      if (!stillPooled()) return;
+      this.reporting.add(video);
+      this.frameArrived = true;
+      video.requestVideoFrameCallback(onFrame);
+    };
+    video.requestVideoFrameCallback(onFrame);
+  }
+
+  private scratchPair(): { a: HTMLCanvasElement; b: HTMLCanvasElement } {
+    this.scratch ??= { a: document.createElement('canvas'), b: document.createElement('canvas') };
+    return this.scratch;
+  }
+}
+
+/** Stops an element and lets go of its file now, not at garbage collection. */
+function release(element: Media): void {
+  element.pause();
+  element.removeAttribute('src');
+  element.load();
+}
+
+/** The one engine of the running interface, shared by both layouts. */
+export const previewEngine = new PreviewEngine();

@@ -1,0 +1,64 @@
+// Decoded pictures of the preview, keyed by media id, held within a bound: a long slide show must
+// not keep every working copy (up to 5000 pixels a side) decoded for the life of the page. The
+// least recently used pictures go first; a picture the current frame drew never goes.
+
+export interface ImageCacheLimits {
+  /** Most pictures kept. */
+  count: number;
+  /** Most pixels kept, summed over the loaded pictures. */
+  pixels: number;
+}
+
+export const defaultImageLimits: ImageCacheLimits = { count: 48, pixels: 160_000_000 };
+
+export class ImageCache {
+  // Map order is use order: a picture is moved to the end whenever it is used.
+  private readonly entries = new Map<string, HTMLImageElement>();
+  private readonly usedThisFrame = new Set<string>();
+
+  constructor(private readonly limits: ImageCacheLimits = defaultImageLimits) {}
+
+  get size(): number {
+    return this.entries.size;
+  }
+
+  /** The picture for the media id made for this URL, made anew when the URL changed. */
+  get(mediaId: string, url: string, make: () => HTMLImageElement): HTMLImageElement {
+    let image = this.entries.get(mediaId);
+    if (image && image.dataset.url !== url) {
+      release(image);
+      image = undefined;
+    }
+    this.entries.delete(mediaId);
+    image ??= make();
+    this.entries.set(mediaId, image);
+    this.usedThisFrame.add(mediaId);
+    return image;
+  }
+
+  peek(mediaId: string): HTMLImageElement | undefined {
+    return this.entries.get(mediaId);
+  }
+
+  beginFrame(): void {
+    this.usedThisFrame.clear();
+  }
+
+  /** Lets go of the least recently used pictures the frame did not draw until within the limits. */
+  endFrame(): void {
+    let pixels = 0;
+    for (const image of this.entries.values()) pixels += image.naturalWidth * image.naturalHeight;
+    for (const [id, image] of this.entries) {
+      if (this.entries.size <= this.limits.count && pixels <= this.limits.pixels) break;
+      if (this.usedThisFrame.has(id)) continue;
+      pixels -= image.naturalWidth * image.naturalHeight;
+      release(image);
+      this.entries.delete(id);
+    }
+  }
+}
+
+function release(image: HTMLImageElement): void {
+  image.onload = image.onerror = null;
+  image.removeAttribute('src');
+}

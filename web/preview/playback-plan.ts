@@ -1,0 +1,108 @@
+// What every media element of the preview should be doing at one moment: which file it plays,
+// whether its item covers the moment, the source time, rate and volume, and where to park it when
+// its item starts soon. Pure, so the sound rules are testable without a web view.
+import type { Media, Project } from '../model/project';
+import { findMedia, layoutMain, sourceTime } from '../model/timeline';
+
+export interface ElementPlan {
+  /** Pool key: a main-clip or overlay id for videos, an audio-item id for sounds. */
+  key: string;
+  /** The file to play (a path; the engine turns it into a URL). */
+  path: string;
+  active: boolean;
+  /** Source time that belongs to the moment, in seconds. */
+  target: number;
+  rate: number;
+  /** Linear, 1 = as recorded; may exceed 1 (the element holds it to 1). */
+  volume: number;
+  /** The item starts within the next 1.5 s: park the element at `prerollAt`. */
+  preroll: boolean;
+  prerollAt: number;
+}
+
+export interface PlaybackPlan {
+  videos: ElementPlan[];
+  audios: ElementPlan[];
+}
+
+/** How long before its start an element is parked at its first frame. */
+export const prerollSeconds = 1.5;
+
+/** The file a video or sound element plays: a video's preview copy when it has one. */
+export function playedPath(media: Media): string {
+  return media.kind === 'video' ? media.proxy || media.path : media.path;
+}
+
+/** The file a picture element shows: the working copy when there is one. */
+export function shownPicturePath(media: Media): string {
+  return media.work || media.path;
+}
+
+export function planPlayback(project: Project, time: number): PlaybackPlan {
+  const videos: ElementPlan[] = [];
+  const laidOut = layoutMain(project.main);
+  laidOut.forEach((lc, i) => {
+    const media = findMedia(project, lc.clip.mediaId);
+    if (!media || media.kind !== 'video') return;
+    const { clip, start, end } = lc;
+    let volume = clip.mute ? 0 : clip.volume;
+    // Two clips' sounds cross-fade linearly over the overlap of their transition.
+    if (lc.trans > 0 && time < start + lc.trans) volume *= (time - start) / lc.trans;
+    const next = laidOut[i + 1];
+    if (next && next.trans > 0 && time > next.start) volume *= 1 - (time - next.start) / next.trans;
+    videos.push({
+      key: clip.id,
+      path: playedPath(media),
+      active: start <= time && time < end,
+      target: sourceTime(lc, time),
+      rate: clip.speed,
+      volume,
+      preroll: start - prerollSeconds < time && time < start,
+      prerollAt: clip.in,
+    });
+  });
+  for (const item of project.overlays) {
+    const media = findMedia(project, item.mediaId);
+    if (!media || media.kind !== 'video') continue;
+    videos.push({
+      key: item.id,
+      path: playedPath(media),
+      active: item.start <= time && time < item.start + item.duration,
+      target: item.in + time - item.start,
+      rate: 1,
+      volume: item.volume,
+      preroll: item.start - prerollSeconds < time && time < item.start,
+      prerollAt: item.in,
+    });
+  }
+  const audios: ElementPlan[] = [];
+  for (const item of project.audio) {
+    const media = findMedia(project, item.mediaId);
+    if (!media) continue;
+    const s = time - item.start;
+    const left = Math.max(0.1, media.duration - item.in);
+    let volume = item.volume;
+    if (item.fadeIn > 0 && s < item.fadeIn) volume *= Math.max(0, s / item.fadeIn);
+    if (item.fadeOut > 0 && s > item.duration - item.fadeOut) volume *= Math.max(0, (item.duration - s) / item.fadeOut);
+    // A sound stretched past its recording starts again from its in point.
+    const loops = item.loop || item.duration > left;
+    audios.push({
+      key: item.id,
+      path: playedPath(media),
+      active: 0 <= s && s < item.duration,
+      target: item.in + (loops ? ((s % left) + left) % left : s),
+      rate: 1,
+      volume,
+      preroll: -prerollSeconds < s && s < 0,
+      prerollAt: item.in,
+    });
+  }
+  return { videos, audios };
+}
+
+/** The preview canvas: 960 pixels on the long side, the project's shape. */
+export function previewCanvasSize(project: Pick<Project, 'width' | 'height'>): { width: number; height: number } {
+  const long = 960;
+  if (project.width >= project.height) return { width: long, height: Math.round((long * project.height) / project.width) };
+  return { width: Math.round((long * project.width) / project.height), height: long };
+}

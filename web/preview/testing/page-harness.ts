@@ -1,0 +1,171 @@
+// Loaded into the real program's page by the playback benchmark and the end-to-end suite: a
+// playback engine of its own, with its own store and canvas, and the timeline panel rendered over
+// a project of any size, so the benchmark can time them in the program's web view against the
+// real media server; and the preview and timeline panels mounted over the whole window on this
+// bundle's store, beside the import and preparation harness, so a test can
+// drive them with real pointer events.
+import '../../media/testing/page-harness';
+import { createElement } from 'react';
+import { createRoot } from 'react-dom/client';
+import { flushSync } from 'react-dom';
+import { defaultVisual, newMainClip, newProject, newTextItem, type Media, type Project } from '../../model/project';
+import { createEditorStore, editorStore } from '../../model/store';
+import { addMediaToTrack } from '../../model/commands';
+import { findMedia } from '../../model/timeline';
+import { PreviewPanel } from '../PreviewPanel';
+import { previewEngine } from '../engine';
+import { seekTo } from '../playhead';
+import { PreviewEngine } from '../engine';
+import { previewCanvasSize } from '../playback-plan';
+import { TimelinePanel } from '../../timeline/TimelinePanel';
+
+export interface PlaybackFigures {
+  seconds: number;
+  /** Frames drawn on the canvas. */
+  drawn: number;
+  /** Frames of the project's rate that got no picture of their own. */
+  late: number;
+  /** The longest time between two drawn frames, in milliseconds. */
+  longestGapMs: number;
+  /** Playhead time minus wall-clock time at the end, in milliseconds. */
+  clockDriftMs: number;
+  /** Milliseconds of main thread spent in the engine's drawing per drawn frame (median). */
+  drawMs: number;
+}
+
+/** Plays the project for `seconds` on a canvas shown at preview size; what the engine drew. */
+async function play(project: Project, seconds: number): Promise<PlaybackFigures> {
+  const store = createEditorStore();
+  store.loadProject(project);
+  const engine = new PreviewEngine({ store });
+  const canvas = document.createElement('canvas');
+  const { width, height } = previewCanvasSize(project);
+  canvas.style.cssText = `position:fixed;left:20px;top:60px;z-index:99999;width:${width * 0.8}px;height:${height * 0.8}px`;
+  document.body.appendChild(canvas);
+  engine.canvas = canvas;
+  const draws: number[] = [];
+  const drawTimes: number[] = [];
+  const draw = engine.draw.bind(engine);
+  engine.draw = (p, t) => {
+    const before = performance.now();
+    draw(p, t);
+    drawTimes.push(performance.now() - before);
+    draws.push(before);
+  };
+  // Every element loaded and parked at the start before the clock runs.
+  engine.start();
+  const ready = performance.now() + 10000;
+  while (performance.now() < ready && [...engine.videos.values()].some((v) => v.readyState < 3)) await new Promise((r) => setTimeout(r, 50));
+  draws.length = 0;
+  drawTimes.length = 0;
+  const started = performance.now();
+  store.setState({ playing: true });
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const wall = (performance.now() - started) / 1000;
+  const playhead = store.getState().time;
+  engine.stop();
+  canvas.remove();
+  let longest = 0;
+  for (let i = 1; i < draws.length; i++) longest = Math.max(longest, draws[i] - draws[i - 1]);
+  drawTimes.sort((a, b) => a - b);
+  return {
+    seconds: wall,
+    drawn: draws.length,
+    late: Math.max(0, Math.round(wall * project.fps) - draws.length),
+    longestGapMs: Math.round(longest),
+    clockDriftMs: Math.round((playhead - wall) * 1000),
+    drawMs: Number((drawTimes[Math.floor(drawTimes.length / 2)] ?? 0).toFixed(2)),
+  };
+}
+
+/** A project of `count` photo clips with titles, for timing the timeline. */
+function bigProject(count: number): Project {
+  const media: Media[] = [];
+  const main = [];
+  for (let i = 0; i < count; i++) {
+    const m: Media = {
+      id: `m${i}`,
+      path: `/photos/${i}.jpg`,
+      name: `Photo ${i}.jpg`,
+      kind: 'image',
+      duration: 0,
+      width: 4000,
+      height: 3000,
+      rotation: 0,
+      fps: 30,
+      hasAudio: false,
+      status: 'ready',
+    };
+    media.push(m);
+    main.push({ ...newMainClip(m), id: `c${i}`, transition: i % 3 === 0 ? { kind: 'fade', duration: 1 } : null });
+  }
+  const texts = Array.from({ length: Math.floor(count / 10) }, (_, i) => ({ ...newTextItem(i * 20, `Chapter ${i}`), id: `t${i}` }));
+  return { ...newProject(), media, main, texts };
+}
+
+/** Milliseconds to render the timeline panel over a project of `count` clips: the first render and re-renders after edits. */
+function timeTimeline(count: number, edits = 20): { first: number; edit: number; zoom: number } {
+  const host = document.body.appendChild(document.createElement('div'));
+  host.style.cssText = 'position:fixed;left:0;bottom:0;width:1400px;height:300px;z-index:99999';
+  const root = createRoot(host);
+  editorStore.loadProject(bigProject(count));
+  editorStore.setState({ zoom: 60 });
+  const timed = (work: () => void) => {
+    const before = performance.now();
+    flushSync(work);
+    host.getBoundingClientRect();
+    void host.offsetHeight;
+    return performance.now() - before;
+  };
+  const first = timed(() => root.render(createElement(TimelinePanel)));
+  const editTimes: number[] = [];
+  const zoomTimes: number[] = [];
+  for (let i = 0; i < edits; i++) {
+    editTimes.push(timed(() => editorStore.update((p) => ({ ...p, texts: p.texts.map((t, k) => (k === 0 ? { ...t, start: t.start + 0.1 } : t)) }))));
+    zoomTimes.push(timed(() => editorStore.setState({ zoom: i % 2 ? 60 : 84 })));
+  }
+  root.unmount();
+  host.remove();
+  const median = (xs: number[]) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  return { first, edit: median(editTimes), zoom: median(zoomTimes) };
+}
+
+/** The preview above the timeline, over the whole window, as the wide layout places them. */
+function mountEditor(): void {
+  const host = document.body.appendChild(document.createElement('div'));
+  host.style.cssText = 'position:fixed;inset:0;z-index:99999;display:flex;flex-direction:column';
+  const preview = host.appendChild(document.createElement('div'));
+  preview.style.cssText = 'flex:1;min-height:0';
+  preview.dataset.tour = 'preview';
+  const timeline = host.appendChild(document.createElement('div'));
+  timeline.style.cssText = 'height:300px;flex-shrink:0';
+  createRoot(preview).render(createElement(PreviewPanel));
+  createRoot(timeline).render(createElement(TimelinePanel));
+}
+
+/** Places imported media on the main track, in order. */
+function addToMain(mediaIds: string[]): void {
+  for (const id of mediaIds) {
+    const media = findMedia(editorStore.getState().project, id);
+    if (media) addMediaToTrack(media, { track: 'main' });
+  }
+}
+
+/** What the engine's pooled video elements play, by key. */
+function videoSources(): Record<string, { src: string; paused: boolean; time: number }> {
+  return Object.fromEntries([...previewEngine.videos].map(([key, v]) => [key, { src: v.currentSrc, paused: v.paused, time: v.currentTime }]));
+}
+
+(window as unknown as { __tesselonPreview: unknown }).__tesselonPreview = {
+  mountEditor,
+  addToMain,
+  videoSources,
+  seekTo,
+  store: editorStore,
+  play,
+  timeTimeline,
+  newProject,
+  newMainClip,
+  newTextItem,
+  defaultVisual,
+};

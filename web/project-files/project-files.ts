@@ -1,0 +1,85 @@
+// Saving, opening and autosaving project files through the host.
+import { getState, loadProject, setState } from '../model/store';
+import { toast } from '../model/toasts';
+import {
+  autosaveFileName,
+  filePathAfterOpening,
+  notAProjectMessage,
+  projectToJson,
+  readProjectFile,
+  worthAutosaving,
+} from '../model/project-file';
+import { inShell } from '../bridge/platform';
+import { baseName, joinPath } from '../bridge/paths';
+import { isContentUri, readText, toolsInfo, writeText } from '../bridge/commands';
+import { pickProjectSavePath, pickProjectToOpen } from '../bridge/dialogs';
+import { reprepareMissing } from '../media/preparation';
+import { dropPreviousAutosave, keepPreviousAutosave, noteAutosaveWritten } from './previous-autosave';
+
+export const autosaveDelayMs = 3000;
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** Writes the project to its file, asking for one when there is none or when saving as. */
+export async function saveProject(saveAs = false): Promise<void> {
+  if (!inShell) return;
+  const { project, filePath } = getState();
+  const path = filePath && !saveAs ? filePath : await pickProjectSavePath(project.name);
+  if (!path) return;
+  try {
+    await writeText(path, projectToJson(project));
+  } catch (error) {
+    // The file and the unsaved flag stay as they were, and the user learns why.
+    toast(`Could not save ${baseName(path)}: ${errorText(error)}`, 'bad');
+    return;
+  }
+  setState({ filePath: path, dirty: false });
+  // The work is safe in a file of its own: the last run's kept autosave is no longer offered.
+  void dropPreviousAutosave();
+  toast(isContentUri(path) ? 'Project saved' : `Saved ${baseName(path)}`, 'ok');
+}
+
+/** Reads a project file and makes it the current project; asks for a file when none is given. */
+export async function openProject(path?: string): Promise<void> {
+  if (!inShell) return;
+  const chosen = path ?? (await pickProjectToOpen());
+  if (!chosen) return;
+  try {
+    const { project } = readProjectFile(await readText(chosen));
+    loadProject(project, filePathAfterOpening(chosen));
+    await reprepareMissing();
+  } catch {
+    toast(notAProjectMessage, 'bad');
+  }
+}
+
+export async function autosavePath(): Promise<string> {
+  return joinPath((await toolsInfo()).cache, autosaveFileName);
+}
+
+let autosaveTimer: ReturnType<typeof setTimeout> | undefined;
+
+async function writeAutosave(): Promise<void> {
+  // The last run's autosave is copied aside before this run first writes over it.
+  await keepPreviousAutosave();
+  const { project } = getState();
+  if (!worthAutosaving(project)) return;
+  try {
+    await writeText(await autosavePath(), projectToJson(project));
+    noteAutosaveWritten();
+  } catch {
+    // silent: the next change tries again
+  }
+}
+
+/** (Re)starts the autosave timer: the project is written 3 s after the last change. */
+export function scheduleAutosave(): void {
+  if (!inShell) return;
+  if (autosaveTimer !== undefined) clearTimeout(autosaveTimer);
+  autosaveTimer = setTimeout(() => {
+    autosaveTimer = undefined;
+    void writeAutosave();
+  }, autosaveDelayMs);
+}

@@ -1,0 +1,75 @@
+// Wraps one control so it explains itself: the footer hint at once, the tooltip box after a rest.
+import { cloneElement, type FocusEvent, type PointerEvent, type ReactElement } from 'react';
+import { useEditorStore } from '../shell/use-store';
+import { showTooltip, tooltipDelayMs, type TooltipRect } from './tooltip-channel';
+
+export interface TooltipProps {
+  title: string;
+  body?: string;
+  keys?: string;
+  children: ReactElement<TooltipChildProps>;
+}
+
+interface TooltipChildProps {
+  onPointerEnter?: (event: PointerEvent<Element>) => void;
+  onPointerLeave?: (event: PointerEvent<Element>) => void;
+  onPointerDown?: (event: PointerEvent<Element>) => void;
+  onFocus?: (event: FocusEvent<Element>) => void;
+  onBlur?: (event: FocusEvent<Element>) => void;
+}
+
+export function hintText(title: string, body?: string): string {
+  return body ? `${title}: ${body}` : title;
+}
+
+function boxOf(element: Element): TooltipRect {
+  const { left, top, width, height, bottom } = element.getBoundingClientRect();
+  return { left, top, width, height, bottom };
+}
+
+function focusIsFromKeyboard(element: Element): boolean {
+  try {
+    return element.matches(':focus-visible');
+  } catch {
+    return false; // a web view without the selector: treat every focus as a click's
+  }
+}
+
+export function Tooltip({ title, body, keys, children }: TooltipProps) {
+  const own = children.props;
+  const { setState } = useEditorStore();
+
+  const explain = (element: Element) => {
+    setState({ hint: hintText(title, body) });
+    showTooltip({ title, body, keys, rect: boxOf(element) }, tooltipDelayMs);
+  };
+  const forget = () => {
+    setState({ hint: '' });
+    showTooltip(null);
+  };
+
+  return cloneElement(children, {
+    onPointerEnter(event: PointerEvent<Element>) {
+      explain(event.currentTarget);
+      own.onPointerEnter?.(event);
+    },
+    onPointerLeave(event: PointerEvent<Element>) {
+      forget();
+      own.onPointerLeave?.(event);
+    },
+    onFocus(event: FocusEvent<Element>) {
+      // Only keyboard focus explains; the focus a click gives would bring back a tooltip the
+      // press has just hidden.
+      if (focusIsFromKeyboard(event.target)) explain(event.currentTarget);
+      own.onFocus?.(event);
+    },
+    onBlur(event: FocusEvent<Element>) {
+      forget();
+      own.onBlur?.(event);
+    },
+    onPointerDown(event: PointerEvent<Element>) {
+      showTooltip(null);
+      own.onPointerDown?.(event);
+    },
+  });
+}

@@ -1,0 +1,108 @@
+// The query to the update service: the update endpoint first, then the plain `latest.json`.
+// It never fails. Its answer tells three outcomes apart: a newer version (an `UpdateInfo`), no
+// newer version (null), and a service that gave no usable answer at all (undefined), which the
+// checker reports as a check that could not run rather than as "the newest version".
+import { compareVersions } from './versions';
+import { updateServiceBaseUrl } from '../settings';
+
+export interface UpdateInfo {
+  version: string;
+  date: string | null;
+  notes: string;
+  /** Only ever a secure web link. */
+  url: string | null;
+  required: boolean;
+  minVersion: string | null;
+  requiredNote: string;
+}
+
+/** An update, no update (null), or no usable answer (undefined). */
+export type ServiceAnswer = UpdateInfo | null | undefined;
+
+export interface UpdateQuery {
+  product: string;
+  version: string;
+  platform: string;
+  base?: string;
+  fetch?: typeof fetch;
+}
+
+const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
+
+/** The service is reached over https only; plain http only on this machine's loopback address. */
+export function isAllowedServiceBase(base: string): boolean {
+  try {
+    const url = new URL(base);
+    return url.protocol === 'https:' || (url.protocol === 'http:' && loopbackHosts.has(url.hostname));
+  } catch {
+    return false;
+  }
+}
+
+const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+const secureLink = (value: unknown): string | null =>
+  typeof value === 'string' && /^https:\/\//i.test(value) ? value : null;
+const orNull = (value: string): string | null => (value === '' ? null : value);
+
+type Json = Record<string, unknown>;
+
+/** A 2xx answer's JSON object; undefined for any other status, a failed request or unreadable JSON. */
+async function getJson(fetcher: typeof fetch, url: string): Promise<{ status: number; json?: Json } | undefined> {
+  try {
+    const response = await fetcher(url, { cache: 'no-store' });
+    if (response.status === 204) return { status: 204 };
+    if (response.status < 200 || response.status > 299) return undefined;
+    const json: unknown = await response.json();
+    return json !== null && typeof json === 'object' && !Array.isArray(json) ? { status: response.status, json: json as Json } : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+function isNewer(json: Json, running: string): boolean {
+  const version = text(json.version);
+  return version !== '' && compareVersions(version, running) > 0;
+}
+
+function fromEndpoint(json: Json): UpdateInfo {
+  return {
+    version: text(json.version),
+    date: orNull(text(json.pub_date).slice(0, 10)),
+    notes: text(json.notes),
+    url: secureLink(json.url) ?? secureLink(json.page),
+    // Only the JSON value true: a text such as "false" must not make an update compulsory.
+    required: json.required === true,
+    minVersion: orNull(text(json.min_version)),
+    requiredNote: text(json.required_note),
+  };
+}
+
+function fromLatest(json: Json, running: string, platformId: string): UpdateInfo {
+  const files = json.files !== null && typeof json.files === 'object' ? (json.files as Json) : {};
+  const minVersion = orNull(text(json.min_version));
+  return {
+    version: text(json.version),
+    date: orNull(text(json.date)),
+    notes: text(json.notes),
+    url: secureLink(Object.hasOwn(files, platformId) ? files[platformId] : undefined) ?? secureLink(json.page),
+    required: json.required === true && minVersion !== null && compareVersions(running, minVersion) < 0,
+    minVersion,
+    requiredNote: '',
+  };
+}
+
+export async function checkServerForUpdate(query: UpdateQuery): Promise<ServiceAnswer> {
+  const base = query.base ?? updateServiceBaseUrl;
+  const fetcher = query.fetch ?? fetch;
+  if (!isAllowedServiceBase(base)) return undefined;
+  const product = encodeURIComponent(query.product);
+  const search = new URLSearchParams({ current: query.version, target: query.platform });
+
+  const endpoint = await getJson(fetcher, `${base}/${product}/update?${search}`);
+  if (endpoint?.status === 204) return null;
+  if (endpoint?.json) return isNewer(endpoint.json, query.version) ? fromEndpoint(endpoint.json) : null;
+
+  const latest = await getJson(fetcher, `${base}/${product}/latest.json`);
+  if (latest?.json) return isNewer(latest.json, query.version) ? fromLatest(latest.json, query.version, query.platform) : null;
+  return undefined;
+}
