@@ -32,7 +32,7 @@ struct HostContext {
   // executable's folder unless a test hands in another.
   std::filesystem::path program_folder = platform::program_folder();
   // How long ffprobe may take before it is stopped and the probe fails.
-  std::chrono::milliseconds probe_time_limit = std::chrono::seconds(30);
+  std::chrono::milliseconds probe_time_limit = std::chrono::seconds(60);
 };
 
 // The ten command names in table order (the interface's bridge lists the same, and a test holds

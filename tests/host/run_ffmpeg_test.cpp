@@ -170,7 +170,8 @@ TEST(RunFfmpeg, JobsRunSideBySide) {
 // An FFmpeg stand-in that notes its start under its one argument's name, reports once, and then
 // waits until the test lets it finish.
 void write_held_ffmpeg(const TempFolder& temp) {
-  host_test::write_script(temp.path() / "ffmpeg", "echo $$ > '" + (temp / "started-") + "'$6\necho out_time_us=1000000\n" +
+  host_test::write_script(temp.path() / "ffmpeg", "echo $$ > '" + (temp / "starting-") + "'$6\nmv '" + (temp / "starting-") + "'$6 '" +
+                                                      (temp / "started-") + "'$6\necho out_time_us=1000000\n" +
                                                       "while [ ! -e '" + (temp / "go") + "' ]; do sleep 0.05; done");
 }
 
