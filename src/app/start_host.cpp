@@ -10,6 +10,7 @@
 #include "app/big_stack_thread.h"
 #include "commands/command_dispatcher.h"
 #include "commands/jobs.h"
+#include "commands/path_lanes.h"
 #include "commands/task_pool.h"
 #include "config/build_context.h"
 #include "config/manifest.h"
@@ -54,9 +55,11 @@ int start_host(int argc, char** argv) {
   builder.plugin(device_export_plugin());
   Jobs& jobs = builder.manage<Jobs>();
 
-  // FFmpeg jobs outlive the window: the pool is never torn down (its destructor would wait for
-  // them), and the process ends below without waiting for any of its threads.
+  // The pools are never torn down (their destructors would wait for their work): when the window
+  // has closed, the jobs are ended and the process ends without waiting for any of its threads.
   auto* tasks = new TaskPool();
+  auto* job_runners = new TaskPool(max_running_jobs);
+  auto* files = new PathLanes();
   std::optional<HostContext> host;
   builder.invoke_handler([&host](std::string name, shell::Json args, shell::Responder respond) {
     return host && command_dispatcher(*host, std::move(name), std::move(args), std::move(respond));
@@ -69,9 +72,11 @@ int start_host(int argc, char** argv) {
       return fail("unable to create thread with 8MiB stack: " + built.error().reason);
     return fail("error: the generated configuration failed during creation: " + built.error().reason);
   }
-  host.emplace(HostContext{jobs, builder.events(), *tasks, config->identity.identifier});
+  host.emplace(HostContext{jobs, builder.events(), *tasks, *job_runners, *files, config->identity.identifier});
 
   auto ran = builder.run(*config, {.automation = wants_automation(argc, argv)});
+  // No FFmpeg outlives the program: running jobs are killed, waiting ones never start.
+  jobs.close();
   if (!ran) return fail("error while running Tesselon: " + ran.error());
 
   std::fflush(nullptr);

@@ -34,7 +34,27 @@ std::expected<Value, std::string> take(const shell::Json& args, std::string_view
   }
 }
 
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+constexpr std::string_view nul_reason = "the text holds the NUL character, which cannot be passed on";
+
 }  // namespace
+
+std::expected<std::string, std::string> take_path(const shell::Json& args, std::string_view command, std::string_view key) {
+  auto path = take<std::string>(args, command, key);
+  if (path && holds_nul(*path)) return std::unexpected(argument_error(command, key, nul_reason));
+  return path;
+}
+
+std::expected<std::vector<std::string>, std::string> take_argument_list(const shell::Json& args, std::string_view command,
+                                                                         std::string_view key) {
+  auto list = take<std::vector<std::string>>(args, command, key);
+  if (!list) return list;
+  for (const std::string& item : *list) {
+    if (holds_nul(item)) return std::unexpected(argument_error(command, key, nul_reason));
+  }
+  return list;
+}
 
 std::expected<std::string, std::string> take_string(const shell::Json& args, std::string_view command, std::string_view key) {
   return take<std::string>(args, command, key);

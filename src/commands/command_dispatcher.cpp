@@ -1,19 +1,22 @@
 #include "commands/command_dispatcher.h"
 
+#include <atomic>
 #include <exception>
-#include <system_error>
+#include <memory>
 
 #include "commands/command_args.h"
 #include "commands/host_commands.h"
 #include "commands/jobs.h"
+#include "commands/path_lanes.h"
 #include "commands/task_pool.h"
 
 namespace tesselon {
 namespace {
 
-// How a command runs: on the thread that delivered it, as a task on a worker, or on a thread of its
-// own (it waits on a child that may run for hours).
-enum class Runs { at_once, task, blocking_task };
+// How a command runs: on the thread that delivered it; as a task on a worker; as a file task, after
+// the earlier commands on the same path (files may be large, or slow to reach, and the window's
+// thread must never wait for them); or as an FFmpeg job, which waits for its turn among the jobs.
+enum class Runs { at_once, task, file_task, job };
 
 using Body = shell::Answer (*)(const HostContext&, const shell::Json&);
 
@@ -33,10 +36,10 @@ constexpr Command commands[] = {
      [](const HostContext& host, const shell::Json&) -> shell::Answer {
        return tools_info({.program_folder = host.program_folder, .identifier = host.identifier});
      }},
-    {"run_ffmpeg", Runs::blocking_task,
+    {"run_ffmpeg", Runs::job,
      [](const HostContext& host, const shell::Json& args) -> shell::Answer {
        TAKE(id, take_string, "run_ffmpeg", "id");
-       TAKE(ffmpeg_args, take_string_list, "run_ffmpeg", "args");
+       TAKE(ffmpeg_args, take_argument_list, "run_ffmpeg", "args");
        return run_ffmpeg(*id, *ffmpeg_args, host.jobs, host.events, host.program_folder);
      }},
     {"cancel_job", Runs::at_once,
@@ -53,34 +56,34 @@ constexpr Command commands[] = {
      }},
     {"probe", Runs::task,
      [](const HostContext& host, const shell::Json& args) -> shell::Answer {
-       TAKE(path, take_string, "probe", "path");
-       return probe(*path, host.program_folder);
+       TAKE(path, take_path, "probe", "path");
+       return probe(*path, host.program_folder, host.probe_time_limit);
      }},
-    {"read_text", Runs::at_once,
+    {"read_text", Runs::file_task,
      [](const HostContext&, const shell::Json& args) -> shell::Answer {
-       TAKE(path, take_string, "read_text", "path");
+       TAKE(path, take_path, "read_text", "path");
        return read_text(*path);
      }},
-    {"write_text", Runs::at_once,
+    {"write_text", Runs::file_task,
      [](const HostContext&, const shell::Json& args) -> shell::Answer {
-       TAKE(path, take_string, "write_text", "path");
+       TAKE(path, take_path, "write_text", "path");
        TAKE(text, take_string, "write_text", "text");
        return write_text(*path, *text);
      }},
-    {"write_base64", Runs::at_once,
+    {"write_base64", Runs::file_task,
      [](const HostContext&, const shell::Json& args) -> shell::Answer {
-       TAKE(path, take_string, "write_base64", "path");
+       TAKE(path, take_path, "write_base64", "path");
        TAKE(data, take_string, "write_base64", "data");
        return write_base64(*path, *data);
      }},
-    {"exists", Runs::at_once,
+    {"exists", Runs::file_task,
      [](const HostContext&, const shell::Json& args) -> shell::Answer {
-       TAKE(path, take_string, "exists", "path");
+       TAKE(path, take_path, "exists", "path");
        return exists(*path);
      }},
     {"reveal", Runs::at_once,
      [](const HostContext& host, const shell::Json& args) -> shell::Answer {
-       TAKE(path, take_string, "reveal", "path");
+       TAKE(path, take_path, "reveal", "path");
        return reveal(*path, host.tasks);
      }},
     {"open_url", Runs::at_once,
@@ -127,13 +130,43 @@ bool command_dispatcher(const HostContext& host, std::string name, shell::Json a
         respond(run_body(*command, host, args));
       });
       break;
-    case Runs::blocking_task: {
-      auto task = [command, host, args = std::move(args), respond] { respond(run_body(*command, host, args)); };
-      try {
-        host.tasks.spawn_blocking(std::move(task));
-      } catch (const std::system_error& error) {
-        respond(std::unexpected(std::string(error.what())));
+    case Runs::file_task: {
+      // A path that is not a string gets its argument error from the body, in the lane of "".
+      const auto path = args.is_object() ? args.find("path") : args.end();
+      const std::string lane = path != args.end() && path->is_string() ? path->get<std::string>() : std::string();
+      host.files.spawn(lane, [command, host, args = std::move(args), respond = std::move(respond)] {
+        respond(run_body(*command, host, args));
+      });
+      break;
+    }
+    case Runs::job: {
+      // The arguments are checked and the id entered as the request arrives, before the job waits
+      // for its turn: a cancel sent right after it finds the job, and an id already entered is
+      // refused rather than taking the other job's entry.
+      auto id = take_string(args, command->name, "id");
+      if (!id) {
+        respond(std::unexpected(id.error()));
+        break;
       }
+      if (auto list = take_argument_list(args, command->name, "args"); !list) {
+        respond(std::unexpected(list.error()));
+        break;
+      }
+      // Answered once: by a cancel while the job waits, or by the job.
+      auto answer_once = [respond = std::move(respond), answered = std::make_shared<std::atomic_flag>()](shell::Answer answer) {
+        if (!answered->test_and_set()) respond(std::move(answer));
+      };
+      const Jobs::Enter entered =
+          host.jobs.enter(*id, [answer_once] { answer_once(std::unexpected(std::string(cancelled_job_text))); });
+      if (entered == Jobs::Enter::duplicate) {
+        answer_once(std::unexpected("A job with the id \"" + *id + "\" is already running or waiting."));
+        break;
+      }
+      if (entered == Jobs::Enter::closed) {
+        answer_once(std::unexpected(std::string("Tesselon is closing; no job can start now.")));
+        break;
+      }
+      host.job_runners.spawn([command, host, args = std::move(args), answer_once] { answer_once(run_body(*command, host, args)); });
       break;
     }
   }

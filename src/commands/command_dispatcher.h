@@ -2,6 +2,7 @@
 // The host's ten commands by name: argument taking, commands that run at once, and tasks that
 // answer later through their responder.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,16 +14,25 @@
 namespace tesselon {
 
 class Jobs;
+class PathLanes;
 class TaskPool;
+
+// How many FFmpeg jobs run at once; later ones wait for their turn. Each running job holds a
+// process, two threads and its pipes, so the page cannot exhaust the machine by asking for many.
+inline constexpr unsigned max_running_jobs = 4;
 
 struct HostContext {
   Jobs& jobs;
   shell::EventSink& events;
   TaskPool& tasks;
+  TaskPool& job_runners;  // max_running_jobs workers: the FFmpeg jobs, in the order asked for
+  PathLanes& files;       // the file commands
   std::string identifier;  // reverse-domain application id; names the per-user work folder
   // Where ffmpeg and ffprobe are looked for first (its "ffmpeg" sub-folder, then itself): the
   // executable's folder unless a test hands in another.
   std::filesystem::path program_folder = platform::program_folder();
+  // How long ffprobe may take before it is stopped and the probe fails.
+  std::chrono::milliseconds probe_time_limit = std::chrono::seconds(60);
 };
 
 // The ten command names in table order (the interface's bridge lists the same, and a test holds

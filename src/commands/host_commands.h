@@ -2,6 +2,7 @@
 // The host commands, each a plain function of its arguments (one file each). Every command
 // answers a JSON value or the error text the page's promise is rejected with.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ namespace tesselon {
 class Jobs;
 class TaskPool;
 
-// File and shell commands: they answer at once.
+// File and shell commands: they do not wait for child programs.
 shell::Answer exists(const std::string& path);
 shell::Answer reveal(const std::string& path, TaskPool& tasks);
 shell::Answer open_url(const std::string& url);
@@ -33,6 +34,6 @@ struct ToolPlaces {
 shell::Answer tools_info(const ToolPlaces& places);
 shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
                          shell::EventSink& events, const std::filesystem::path& program_folder);
-shell::Answer probe(const std::string& path, const std::filesystem::path& program_folder);
+shell::Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit);
 
 }  // namespace tesselon

@@ -1,3 +1,5 @@
+#include <system_error>
+
 #include "commands/host_commands.h"
 #include "commands/task_pool.h"
 #include "platform/desktop.h"
@@ -5,9 +7,13 @@
 namespace tesselon {
 
 // Answers at once whatever happens: asking the file manager may take seconds, so that happens on
-// a worker and never holds the window's thread.
+// a thread of its own, never on the window's thread nor on a worker that probes are waiting for.
 shell::Answer reveal(const std::string& path, TaskPool& tasks) {
-  tasks.spawn([path] { platform::show_in_file_manager(path); });
+  try {
+    tasks.spawn_blocking([path] { platform::show_in_file_manager(path); });
+  } catch (const std::system_error&) {
+    // No thread to ask on: the file is not shown, as when no file manager answers.
+  }
   return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -24,11 +25,12 @@ std::string joined_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Keeps the job's entry in Jobs for as long as its child is unreaped: declared after the child,
-// it is destroyed (and removes the entry) before the child's handle reaps it on every way out.
+// Removes the job's entry from Jobs on every way out. Declared after the child, it is destroyed
+// (and removes the entry) before the child's handle reaps it, so the entry never names a process
+// id the system may have handed on.
 class JobEntry {
 public:
-  JobEntry(Jobs& jobs, const std::string& id, pid_t pid) : jobs_(jobs), id_(id) { jobs_.insert(id_, pid); }
+  JobEntry(Jobs& jobs, const std::string& id) : jobs_(jobs), id_(id) {}
   JobEntry(const JobEntry&) = delete;
   JobEntry& operator=(const JobEntry&) = delete;
   ~JobEntry() {
@@ -55,9 +57,20 @@ shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& 
   argv.insert(argv.end(), args.begin(), args.end());
   std::fprintf(stderr, "tesselon: job %s: %s\n", id.c_str(), platform::command_line_text(argv).c_str());
 
-  auto child = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::pipe, .err = platform::Stdio::pipe});
-  if (!child) return std::unexpected(child.error());
-  JobEntry entry(jobs, id, child->pid());
+  std::optional<platform::ChildProcess> child;
+  std::string start_error;
+  const Jobs::Start started = jobs.start(id, [&]() -> std::optional<pid_t> {
+    auto spawned = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::pipe, .err = platform::Stdio::pipe});
+    if (!spawned) {
+      start_error = std::move(spawned.error());
+      return std::nullopt;
+    }
+    child.emplace(std::move(*spawned));
+    return child->pid();
+  });
+  if (started == Jobs::Start::cancelled) return std::unexpected(std::string(cancelled_job_text));
+  if (started == Jobs::Start::failed) return std::unexpected(start_error);
+  JobEntry entry(jobs, id);
 
   std::vector<std::string> tail;
   std::thread tail_reader;
@@ -87,7 +100,7 @@ shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& 
   if (!status) return std::unexpected(status.error());
   // The exit code decides before the cancel does: a job that finished answers null.
   if (status->success()) return nullptr;
-  if (cancelled) return std::unexpected(std::string("Cancelled"));
+  if (cancelled) return std::unexpected(std::string(cancelled_job_text));
   return std::unexpected(joined_lines(tail));
 }
 

@@ -6,6 +6,9 @@
 
 namespace tesselon {
 
+// U+FFFD in UTF-8: what lossy_utf8 puts in place of bytes that are not UTF-8.
+inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view bytes);
 

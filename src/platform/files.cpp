@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,10 @@ namespace platform {
 namespace {
 
 std::unexpected<std::string> failure(int error) { return std::unexpected(os_error_text(error)); }
+std::unexpected<FileError> system_error(int error) { return std::unexpected(FileError{.kind = FileError::Kind::system, .os_error = error}); }
+std::unexpected<FileError> not_regular() { return std::unexpected(FileError{.kind = FileError::Kind::not_regular}); }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Writes everything, repeating short and interrupted writes.
 bool write_all(int fd, std::string_view bytes) {
@@ -47,19 +53,66 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// A new, empty file beside `target` that nothing else uses; its name starts with a dot so that
-// folder views hide it should a crash leave it behind.
+std::string name_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether `entry` is a partial file that a write of the target named `name` makes: "." + name +
+// "." + digits + ".part".
+bool is_part_of(std::string_view entry, std::string_view name) {
+  constexpr std::string_view suffix = ".part";
+  if (!entry.starts_with('.') || !entry.ends_with(suffix)) return false;
+  entry.remove_prefix(1);
+  entry.remove_suffix(suffix.size());
+  if (!entry.starts_with(name) || entry.size() < name.size() + 2 || entry[name.size()] != '.') return false;
+  entry.remove_prefix(name.size() + 1);
+  return entry.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the partial files of `target` whose writers are gone. A writer holds a lock on its
+// partial file until it has renamed it, and the system drops the lock of a killed process, so a
+// partial file that can be locked is one that nobody will finish.
+void remove_stale_parts(const std::string& target) {
+  const std::string folder = folder_of(target);
+  const std::string name = name_of(target);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!is_part_of(entry->d_name, name)) continue;
+    const std::string part = folder + "/" + entry->d_name;
+    UniqueFd fd(::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat opened, named;
+    if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) && ::lstat(part.c_str(), &named) == 0 &&
+        same_file(opened, named)) {
+      ::unlink(part.c_str());
+    }
+  }
+  ::closedir(listing);
+}
+
+// A new, empty file beside `target` that nothing else uses, locked for as long as it is open (see
+// remove_stale_parts); its name starts with a dot so that folder views hide it.
 std::expected<std::pair<std::string, UniqueFd>, int> create_sibling(const std::string& target) {
   const std::string folder = folder_of(target);
-  const size_t slash = target.find_last_of('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string name = name_of(target);
   static thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 64; ++attempt) {
     const std::string candidate = folder + "/." + name + "." + decimal(random() % 1000000000) + ".part";
     // 0666 before the umask: the same mode a plainly created file gets.
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::pair{candidate, UniqueFd(fd)};
-    if (errno != EEXIST) return std::unexpected(errno);
+    UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd) {
+      if (errno != EEXIST) return std::unexpected(errno);
+      continue;
+    }
+    // Another write's clean-up may have taken the new file for a stale one between its creation
+    // and the lock: then it is no longer under this name, and another name is tried.
+    struct stat opened, named;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &opened) == 0 &&
+        ::lstat(candidate.c_str(), &named) == 0 && same_file(opened, named)) {
+      return std::pair{candidate, std::move(fd)};
+    }
   }
   return std::unexpected(EEXIST);
 }
@@ -71,59 +124,90 @@ bool entry_exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-std::expected<std::string, std::string> read_file(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return failure(errno);
+bool is_special_file(const std::string& path) {
   struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+std::expected<std::string, FileError> read_regular_file(const std::string& path, std::uint64_t largest) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return system_error(errno);
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return system_error(errno);
+  if (S_ISDIR(info.st_mode)) return system_error(EISDIR);
+  if (!S_ISREG(info.st_mode)) return not_regular();
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > largest) return std::unexpected(FileError{.kind = FileError::Kind::too_large, .size = size});
   std::string bytes;
-  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
+  bytes.reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return failure(errno);
+      return system_error(errno);
     }
     if (got == 0) break;
     bytes.append(buffer, static_cast<size_t>(got));
+    // The file grew while it was read.
+    if (bytes.size() > largest) return std::unexpected(FileError{.kind = FileError::Kind::too_large, .size = bytes.size()});
   }
   return bytes;
 }
 
-std::expected<void, std::string> create_parent_folders(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) return {};
-  std::error_code error;
-  std::filesystem::create_directories(parent, error);
-  if (error) return failure(error.value());
-  return {};
+CreatedFolders::~CreatedFolders() {
+  for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) {
+    if (::rmdir(folder->c_str()) != 0) break;  // no longer empty: something else uses it now
+  }
 }
 
-std::expected<void, std::string> replace_file(const std::string& path, std::string_view bytes) {
+std::expected<CreatedFolders, std::string> create_parent_folders(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (parent.empty()) return CreatedFolders();
+  // The folders that are missing now, outermost first.
+  std::vector<std::string> missing;
+  for (std::filesystem::path folder = parent; !folder.empty(); folder = folder.parent_path()) {
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) == 0) break;
+    missing.insert(missing.begin(), folder.string());
+    if (folder == folder.parent_path()) break;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  CreatedFolders created(std::move(missing));
+  if (error) return failure(error.value());
+  return created;
+}
+
+std::expected<void, FileError> replace_file(const std::string& path, std::string_view bytes) {
   const std::string target = replacement_target(path);
 
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists) {
-    if (S_ISDIR(existing.st_mode)) return failure(EISDIR);
+    if (S_ISDIR(existing.st_mode)) return system_error(EISDIR);
+    if (!S_ISREG(existing.st_mode)) return not_regular();
     // A file we may not write stays as it is, as it would with an in-place write.
-    if (::access(target.c_str(), W_OK) != 0) return failure(errno);
+    if (::access(target.c_str(), W_OK) != 0) return system_error(errno);
   }
 
+  remove_stale_parts(target);
   auto sibling = create_sibling(target);
-  if (!sibling) return failure(sibling.error());
+  if (!sibling) return system_error(sibling.error());
   auto& [temporary, fd] = *sibling;
   auto discard = [&](int error) {
-    fd.reset();
     ::unlink(temporary.c_str());
-    return failure(error);
+    fd.reset();
+    return system_error(error);
   };
 
   if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return discard(errno);
   if (!write_all(fd.get(), bytes)) return discard(errno);
   if (::fsync(fd.get()) != 0) return discard(errno);
-  if (::close(fd.release()) != 0) return discard(errno);
+  // Renamed while still open and locked, so that no clean-up can take it for a stale one.
   if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
+  fd.reset();  // the bytes are on disk already (fsync above)
 
   // Make the rename itself durable; a failure here no longer risks the contents.
   UniqueFd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -1,25 +1,64 @@
 #pragma once
 // Reading and writing whole files, with the system's error texts.
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // True when the file system can report the entry's attributes (following links).
 bool entry_exists(const std::string& path);
 
-// The whole file's bytes.
-std::expected<std::string, std::string> read_file(const std::string& path);
+// True when the entry exists (following links) and is neither a regular file nor a folder: a pipe,
+// a device or a socket, which a reader may wait on for ever.
+bool is_special_file(const std::string& path);
+
+// Why a whole file could not be read or written.
+struct FileError {
+  enum class Kind {
+    system,       // the system refused: `os_error` holds its error number
+    not_regular,  // the entry is a pipe, a device or a socket, which would block or never end
+    too_large,    // the file holds more than the caller's limit: `size` is how much
+  };
+  Kind kind = Kind::system;
+  int os_error = 0;
+  std::uint64_t size = 0;
+};
+
+// The whole file's bytes. Only a regular file is read (a folder fails with the system's "Is a
+// directory"), and only up to `largest` bytes: a bigger file is refused before it is read.
+std::expected<std::string, FileError> read_regular_file(const std::string& path, std::uint64_t largest);
+
+// The folders one write created. Unless the write succeeded and called keep(), they are removed
+// again when this goes, deepest first and only while empty, so a failed write leaves no trace.
+class CreatedFolders {
+public:
+  CreatedFolders() = default;
+  explicit CreatedFolders(std::vector<std::string> created) : created_(std::move(created)) {}
+  CreatedFolders(CreatedFolders&& other) noexcept : created_(std::move(other.created_)) { other.created_.clear(); }
+  CreatedFolders& operator=(CreatedFolders&&) = delete;
+  CreatedFolders(const CreatedFolders&) = delete;
+  CreatedFolders& operator=(const CreatedFolders&) = delete;
+  ~CreatedFolders();
+
+  void keep() { created_.clear(); }
+
+private:
+  std::vector<std::string> created_;  // outermost first
+};
 
 // Creates the folder part of `path` and every missing folder above it.
-std::expected<void, std::string> create_parent_folders(const std::string& path);
+std::expected<CreatedFolders, std::string> create_parent_folders(const std::string& path);
 
 // Replaces the file's contents by `bytes` so that the file holds either its old or its new
 // contents, whatever fails or crashes meanwhile: the bytes go into a new file beside it, are
 // flushed to disk, and that file is renamed over the target. An existing file keeps its
-// permissions; a link is followed and the file it names is replaced.
-std::expected<void, std::string> replace_file(const std::string& path, std::string_view bytes);
+// permissions; a link is followed and the file it names is replaced. Only a regular file is
+// replaced. Partial files that an earlier, killed write of the same target left behind are
+// removed first.
+std::expected<void, FileError> replace_file(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

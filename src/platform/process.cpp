@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -192,9 +193,13 @@ std::expected<ChildProcess, std::string> spawn(std::span<const std::string> argv
   return ChildProcess(pid, std::move(*in), std::move(*out), std::move(*err));
 }
 
-std::expected<CapturedRun, std::string> run_captured(std::span<const std::string> argv) {
+std::expected<CapturedRun, std::string> run_captured(std::span<const std::string> argv,
+                                                      std::optional<std::chrono::milliseconds> time_limit) {
   auto child = spawn(argv, {.in = Stdio::null, .out = Stdio::pipe, .err = Stdio::pipe});
   if (!child) return std::unexpected(child.error());
+  using Clock = std::chrono::steady_clock;
+  const std::optional<Clock::time_point> deadline =
+      time_limit ? std::optional(Clock::now() + *time_limit) : std::nullopt;
 
   CapturedRun run;
   struct Source {
@@ -213,10 +218,22 @@ std::expected<CapturedRun, std::string> run_captured(std::span<const std::string
       order[count++] = &source;
     }
     if (count == 0) break;
-    if (::poll(polls, count, -1) < 0) {
+    int wait_ms = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) {
+        run.timed_out = true;
+        child->kill_group();
+        break;
+      }
+      wait_ms = static_cast<int>(std::min<long long>(left, 60'000));
+    }
+    const int ready = ::poll(polls, count, wait_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (ready == 0) continue;
     for (nfds_t i = 0; i < count; ++i) {
       if (polls[i].revents == 0) continue;
       const ssize_t got = read_some(order[i]->fd.get(), buffer, sizeof buffer);

@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,10 +76,13 @@ struct CapturedRun {
   ExitStatus status;
   std::string out;
   std::string err;
+  bool timed_out = false;  // it ran past the time limit and was killed with its process group
 };
 
-// Runs a program with empty standard input to its end, collecting both output streams.
-std::expected<CapturedRun, std::string> run_captured(std::span<const std::string> argv);
+// Runs a program with empty standard input to its end, collecting both output streams. With a
+// time limit, a program still running when it passes is killed, with everything it started.
+std::expected<CapturedRun, std::string> run_captured(std::span<const std::string> argv,
+                                                      std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 
 // Starts a program that the host neither waits for nor owns (it is handed to the system's init,
 // so it never lingers as a zombie of ours). Its input is empty; its output goes where the host's does.

@@ -15,10 +15,48 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
 
   const asError = (e) => (e instanceof Error ? e : new Error(typeof e === 'string' ? e : String(e)));
 
+  // The host reads plain data only. Anything else (a function, a symbol, a page element, a value
+  // whose getter throws) would leave the call unanswered, and very deep nesting would end the
+  // page's process, so such arguments are refused here with the reason.
+  const deepest = 64;
+  function plainCopy(value, where, depth) {
+    if (value === null || typeof value === 'boolean' || typeof value === 'number' || typeof value === 'string') return value;
+    if (typeof value !== 'object') throw new TypeError(`${where} is ${typeof value === 'undefined' ? 'undefined' : 'a ' + typeof value}`);
+    if (depth >= deepest) throw new TypeError(`${where} is nested more than ${deepest} levels deep`);
+    if (Array.isArray(value)) {
+      const copy = [];
+      for (let i = 0; i < value.length; i++) {
+        const item = value[i];
+        copy.push(item === undefined ? null : plainCopy(item, `${where}[${i}]`, depth + 1));
+      }
+      return copy;
+    }
+    const prototype = Object.getPrototypeOf(value);
+    if (prototype !== Object.prototype && prototype !== null) throw new TypeError(`${where} is not plain data`);
+    const copy = {};
+    for (const name of Object.keys(value)) {
+      let item;
+      try {
+        item = value[name];
+      } catch (e) {
+        throw new TypeError(`${where}.${name} cannot be read: ${asError(e).message}`);
+      }
+      if (item !== undefined) copy[name] = plainCopy(item, `${where}.${name}`, depth + 1);
+    }
+    return copy;
+  }
+
   function invoke(cmd, args) {
     return new Promise((resolve, reject) => {
-      const message = { cmd: String(cmd), args: args === undefined ? {} : args, key };
-      post(message).then(resolve, (e) => reject(asError(e)));
+      const name = String(cmd);
+      let plain;
+      try {
+        plain = args === undefined ? {} : plainCopy(args, 'args', 0);
+      } catch (e) {
+        reject(new TypeError(`Command ${name} not sent: ${asError(e).message}`));
+        return;
+      }
+      post({ cmd: name, args: plain, key }).then(resolve, (e) => reject(asError(e)));
     });
   }
 

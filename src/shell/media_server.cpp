@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <future>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "shell/assets.h"
@@ -113,7 +116,9 @@ struct MediaServer::Impl {
     }
     soup_message_headers_replace(response, "Vary", "Origin");
 
-    UniqueFd fd(::open(decision.file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a named pipe would hold this one thread, and with it every other
+    // request, until something writes to the pipe. The type is checked on what was opened.
+    UniqueFd fd(::open(decision.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
       set_empty(msg, 404);
@@ -155,25 +160,181 @@ struct MediaServer::Impl {
     append_next_chunk(msg, *stream);
   }
 
+  // The connections libsoup serves, by the client's port (unique among live loopback connections).
+  struct Connection {
+    GSocketConnection* stream = nullptr;  // not owned: libsoup holds it, and a weak reference tells us it went
+    bool awaiting_request = true;          // between connections' requests, or before the first
+    gint64 since = 0;                      // when it began to wait
+  };
+  struct GoneNote {
+    Impl* impl;
+    guint16 port;
+  };
+
+  MediaServerLimits limits;
+  SoupServer* server = nullptr;
+  GObjectPtr<GSocket> listener;
+  GSource* accepting = nullptr;  // watches the listener while new connections are taken
+  std::unordered_map<guint16, Connection> connections;
+  std::vector<GoneNote*> notes;
+
+  static guint16 port_of(GSocketAddress* address) {
+    return address && G_IS_INET_SOCKET_ADDRESS(address) ? g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(address)) : 0;
+  }
+
+  Connection* connection_of(SoupServerMessage* msg) {
+    auto found = connections.find(port_of(soup_server_message_get_remote_address(msg)));
+    return found == connections.end() ? nullptr : &found->second;
+  }
+
+  void watch_listener() {
+    if (accepting) return;
+    accepting = g_socket_create_source(listener.get(), G_IO_IN, nullptr);
+    g_source_set_callback(accepting, G_SOURCE_FUNC(+[](GSocket*, GIOCondition, gpointer self) -> gboolean {
+                            static_cast<Impl*>(self)->accept_waiting();
+                            return G_SOURCE_CONTINUE;
+                          }),
+                          this, nullptr);
+    g_source_attach(accepting, context.get());
+  }
+
+  void stop_watching_listener() {
+    if (!accepting) return;
+    g_source_destroy(accepting);
+    g_source_unref(accepting);
+    accepting = nullptr;
+  }
+
+  // Takes every waiting connection up to the cap. A failed accept (no descriptor left, say) does
+  // not end accepting: it is tried again shortly.
+  void accept_waiting() {
+    while (connections.size() < limits.max_connections) {
+      GError* raw_error = nullptr;
+      auto socket = adopt(g_socket_accept(listener.get(), nullptr, &raw_error));
+      GErrorPtr error(raw_error);
+      if (!socket) {
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) return;
+        std::fprintf(stderr, "tesselon: the media server could not accept a connection: %s\n", error ? error->message : "");
+        stop_watching_listener();
+        GSource* retry = g_timeout_source_new(100);
+        g_source_set_callback(retry, G_SOURCE_FUNC(+[](gpointer self) -> gboolean {
+                                auto* impl = static_cast<Impl*>(self);
+                                if (impl->connections.size() < impl->limits.max_connections) impl->watch_listener();
+                                return G_SOURCE_REMOVE;
+                              }),
+                              this, nullptr);
+        g_source_attach(retry, context.get());
+        g_source_unref(retry);
+        return;
+      }
+      serve_connection(socket.get());
+    }
+    stop_watching_listener();  // resumed when a connection ends
+  }
+
+  void serve_connection(GSocket* socket) {
+    auto remote = adopt(g_socket_get_remote_address(socket, nullptr));
+    auto local = adopt(g_socket_get_local_address(socket, nullptr));
+    const guint16 port = port_of(remote.get());
+    if (!remote || !local || port == 0 || connections.contains(port)) return;  // closed as it goes
+    auto stream = adopt(g_socket_connection_factory_create_connection(socket));
+    if (!soup_server_accept_iostream(server, G_IO_STREAM(stream.get()), local.get(), remote.get(), nullptr)) return;
+    auto* note = new GoneNote{this, port};
+    notes.push_back(note);
+    g_object_weak_ref(G_OBJECT(stream.get()), on_connection_gone, note);
+    connections[port] = {stream.get(), true, g_get_monotonic_time()};
+  }
+
+  static void on_connection_gone(gpointer data, GObject*) {
+    auto* note = static_cast<GoneNote*>(data);
+    Impl* impl = note->impl;
+    impl->connections.erase(note->port);
+    std::erase(impl->notes, note);
+    delete note;
+    impl->watch_listener();
+  }
+
+  // Closes connections that have waited too long for a request. Shutting the socket down ends
+  // libsoup's read, which then drops the connection.
+  void close_idle_connections() {
+    const gint64 limit = std::chrono::duration_cast<std::chrono::microseconds>(limits.request_timeout).count();
+    const gint64 now = g_get_monotonic_time();
+    for (auto& [port, connection] : connections) {
+      if (connection.awaiting_request && now - connection.since > limit) {
+        g_socket_shutdown(g_socket_connection_get_socket(connection.stream), TRUE, TRUE, nullptr);
+        connection.since = now;  // once is enough
+      }
+    }
+  }
+
+  void request_read(SoupServerMessage* msg) {
+    if (Connection* connection = connection_of(msg)) connection->awaiting_request = false;
+  }
+
+  void request_done(SoupServerMessage* msg) {
+    if (Connection* connection = connection_of(msg)) {
+      connection->awaiting_request = true;
+      connection->since = g_get_monotonic_time();
+    }
+  }
+
+  std::expected<std::uint16_t, std::string> listen_on_loopback() {
+    GErrorSlot error;
+    listener = adopt(g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, error.out()));
+    if (!listener) return std::unexpected("the media server could not listen: " + error.message());
+    auto loopback = adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+    auto any_port = adopt(g_inet_socket_address_new(loopback.get(), 0));
+    g_socket_set_blocking(listener.get(), FALSE);
+    g_socket_set_listen_backlog(listener.get(), 128);
+    if (!g_socket_bind(listener.get(), any_port.get(), TRUE, error.out()) || !g_socket_listen(listener.get(), error.out()))
+      return std::unexpected("the media server could not listen: " + error.message());
+    auto bound = adopt(g_socket_get_local_address(listener.get(), error.out()));
+    if (!bound) return std::unexpected("the media server could not listen: " + error.message());
+    return port_of(bound.get());
+  }
+
   // Runs on the server's own thread until the loop is quit.
   void run(std::promise<std::expected<std::uint16_t, std::string>> started) {
     g_main_context_push_thread_default(context.get());
     {
-      auto server = adopt(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, nullptr)));
-      GErrorSlot error;
-      if (!soup_server_listen_local(server.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, error.out())) {
-        started.set_value(std::unexpected("the media server could not listen: " + error.message()));
+      auto owned_server = adopt(SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, nullptr)));
+      server = owned_server.get();
+      auto listening = listen_on_loopback();
+      if (!listening) {
+        started.set_value(std::unexpected(listening.error()));
         g_main_context_pop_thread_default(context.get());
         return;
       }
-      GSList* uris = soup_server_get_uris(server.get());
-      int port = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : -1;
-      g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-      rules.port = static_cast<std::uint16_t>(port);
-      soup_server_add_handler(server.get(), nullptr, on_request, this, nullptr);
+      rules.port = *listening;
+      soup_server_add_handler(server, nullptr, on_request, this, nullptr);
+      g_signal_connect_swapped(server, "request-read", G_CALLBACK(+[](Impl* self, SoupServerMessage* msg) { self->request_read(msg); }), this);
+      g_signal_connect_swapped(server, "request-finished", G_CALLBACK(+[](Impl* self, SoupServerMessage* msg) { self->request_done(msg); }), this);
+      g_signal_connect_swapped(server, "request-aborted", G_CALLBACK(+[](Impl* self, SoupServerMessage* msg) { self->request_done(msg); }), this);
+      watch_listener();
+      const auto sweep_ms = static_cast<guint>(std::clamp<long long>(limits.request_timeout.count() / 4, 50, 1000));
+      GSource* sweep = g_timeout_source_new(sweep_ms);
+      g_source_set_callback(sweep, G_SOURCE_FUNC(+[](gpointer self) -> gboolean {
+                              static_cast<Impl*>(self)->close_idle_connections();
+                              return G_SOURCE_CONTINUE;
+                            }),
+                            this, nullptr);
+      g_source_attach(sweep, context.get());
       started.set_value(rules.port);
       g_main_loop_run(loop.get());
-      soup_server_disconnect(server.get());
+      g_source_destroy(sweep);
+      g_source_unref(sweep);
+      stop_watching_listener();
+      // Connections that end from here on have nobody to tell.
+      for (auto& [port, connection] : connections) {
+        for (GoneNote* note : notes) {
+          if (note->port == port) g_object_weak_unref(G_OBJECT(connection.stream), on_connection_gone, note);
+        }
+      }
+      for (GoneNote* note : notes) delete note;
+      notes.clear();
+      connections.clear();
+      soup_server_disconnect(server);
+      server = nullptr;
     }
     g_main_context_pop_thread_default(context.get());
   }
@@ -191,8 +352,9 @@ MediaServer::~MediaServer() {
 const std::string& MediaServer::base_url() const { return impl_->base; }
 
 std::expected<std::unique_ptr<MediaServer>, std::string> MediaServer::start(
-    std::string app_origin, LocalFileScope scope) {
+    std::string app_origin, LocalFileScope scope, MediaServerLimits limits) {
   auto impl = std::make_unique<Impl>();
+  impl->limits = limits;
   impl->rules.secret = make_url_secret(16);
   impl->rules.app_origin = std::move(app_origin);
   impl->rules.scope = scope;

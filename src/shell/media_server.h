@@ -3,6 +3,7 @@
 // ranges (the web view cannot play media from a custom scheme). It runs on a thread of its own,
 // so reading from disk never holds up the window.
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <span>
@@ -13,11 +14,20 @@
 
 namespace shell {
 
+// What one client may hold of the server. Any program on this machine can connect, secret or
+// not, so connections are few and must not sit idle: each must send a complete request within the
+// time-out of being accepted or of its previous answer, or it is closed. While the cap is reached,
+// new connections wait in the system's queue until one ends; the host's own descriptors stay free.
+struct MediaServerLimits {
+  unsigned max_connections = 32;
+  std::chrono::milliseconds request_timeout = std::chrono::seconds(15);
+};
+
 class MediaServer {
 public:
   // Listens on 127.0.0.1 on a free port, with a fresh secret in every URL.
   static std::expected<std::unique_ptr<MediaServer>, std::string> start(
-      std::string app_origin, LocalFileScope scope);
+      std::string app_origin, LocalFileScope scope, MediaServerLimits limits = {});
 
   // "http://127.0.0.1:<port>/<secret>/"; the page appends one encodeURIComponent'ed path.
   const std::string& base_url() const;

@@ -1,6 +1,6 @@
 // The window and web-view shell, end to end: embedded assets, the bridge and its refusals, the
 // ten host commands, events from a real FFmpeg job, the media server, the window's geometry,
-// navigation, zoom, dialogs, and a normal close that leaves a running FFmpeg alone.
+// navigation, zoom, dialogs, and a normal close that ends the running FFmpeg jobs with the program.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -181,6 +181,54 @@ describe('one running program', () => {
       const wasRunning = await window.__TESSELON__.invoke('cancel_job', { id: 'e2e-long' });
       return { wasRunning, outcome: await run };`);
     assert.deepEqual(cancelled, { wasRunning: true, outcome: 'Cancelled' });
+  });
+
+  test('calls the host cannot take are refused at once, and the page lives on', async () => {
+    const outcomes = await app.run(`const deep = [];
+      let inner = deep;
+      for (let i = 0; i < 30000; i++) { const next = []; inner.push(next); inner = next; }
+      const throwing = {};
+      Object.defineProperty(throwing, 'path', { enumerable: true, get() { throw new Error('no reading'); } });
+      const calls = [
+        { path: () => 1 },
+        { path: Symbol('s') },
+        { path: document.body },
+        throwing,
+        { path: '/tmp', deep },
+      ];
+      const settle = (args) => Promise.race([
+        window.__TESSELON__.invoke('exists', args).then(() => 'resolved', (e) => e.message),
+        new Promise((r) => setTimeout(() => r('never settled'), 5000)),
+      ]);
+      const out = [];
+      for (const args of calls) out.push(await settle(args));
+      out.push(await window.__TESSELON__.invoke('exists', { path: '/', unused: undefined, list: [undefined] }));
+      return out;`);
+    assert.deepEqual(outcomes, [
+      'Command exists not sent: args.path is a function',
+      'Command exists not sent: args.path is a symbol',
+      'Command exists not sent: args.path is not plain data',
+      'Command exists not sent: args.path cannot be read: no reading',
+      `Command exists not sent: args.deep${'[0]'.repeat(63)} is nested more than 64 levels deep`,
+      true,
+    ]);
+  });
+
+  test('a cancel sent with its job in one tick stops it; a second job of one id is refused', async () => {
+    const outcome = await app.run(`const long = ['-re', '-f', 'lavfi', '-i', 'testsrc2=s=64x64:r=25', '-t', '60', '-f', 'null', '-'];
+      const run = window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-tick', args: long }).then(() => 'finished', (e) => e.message);
+      const cancelled = window.__TESSELON__.invoke('cancel_job', { id: 'e2e-tick' });
+      const first = window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-twice', args: long }).then(() => 'finished', (e) => e.message);
+      const second = await window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-twice', args: long }).then(() => 'finished', (e) => e.message);
+      const stopped = await window.__TESSELON__.invoke('cancel_job', { id: 'e2e-twice' });
+      return { cancelled: await cancelled, run: await run, second, stopped, first: await first };`);
+    assert.deepEqual(outcome, {
+      cancelled: true,
+      run: 'Cancelled',
+      second: 'A job with the id "e2e-twice" is already running or waiting.',
+      stopped: true,
+      first: 'Cancelled',
+    });
   });
 
   test('a video through the media URL loads, seeks and draws without tainting the canvas', async () => {
@@ -408,7 +456,7 @@ describe('file drops from another program', () => {
 });
 
 describe('closing the window', () => {
-  test('ends the program with exit code 0 and leaves a running FFmpeg alone', async (t) => {
+  test('ends the program with exit code 0 and its FFmpeg jobs with it', async (t) => {
     const home = makeHome('tesselon-exit-');
     const exitFile = path.join(home.root, 'exit-code');
     const wrapper = path.join(home.root, 'tesselon-recording-exit');
@@ -429,10 +477,7 @@ describe('closing the window', () => {
     for (let i = 0; i < 100 && !existsSync(exitFile); i++) await sleep(100);
     await app.stop();
     assert.equal(readFileSync(exitFile, 'utf8').trim(), '0');
-    await sleep(1500);
-    assert.deepEqual(processesWith(marker).filter((pid) => running.includes(pid)), running, 'FFmpeg still runs');
-    const grown = statSync(marker).size;
-    await sleep(1500);
-    assert.ok(statSync(marker).size > grown, 'FFmpeg keeps writing after the window closed');
+    for (let i = 0; i < 50 && processesWith(marker).some((pid) => running.includes(pid)); i++) await sleep(100);
+    assert.deepEqual(processesWith(marker).filter((pid) => running.includes(pid)), [], 'FFmpeg ended with the program');
   });
 });

@@ -46,10 +46,10 @@ TEST(Dispatcher, ArgumentErrorsNameTheFirstFailingKey) {
 TEST(Dispatcher, QuickCommandsAnswerBeforeReturning) {
   Host host;
   std::optional<shell::Answer> answer;
-  ASSERT_TRUE(tesselon::command_dispatcher(host.context, "exists", {{"path", "/"}, {"unused", 1}},
+  ASSERT_TRUE(tesselon::command_dispatcher(host.context, "cancel_job", {{"id", "none"}, {"unused", 1}},
                                            [&](shell::Answer value) { answer = std::move(value); }));
   ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(**answer, Json(true));
+  EXPECT_EQ(**answer, Json(false));
 }
 
 }  // namespace

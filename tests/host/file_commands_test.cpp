@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
+#include <thread>
+
 #include "commands/base64.h"
+#include "platform/files.h"
+#include "platform/unique_fd.h"
 #include "test_support.h"
 
 namespace {
@@ -171,6 +180,155 @@ TEST(Base64, StrictDecoderTexts) {
       EXPECT_EQ(decoded.error(), test.answer) << test.data;
     }
   }
+}
+
+TEST(FileCommands, PipesAndDevicesAreRefusedRatherThanWaitedOn) {
+  TempFolder temp;
+  const std::string fifo = temp / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Host host;
+  // Each would have waited for a writer, or read without end.
+  EXPECT_EQ(host.call("read_text", {{"path", fifo}}).error(), "Not a regular file: " + fifo);
+  EXPECT_EQ(host.call("read_text", {{"path", "/dev/zero"}}).error(), "Not a regular file: /dev/zero");
+  EXPECT_EQ(host.call("write_text", {{"path", fifo}, {"text", "x"}}).error(), "Not a regular file: " + fifo);
+  EXPECT_EQ(host.call("write_base64", {{"path", "/dev/null"}, {"data", "AA=="}}).error(), "Not a regular file: /dev/null");
+  struct stat info;
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));  // still the pipe, not replaced by a file
+}
+
+TEST(ReadText, RefusesAFileTooLargeForThePageNamingSizeAndLimit) {
+  TempFolder temp;
+  // NUL bytes: six characters each once escaped for the page, the worst case for the web view.
+  const std::string huge = temp / "zeros.txt";
+  host_test::write_file(huge, "");
+  std::filesystem::resize_file(huge, std::uint64_t{300} << 20);
+  Host host;
+  EXPECT_EQ(host.call("read_text", {{"path", huge}}).error(), "File too large: " + huge + " holds 300 MB; the limit is 256 MB.");
+}
+
+TEST(FileCommands, RunOffTheCallersThreadAndInOrderOnOnePath) {
+  TempFolder temp;
+  const std::string path = temp / "project.json";
+  Host host;
+  std::mutex mutex;
+  std::vector<std::pair<int, shell::Answer>> answers;
+  std::set<std::thread::id> answering_threads;
+  // Writes of growing size (a big one takes longer than the small read after it), each followed
+  // at once by a read of the same path, sent without waiting, as the page does.
+  const int rounds = 6;
+  for (int i = 0; i < 2 * rounds; ++i) {
+    const std::string text(static_cast<size_t>(i / 2 + 1) << 20, static_cast<char>('a' + i / 2));
+    shell::Json args = i % 2 == 0 ? shell::Json{{"path", path}, {"text", text}} : shell::Json{{"path", path}};
+    tesselon::command_dispatcher(host.context, i % 2 == 0 ? "write_text" : "read_text", std::move(args), [&, i](shell::Answer answer) {
+      std::lock_guard lock(mutex);
+      answering_threads.insert(std::this_thread::get_id());
+      answers.emplace_back(i, std::move(answer));
+    });
+  }
+  for (int wait = 0; wait < 3000; ++wait) {
+    {
+      std::lock_guard lock(mutex);
+      if (answers.size() == 2 * rounds) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(answers.size(), 2u * rounds);
+  EXPECT_FALSE(answering_threads.contains(std::this_thread::get_id()));
+  for (int i = 0; i < 2 * rounds; ++i) {
+    EXPECT_EQ(answers[static_cast<size_t>(i)].first, i);  // answered in the order sent
+    const shell::Answer& answer = answers[static_cast<size_t>(i)].second;
+    ASSERT_TRUE(answer.has_value()) << i << ": " << answer.error();
+    if (i % 2 == 0) continue;
+    EXPECT_EQ(answer->get<std::string>(), std::string(static_cast<size_t>(i / 2 + 1) << 20, static_cast<char>('a' + i / 2))) << i;
+  }
+}
+
+TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
+  TempFolder temp;
+  host_test::write_file(temp.path() / "a", "the file the cut path would name");
+  const std::string cut = temp / "a";
+  const std::string with_nul = cut + std::string("\0.tesselon", 10);
+  const std::string refused = "the text holds the NUL character, which cannot be passed on";
+  struct Case {
+    std::string command;
+    Json args;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"read_text", {{"path", with_nul}}, "path"},
+      {"write_text", {{"path", with_nul}, {"text", "new"}}, "path"},
+      {"write_base64", {{"path", with_nul}, {"data", "AA=="}}, "path"},
+      {"exists", {{"path", with_nul}}, "path"},
+      {"reveal", {{"path", with_nul}}, "path"},
+      {"probe", {{"path", with_nul}}, "path"},
+      {"run_ffmpeg", {{"id", "j"}, {"args", {"-i", with_nul}}}, "args"},
+  };
+  Host host;
+  for (const Case& test : cases) {
+    EXPECT_EQ(host.call(test.command, test.args).error(),
+              "invalid args `" + test.key + "` for command `" + test.command + "`: " + refused)
+        << test.command;
+  }
+  EXPECT_EQ(file_bytes(cut), "the file the cut path would name");
+  EXPECT_FALSE(host.jobs.contains("j"));
+}
+
+TEST(WriteText, PartialFilesOfAKilledWriteGoOnTheNextWriteOfTheSameFile) {
+  TempFolder temp;
+  const std::string target = temp / "project.json";
+  auto parts = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+      if (entry.path().extension() == ".part") names.push_back(entry.path().filename().string());
+    }
+    return names;
+  };
+  // A writer killed mid-way, before any other thread runs in this process.
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    (void)platform::replace_file(target, std::string(std::size_t{256} << 20, 'x'));
+    ::_exit(0);
+  }
+  for (int i = 0; i < 6000 && parts().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  ASSERT_EQ(parts().size(), 1u);
+  // A write in progress elsewhere (its partial file locked) and another file's partial file stay.
+  const std::string live = temp / ".project.json.7.part";
+  const std::string other = temp / ".other.json.8.part";
+  host_test::write_file(live, "being written");
+  host_test::write_file(other, "another file's");
+  platform::UniqueFd held(::open(live.c_str(), O_RDONLY));
+  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+
+  Host host;
+  ASSERT_EQ(*host.call("write_text", {{"path", target}, {"text", "saved"}}), Json(nullptr));
+  EXPECT_EQ(file_bytes(target), "saved");
+  auto left = parts();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".other.json.8.part", ".project.json.7.part"}));
+}
+
+TEST(WriteText, AFailedWriteLeavesNoNewFolders) {
+  TempFolder temp;
+  Host host;
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit;
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  const rlim_t unlimited = limit.rlim_cur;
+  limit.rlim_cur = 1000;
+  host_test::write_file(temp.path() / "kept/old.txt", "x");
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_FALSE(host.call("write_text", {{"path", temp / "new/deeper/x.json"}, {"text", std::string(8000, 'n')}}).has_value());
+  EXPECT_FALSE(host.call("write_base64", {{"path", temp / "kept/sub/x.bin"}, {"data", std::string(4000, 'A')}}).has_value());
+  limit.rlim_cur = unlimited;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "new"));
+  EXPECT_FALSE(std::filesystem::exists(temp.path() / "kept/sub"));
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / "kept/old.txt"));
 }
 
 }  // namespace

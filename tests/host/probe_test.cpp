@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <cstdlib>
 
@@ -104,6 +107,37 @@ TEST(Probe, NoFfprobeAnywhere) {
   ::setenv("PATH", temp.path().c_str(), 1);
   Host host(temp.path());
   EXPECT_EQ(host.call("probe", {{"path", "x.mp4"}}).error(), "program not found");
+}
+
+TEST(Probe, PipesAreRefusedAndASlowFfprobeIsStoppedInTime) {
+  TempFolder temp;
+  const std::string fifo = temp / "pipe.mp4";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Host host;
+  EXPECT_EQ(host.call("probe", {{"path", fifo}}).error(), "Not a regular file: " + fifo);
+
+  // An ffprobe that never finishes, with a helper of its own.
+  host_test::write_script(temp.path() / "slow/ffprobe", "sleep 60 &\necho $! > '" + (temp / "helper") + "'\nwait");
+  Host slow(temp.path() / "slow");
+  slow.context.probe_time_limit = std::chrono::seconds(1);
+  EXPECT_EQ(slow.call("probe", {{"path", "x"}}).error(), "Could not read this file: it was still being examined after 1 second.");
+  const pid_t helper = static_cast<pid_t>(std::stol(host_test::file_bytes(temp.path() / "helper")));
+  for (int i = 0; i < 500 && ::kill(helper, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(::kill(helper, 0), 0);
+}
+
+TEST(Probe, AFileWhoseNameWasNotUtf8SaysSoRatherThanNoSuchFile) {
+  TempFolder temp;
+  make_clip(temp / "caf\xE9.mp4");  // Latin-1, as an old camera or archive may name it
+  // How the name arrives from a drop or a dialog: its odd byte replaced by U+FFFD.
+  const std::string received = temp / "caf\xEF\xBF\xBD.mp4";
+  Host host;
+  EXPECT_EQ(host.call("probe", {{"path", received}}).error(),
+            "Could not read this file: its name is not valid UTF-8 text, so Tesselon cannot open it: " + received +
+                ". Rename the file and add it again.");
+  // A file whose name really holds U+FFFD is read as any other.
+  make_clip(received);
+  EXPECT_TRUE(host.call("probe", {{"path", received}}).has_value());
 }
 
 }  // namespace

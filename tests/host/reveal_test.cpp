@@ -29,7 +29,8 @@ constexpr const char* file_manager_interface = R"(
 // A private session bus with a file manager on it that records what it was asked to show.
 class FileManagerOnPrivateBus {
 public:
-  FileManagerOnPrivateBus() {
+  // A silent file manager takes every call and never answers.
+  explicit FileManagerOnPrivateBus(bool silent = false) : silent_(silent) {
     const std::vector<std::string> argv{"dbus-daemon", "--session", "--nofork", "--print-address=1"};
     auto daemon = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::pipe, .err = platform::Stdio::inherit});
     if (!daemon) throw std::runtime_error(daemon.error());
@@ -55,6 +56,10 @@ private:
   static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
                       GDBusMethodInvocation* invocation, gpointer self_pointer) {
     auto* self = static_cast<FileManagerOnPrivateBus*>(self_pointer);
+    if (self->silent_) {
+      self->unanswered_.push_back(invocation);  // the bus daemon's end goes with the test
+      return;
+    }
     if (g_strcmp0(method, "ShowItems") == 0) {
       GVariantIter* uris = nullptr;
       const gchar* startup = nullptr;
@@ -98,6 +103,8 @@ private:
   std::atomic<bool> ready_ = false;
   std::mutex mutex_;
   std::vector<std::string> shown_;
+  bool silent_ = false;
+  std::vector<GDBusMethodInvocation*> unanswered_;
 };
 
 TEST(Reveal, AsksTheFileManagerToShowTheItem) {
@@ -113,6 +120,19 @@ TEST(Reveal, AsksTheFileManagerToShowTheItem) {
   for (int i = 0; i < 500 && file_manager.shown().empty(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(file_manager.shown(), std::vector<std::string>{"file://" + (temp / "my%20films/day%20%231.mp4")});
   EXPECT_FALSE(std::filesystem::exists(temp.path() / "opened"));
+}
+
+TEST(Reveal, AFileManagerThatDoesNotAnswerHoldsUpNoOtherCommand) {
+  TempFolder temp;
+  host_test::write_script(temp.path() / "ffprobe", "echo '{}'");
+  Host host(temp.path());  // outlives the bus, whose end ends the reveals' waiting
+  FileManagerOnPrivateBus file_manager(/*silent=*/true);
+  ASSERT_TRUE(file_manager.ready());
+  // More reveals than the workers that probes run on.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(*host.call("reveal", {{"path", temp / "a.mp4"}}), Json(nullptr));
+  auto probe = host.start("probe", {{"path", "x"}});
+  ASSERT_EQ(probe.wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(*probe.get(), Json("{}\n"));
 }
 
 }  // namespace

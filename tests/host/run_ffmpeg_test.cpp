@@ -167,4 +167,95 @@ TEST(RunFfmpeg, JobsRunSideBySide) {
   }
 }
 
+// An FFmpeg stand-in that notes its start under its one argument's name, reports once, and then
+// waits until the test lets it finish.
+void write_held_ffmpeg(const TempFolder& temp) {
+  host_test::write_script(temp.path() / "ffmpeg", "echo $$ > '" + (temp / "starting-") + "'$6\nmv '" + (temp / "starting-") + "'$6 '" +
+                                                      (temp / "started-") + "'$6\necho out_time_us=1000000\n" +
+                                                      "while [ ! -e '" + (temp / "go") + "' ]; do sleep 0.05; done");
+}
+
+int started_jobs(const TempFolder& temp) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) count += entry.path().filename().string().starts_with("started-");
+  return count;
+}
+
+TEST(RunFfmpeg, JobsBeyondTheLimitWaitTheirTurnAndCanBeCancelledMeanwhile) {
+  TempFolder temp;
+  write_held_ffmpeg(temp);
+  Host host(temp.path());
+  const int jobs = static_cast<int>(tesselon::max_running_jobs) + 2;
+  std::vector<std::future<shell::Answer>> answers;
+  for (int i = 0; i < jobs; ++i) answers.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", {std::to_string(i)}}}));
+  ASSERT_TRUE(eventually([&] { return started_jobs(temp) == static_cast<int>(tesselon::max_running_jobs); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(started_jobs(temp), static_cast<int>(tesselon::max_running_jobs));
+
+  // The last one waits: cancelling it answers true, and it never starts nor reports progress.
+  const std::string last = "j" + std::to_string(jobs - 1);
+  EXPECT_EQ(*host.call("cancel_job", {{"id", last}}), Json(true));
+  ASSERT_EQ(answers.back().wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(answers.back().get().error(), "Cancelled");
+
+  host_test::write_file(temp.path() / "go", "");
+  for (int i = 0; i + 1 < jobs; ++i) {
+    ASSERT_EQ(answers[static_cast<size_t>(i)].wait_for(30s), std::future_status::ready) << i;
+    EXPECT_EQ(*answers[static_cast<size_t>(i)].get(), Json(nullptr)) << i;
+  }
+  EXPECT_EQ(started_jobs(temp), jobs - 1);
+  for (const auto& event : host.events.events()) EXPECT_NE(event.payload["id"], last);
+}
+
+TEST(CancelJob, ACancelSentRightAfterTheRequestStopsTheJob) {
+  TempFolder temp;
+  write_held_ffmpeg(temp);
+  Host host(temp.path());
+  // Both in one go, as a page sends them in one tick: the job may not even have started.
+  auto job = host.start("run_ffmpeg", {{"id", "quick"}, {"args", {"0"}}});
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "quick"}}), Json(true));
+  ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(job.get().error(), "Cancelled");
+  EXPECT_FALSE(host.jobs.contains("quick"));
+}
+
+TEST(RunFfmpeg, ASecondJobWithARunningJobsIdIsRefused) {
+  TempFolder temp;
+  write_held_ffmpeg(temp);
+  Host host(temp.path());
+  auto first = host.start("run_ffmpeg", {{"id", "same"}, {"args", {"1"}}});
+  ASSERT_TRUE(eventually([&] { return started_jobs(temp) == 1; }));
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "same"}, {"args", {"2"}}}).error(), "A job with the id \"same\" is already running or waiting.");
+  // The first job keeps its entry: it can still be cancelled, and answers for itself.
+  EXPECT_EQ(*host.call("cancel_job", {{"id", "same"}}), Json(true));
+  ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(first.get().error(), "Cancelled");
+  EXPECT_EQ(started_jobs(temp), 1);
+  // Once it has ended, the id is free again.
+  host_test::write_file(temp.path() / "go", "");
+  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "same"}, {"args", {"3"}}}), Json(nullptr));
+}
+
+TEST(Jobs, ClosingEndsRunningJobsAndStartsNoWaitingOne) {
+  TempFolder temp;
+  write_held_ffmpeg(temp);
+  Host host(temp.path());
+  const int jobs = static_cast<int>(tesselon::max_running_jobs) + 1;
+  std::vector<std::future<shell::Answer>> answers;
+  for (int i = 0; i < jobs; ++i) answers.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", {std::to_string(i)}}}));
+  ASSERT_TRUE(eventually([&] { return started_jobs(temp) == static_cast<int>(tesselon::max_running_jobs); }));
+
+  host.jobs.close();
+  for (auto& answer : answers) {
+    ASSERT_EQ(answer.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(answer.get().error(), "Cancelled");
+  }
+  EXPECT_EQ(started_jobs(temp), static_cast<int>(tesselon::max_running_jobs));
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+    if (!entry.path().filename().string().starts_with("started-")) continue;
+    EXPECT_TRUE(process_gone(pid_from(entry.path())));
+  }
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "late"}, {"args", {"9"}}}).error(), "Tesselon is closing; no job can start now.");
+}
+
 }  // namespace

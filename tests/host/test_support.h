@@ -14,6 +14,7 @@
 
 #include "commands/command_dispatcher.h"
 #include "commands/jobs.h"
+#include "commands/path_lanes.h"
 #include "commands/task_pool.h"
 #include "commands/command.h"
 
@@ -80,11 +81,14 @@ private:
 
 // One host as the shell would make it, with the program folder pointing where a test says.
 struct Host {
-  explicit Host(std::filesystem::path program_folder = {}) : context{jobs, events, tasks, "org.tesselon.test", std::move(program_folder)} {}
+  explicit Host(std::filesystem::path program_folder = {})
+      : context{jobs, events, tasks, job_runners, files, "org.tesselon.test", std::move(program_folder)} {}
 
   tesselon::Jobs jobs;
   RecordingEvents events;
   tesselon::TaskPool tasks{2};
+  tesselon::TaskPool job_runners{tesselon::max_running_jobs};
+  tesselon::PathLanes files{2};
   tesselon::HostContext context;
 
   // Starts a command; the future holds its answer.

@@ -2,13 +2,17 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "shell/byte_range.h"
 #include "shell/media_request.h"
@@ -98,17 +102,28 @@ struct Reply {
   std::string body;
 };
 
-// One HTTP/1.1 exchange over a plain socket, so every header (Host included) is exactly ours.
-Reply http_exchange(int port, const std::string& request) {
+// A connected socket, or -1; reads give up after 20 s so that a stalled server fails a test
+// instead of hanging it.
+int connect_to(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  timeval patience{20, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     ::close(fd);
-    return {};
+    return -1;
   }
+  return fd;
+}
+
+// One HTTP/1.1 exchange over a plain socket, so every header (Host included) is exactly ours.
+Reply http_exchange(int port, const std::string& request) {
+  int fd = connect_to(port);
+  if (fd < 0) return {};
   ::send(fd, request.data(), request.size(), 0);
   std::string raw;
   char buffer[65536];
@@ -155,7 +170,7 @@ protected:
     std::mt19937 random(7);
     for (auto& ch : content_) ch = static_cast<char>(random());
     std::ofstream(file_, std::ios::binary).write(content_.data(), static_cast<std::streamsize>(content_.size()));
-    auto started = shell::MediaServer::start("app://localhost", {everything_, {}});
+    auto started = shell::MediaServer::start("app://localhost", {everything_, {}}, limits());
     ASSERT_TRUE(started) << started.error();
     server_ = std::move(*started);
     auto base = server_->base_url();  // http://127.0.0.1:PORT/SECRET/
@@ -163,6 +178,7 @@ protected:
     port_ = std::stoi(base.substr(17, port_end - 17));
     prefix_ = base.substr(port_end);
   }
+  virtual shell::MediaServerLimits limits() const { return {}; }
   void TearDown() override {
     server_.reset();
     std::filesystem::remove_all(folder_);
@@ -223,6 +239,69 @@ TEST_F(MediaServerTest, AnswersTheAppOriginWithCorsAndRefusesEverythingElse) {
   EXPECT_EQ(get(prefix_ + encode(file_ + ".missing")).status, 404);
   auto dotted = get(prefix_ + encode(folder_.string() + "/../" + folder_.filename().string() + "/clip ü 1.mp4"));
   EXPECT_TRUE(dotted.status == 400 || dotted.status == 404) << dotted.status;
+}
+
+TEST_F(MediaServerTest, ServesRegularFilesOnlyAndAPipeHoldsUpNoRequest) {
+  const std::string fifo = (folder_ / "pipe.mp4").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(get(prefix_ + encode(fifo)).status, 404);
+  EXPECT_EQ(get(prefix_ + encode("/dev/zero")).status, 404);
+  EXPECT_EQ(get(prefix_ + encode(file_), "Range: bytes=0-3\r\n").status, 206);
+}
+
+// A server that allows few connections, each briefly idle.
+class LimitedMediaServerTest : public MediaServerTest {
+protected:
+  shell::MediaServerLimits limits() const override { return {.max_connections = 4, .request_timeout = std::chrono::milliseconds(500)}; }
+
+  // Whether the server closed the connection (rather than the read timing out).
+  static bool closed_by_server(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, 0) == 0;
+  }
+};
+
+TEST_F(LimitedMediaServerTest, IdleAndSlowConnectionsAreClosedAndNoneCrowdsOutThePage) {
+  std::vector<int> idle;
+  for (int i = 0; i < 12; ++i) idle.push_back(connect_to(port_));
+  const int slow = connect_to(port_);
+  ASSERT_GE(slow, 0);
+  // A header that never ends, a byte at a time.
+  std::thread trickle([slow] {
+    const std::string start = "GET / HTTP/1.1\r\nX-Slow: ";
+    ::send(slow, start.data(), start.size(), MSG_NOSIGNAL);
+    for (int i = 0; i < 60; ++i) {
+      if (::send(slow, "a", 1, MSG_NOSIGNAL) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  // The page's request is answered once the idle ones have been closed.
+  EXPECT_EQ(get(prefix_ + encode(file_), "Range: bytes=0-3\r\n").status, 206);
+  for (int fd : idle) {
+    EXPECT_TRUE(closed_by_server(fd));
+    ::close(fd);
+  }
+  EXPECT_TRUE(closed_by_server(slow));
+  trickle.join();
+  ::close(slow);
+}
+
+TEST_F(LimitedMediaServerTest, KeepsAcceptingAfterRunningOutOfDescriptors) {
+  // Leave this process a handful of descriptors, and use them all up with connections.
+  rlimit limit;
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  const rlim_t usual = limit.rlim_cur;
+  int highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) highest = std::max(highest, std::stoi(entry.path().filename()));
+  limit.rlim_cur = static_cast<rlim_t>(highest) + 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+  std::vector<int> clients;
+  for (int fd; (fd = connect_to(port_)) >= 0;) clients.push_back(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server fails to accept meanwhile
+  for (int fd : clients) ::close(fd);
+  limit.rlim_cur = usual;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(get(prefix_ + encode(file_), "Range: bytes=0-3\r\n").status, 206);
 }
 
 }  // namespace

@@ -70,18 +70,28 @@ describe('inside the shell', () => {
     const one = runFfmpeg(['-i', 'a'], (secs, speed) => seen.push(['one', secs, speed]));
     const two = runFfmpeg(['-i', 'b'], (secs, speed) => seen.push(['two', secs, speed]));
     await vi.waitFor(() => expect(finish.size).toBe(2));
-    expect(shell.callsOf('run_ffmpeg')).toEqual([
-      { id: 'job1', args: ['-i', 'a'] },
-      { id: 'job2', args: ['-i', 'b'] },
-    ]);
-    shell.emit('job-progress', { id: 'job2', secs: 1.5, speed: '2.1x' });
+    const [first, second] = shell.callsOf('run_ffmpeg') as { id: string; args: string[] }[];
+    expect(first.args).toEqual(['-i', 'a']);
+    expect(second.args).toEqual(['-i', 'b']);
+    // Numbered, with a mark of this page load, so a reloaded page never repeats a running job's id.
+    const mark = first.id.replace(/^job1-/, '');
+    expect(mark).toMatch(/^[0-9a-z]{2,}$/);
+    expect(second.id).toBe(`job2-${mark}`);
+    vi.resetModules();
+    const reloaded = await import('./ffmpeg');
+    void reloaded.runFfmpeg(['-i', 'c']);
+    await vi.waitFor(() => expect(finish.size).toBe(3));
+    const third = (shell.callsOf('run_ffmpeg') as { id: string }[])[2].id;
+    expect(third).toMatch(/^job1-/);
+    expect(third).not.toBe(first.id);
+    shell.emit('job-progress', { id: second.id, secs: 1.5, speed: '2.1x' });
     shell.emit('job-progress', { id: 'other', secs: 9, speed: '1x' });
     expect(seen).toEqual([['two', 1.5, '2.1x']]);
     expect(shell.listenerCount('job-progress')).toBe(2);
-    finish.get('job1')!.reject(new Error('Cancelled'));
+    finish.get(first.id)!.reject(new Error('Cancelled'));
     await expect(one).rejects.toThrow(/^Cancelled$/);
     expect(shell.listenerCount('job-progress')).toBe(1);
-    finish.get('job2')!.resolve(null);
+    finish.get(second.id)!.resolve(null);
     await two;
     expect(shell.listenerCount('job-progress')).toBe(0);
     // An export brings its own id; a run without a callback subscribes to nothing.

@@ -70,6 +70,11 @@ describe('importFiles', () => {
     expect(canUndo()).toBe(false);
     expect(getState().project.media).toEqual([]);
     expect(await importFiles(['/u/broken.mov'])).toEqual({ added: [], failed: ['broken.mov'] });
+    // A name that was not valid text arrives with U+FFFD and says why it failed.
+    expect(await importFiles(['/u/broken caf\uFFFD.mov'])).toEqual({
+      added: [],
+      failed: ['broken caf\uFFFD.mov (its name is not valid text: rename the file)'],
+    });
     expect(canUndo()).toBe(false);
   });
 });

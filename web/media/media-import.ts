@@ -72,7 +72,9 @@ export async function importFiles(paths: readonly string[]): Promise<ImportResul
     try {
       added.push(mediaFromProbe(await probeFile(path), path));
     } catch {
-      failed.push(baseName(path));
+      // The shell hands over a name that was not valid text with U+FFFD in place of its odd
+      // bytes; such a path names no file, and the user needs to know why.
+      failed.push(path.includes('\uFFFD') ? `${baseName(path)} (its name is not valid text: rename the file)` : baseName(path));
     }
   }
   if (added.length > 0) {
