@@ -201,7 +201,8 @@ describe('a movie of the media people bring, cut and blended in every order', ()
     ffmpeg(['-f', 'lavfi', '-i', 'sine=f=550:d=6', '-c:a', 'libopus', voice]);
     const sideways = makeVideo(path.join(work, 'phone-stored.mp4'), { seconds: 3, size: '320x180', rate: 30 });
     const phone = path.join(work, 'phone.mp4');
-    ffmpeg(['-i', sideways, '-c', 'copy', '-metadata:s:v:0', 'rotate=90', phone]);
+    // Stored on its side: the display matrix turns it a quarter right (rotate 270 in FFmpeg's tag).
+    ffmpeg(['-i', sideways, '-c', 'copy', '-metadata:s:v:0', 'rotate=270', phone]);
     const beach = path.join(work, 'beach%20day.jpg');
     ffmpeg(['-f', 'lavfi', '-i', 'smptebars=s=640x360', '-frames:v', '1', '-update', '1', beach]);
     const hills = path.join(work, 'hills.png');
