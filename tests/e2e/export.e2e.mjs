@@ -4,7 +4,7 @@
 // ffprobe, and the upload kit beside them with its chapter lines and SubRip timings.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -182,5 +182,80 @@ describe('an export aimed at one of the movie\'s own files', () => {
       await app.stop();
       rmSync(work, { recursive: true, force: true });
     }
+  });
+});
+
+// The media people bring: a voice note that is sound alone in a .webm, a phone video stored on its
+// side with a display matrix, a picture whose name FFmpeg would read as a frame pattern. Each is
+// read through the real probe, and the movie joins its clips with cuts and transitions in every
+// order, the last clip entering with a transition.
+describe('a movie of the media people bring, cut and blended in every order', () => {
+  let app;
+  let work;
+  let run;
+  let out;
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const voice = path.join(work, 'voice note.webm');
+    ffmpeg(['-f', 'lavfi', '-i', 'sine=f=550:d=6', '-c:a', 'libopus', voice]);
+    const sideways = makeVideo(path.join(work, 'phone-stored.mp4'), { seconds: 3, size: '320x180', rate: 30 });
+    const phone = path.join(work, 'phone.mp4');
+    // Stored on its side: the display matrix turns it a quarter right (rotate 270 in FFmpeg's tag).
+    ffmpeg(['-i', sideways, '-c', 'copy', '-metadata:s:v:0', 'rotate=270', phone]);
+    const beach = path.join(work, 'beach%20day.jpg');
+    ffmpeg(['-f', 'lavfi', '-i', 'smptebars=s=640x360', '-frames:v', '1', '-update', '1', beach]);
+    const hills = path.join(work, 'hills.png');
+    ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', hills]);
+    out = path.join(work, 'Every order.mp4');
+
+    app = await startApp({ timeoutMs: 240000 });
+    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    await loadIntoPage(app, harnessEntry);
+    run = await app.run(
+      `const x = window.__TESSELON_EXPORT__;
+       const [paths, out, folder] = args;
+       const media = [];
+       for (const p of paths) media.push({ ...x.mediaFromProbe(await x.probeFile(p), p), status: 'ready' });
+       const [voice, phone, beach, hills] = media;
+       const blend = (kind) => ({ kind, duration: 0.5 });
+       // beach | phone ~ hills | beach ~ phone | hills ~ beach
+       const order = [[beach, null], [phone, null], [hills, blend('fade')], [beach, null], [phone, blend('wipeleft')],
+         [hills, null], [beach, blend('circleopen')]];
+       const main = order.map(([m, transition], i) => ({ ...x.newMainClip(m, 1.5), id: 'm' + i, transition }));
+       const voiceItem = { ...x.newAudioItem(voice, 1, 'voice'), duration: 5 };
+       x.loadProject({ ...x.newProject('Every order'), width: 640, height: 360, media, main, audio: [voiceItem] });
+       const settings = { ...x.findPreset('whatsapp') };
+       let last = [];
+       await x.runExports({ jobs: [{ settings, label: settings.name, file: out, state: 'waiting', progress: 0, speed: '' }],
+         folder, uploadKit: false, onJobs: (list) => { last = list; } }).done;
+       const graph = x.buildExportGraph({ project: x.getState().project, settings, encoders: ['libx264'], out, graphPath: '/g',
+         textPngs: {} });
+       return { jobs: last, media: media.map((m) => [m.kind, m.width, m.height, m.rotation]), length: graph.duration };`,
+      [voice, phone, beach, hills],
+      out,
+      work,
+    );
+  });
+
+  after(async () => {
+    await app?.stop();
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  test('the voice note is sound, the phone video upright, the picture read by its own name', () => {
+    assert.deepEqual(run.media, [['audio', 0, 0, 0], ['video', 180, 320, 90], ['image', 640, 360, 0], ['image', 640, 360, 0]]);
+  });
+
+  test('the export ends done, decodes without an error, lasts the movie, and its picture and sound end together', () => {
+    assert.deepEqual(run.jobs.map((j) => [j.state, j.error ?? '']), [['done', '']], JSON.stringify(run.jobs));
+    const decoded = spawnSync('ffmpeg', ['-hide_banner', '-nostdin', '-v', 'error', '-i', out, '-f', 'null', '-'], { encoding: 'utf8' });
+    assert.deepEqual([decoded.status, decoded.stderr], [0, '']);
+    const info = ffprobe(out);
+    assert.ok(Math.abs(Number(info.format.duration) - run.length) < 0.05, `${info.format.duration} for ${run.length}`);
+    const [video, audio] = ['video', 'audio'].map((type) => info.streams.find((s) => s.codec_type === type));
+    const end = (s) => Number(s.start_time) + Number(s.duration);
+    assert.ok(Math.abs(end(video) - end(audio)) < 0.05, `picture ends at ${end(video)}, sound at ${end(audio)}`);
+    assert.equal(execFileSync('ls', [path.dirname(out)], { encoding: 'utf8' }).includes('.part-'), false);
   });
 });

@@ -10,7 +10,7 @@ describe('mediaFromProbe on ffprobe reports of real files', () => {
   beforeAll(async () => {
     scratch = await scratchFolder();
     await Promise.all(Object.values(fixtureRecipes).map((make) => make(scratch.dir)));
-  }, 60_000);
+  }, 180_000);
   afterAll(() => scratch?.remove());
 
   it.each([

@@ -7,7 +7,8 @@ import { onToasts, type Toast } from '../../../web/model/toasts';
 import { buildExportGraph } from '../../../web/export/export-graph';
 import { findPreset } from '../../../web/export/presets';
 import { runExports } from '../../../web/export-run/export-runner';
-import { toolsInfo } from '../../../web/bridge/commands';
+import { probeFile, toolsInfo } from '../../../web/bridge/commands';
+import { mediaFromProbe } from '../../../web/media/probe-media';
 import { joinPath } from '../../../web/bridge/paths';
 
 const toasts: Toast[] = [];
@@ -27,5 +28,7 @@ onToasts((list) => {
   runExports,
   toolsInfo,
   joinPath,
+  probeFile,
+  mediaFromProbe,
   toasts,
 };
