@@ -35,9 +35,6 @@ describe('preview and timeline in the program', () => {
     // Import and preparation run FFmpeg on a busy machine: no 30 s script limit.
     await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 200000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
-    await app.run(`window.process = { env: { NODE_ENV: 'production' } };`);
-    await loadIntoPage(app, 'preview/testing/page-harness.ts');
-    await app.run(`window.__tesselonPreview.mountEditor();`);
   });
   after(async () => {
     await app?.stop();
@@ -60,6 +57,22 @@ describe('preview and timeline in the program', () => {
       await new Promise((r) => setTimeout(r, 100));
     }
   }
+
+  test('the program\'s layout shows the preview and the timeline', async () => {
+    const shown = await waitFor(
+      `const canvas = document.querySelector('[data-tour="preview"] [data-testid="preview-canvas"]');
+       const rows = [...document.querySelectorAll('[data-tour="timeline"] [data-track]')].map((r) => r.dataset.track);
+       // The engine sizes the canvas at its first frame.
+       return canvas && canvas.width !== 300 && rows.length ? { canvas: canvas.width + 'x' + canvas.height, rows } : null;`,
+      'the panels',
+    );
+    assert.deepEqual(shown, { canvas: '960x540', rows: ['text', 'overlay', 'main', 'voice', 'music'] });
+    await app.screenshot('program-layout');
+    // From here on, panels of a bundle whose store the test can reach, over the whole window.
+    await app.run(`window.process = { env: { NODE_ENV: 'production' } };`);
+    await loadIntoPage(app, 'preview/testing/page-harness.ts');
+    await app.run(`window.__tesselonPreview.mountEditor();`);
+  });
 
   test('a video, two photos and a title: imported, prepared and laid out', async () => {
     const files = ['red clip.mp4', 'green.png', 'blue.png'].map((f) => path.join(dir, f));
