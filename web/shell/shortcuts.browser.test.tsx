@@ -134,8 +134,11 @@ test('every shortcut in every focus context: what changes and whether the web vi
       const before = observe();
       const event = new KeyboardEvent('keydown', { ...row.init, bubbles: true, cancelable: true });
       target.dispatchEvent(event);
+      // Stopped again at once, before the preview engine moves the playhead on.
+      const playing = getState().playing;
+      setState({ playing: false });
       await settle(15);
-      seen.push([context, row.keys, changes(before, observe()), event.defaultPrevented]);
+      seen.push([context, row.keys, changes(before, { ...observe(), playing }), event.defaultPrevented]);
       const { change, stops } = expected(row, context);
       want.push([context, row.keys, change, stops]);
     }

@@ -5,7 +5,7 @@ import type { AudioItem, Media, OverlayItem, TextItem } from '../model/project';
 import type { LaidOutClip } from '../model/timeline';
 import { clipLength, formatTime } from '../model/timeline';
 import { mediaUrl } from '../bridge/paths';
-import { transitions } from '../render/transitions';
+import { transitions } from '../model/catalogues';
 import type { ItemKind } from './edits';
 import { moveItem, moveMainClip, trimItem, trimMainClip } from './gestures';
 import { TrimHandle } from './TrimHandle';
