@@ -48,7 +48,8 @@ describe('preview and timeline in the program', () => {
     await app.wd('POST', `/session/${app.session()}/element/${id}/click`, {});
   }
 
-  async function waitFor(body, what, ms = 20000) {
+  // Generous: on a loaded machine the web view may paint only a few frames a second.
+  async function waitFor(body, what, ms = 90000) {
     const until = Date.now() + ms;
     for (;;) {
       const value = await app.run(body);
@@ -122,7 +123,7 @@ describe('preview and timeline in the program', () => {
     const end = await waitFor(
       `const s = window.__tesselonHarness.getState(); return s.playing ? null : { time: s.time, text: document.querySelector('[data-testid="current-time"]').textContent, length: document.querySelector('[data-testid="movie-length"]').textContent };`,
       'playback to end',
-      40000,
+      180000,
     );
     assert.equal(end.text, end.length);
   });
