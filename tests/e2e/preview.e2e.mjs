@@ -91,7 +91,7 @@ describe('preview and timeline in the program', () => {
       { kind: 'image', status: 'ready', proxy: false },
       { kind: 'image', status: 'ready', proxy: false },
     ]);
-    await click(`//button[normalize-space(.)='Ｔ Title']`);
+    await click(`//*[@data-test-editor]//button[normalize-space(.)='Ｔ Title']`);
     const laidOut = await app.run(`const p = window.__tesselonHarness.getState().project; return [p.main.length, p.texts.length];`);
     assert.deepEqual(laidOut, [3, 1]);
   });
@@ -112,7 +112,7 @@ describe('preview and timeline in the program', () => {
 
   test('plays to the end of the movie with the video running', async () => {
     await app.run(`window.__tesselonPreview.seekTo(0);`);
-    await click(`//button[normalize-space(.)='▶']`);
+    await click(`//*[@data-test-editor]//button[normalize-space(.)='▶']`);
     const running = await waitFor(
       `const s = window.__tesselonPreview.videoSources(); const v = Object.values(s)[0];
        return !v.paused && v.time > 0.3 ? v.time : null;`,
