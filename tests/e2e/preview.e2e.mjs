@@ -35,9 +35,6 @@ describe('preview and timeline in the program', () => {
     // Import and preparation run FFmpeg on a busy machine: no 30 s script limit.
     await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 200000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
-    await app.run(`window.process = { env: { NODE_ENV: 'production' } };`);
-    await loadIntoPage(app, 'preview/testing/page-harness.ts');
-    await app.run(`window.__tesselonPreview.mountEditor();`);
   });
   after(async () => {
     await app?.stop();
@@ -51,7 +48,8 @@ describe('preview and timeline in the program', () => {
     await app.wd('POST', `/session/${app.session()}/element/${id}/click`, {});
   }
 
-  async function waitFor(body, what, ms = 20000) {
+  // Generous: on a loaded machine the web view may paint only a few frames a second.
+  async function waitFor(body, what, ms = 90000) {
     const until = Date.now() + ms;
     for (;;) {
       const value = await app.run(body);
@@ -60,6 +58,22 @@ describe('preview and timeline in the program', () => {
       await new Promise((r) => setTimeout(r, 100));
     }
   }
+
+  test('the program\'s layout shows the preview and the timeline', async () => {
+    const shown = await waitFor(
+      `const canvas = document.querySelector('[data-tour="preview"] [data-testid="preview-canvas"]');
+       const rows = [...document.querySelectorAll('[data-tour="timeline"] [data-track]')].map((r) => r.dataset.track);
+       // The engine sizes the canvas at its first frame.
+       return canvas && canvas.width !== 300 && rows.length ? { canvas: canvas.width + 'x' + canvas.height, rows } : null;`,
+      'the panels',
+    );
+    assert.deepEqual(shown, { canvas: '960x540', rows: ['text', 'overlay', 'main', 'voice', 'music'] });
+    await app.screenshot('program-layout');
+    // From here on, panels of a bundle whose store the test can reach, over the whole window.
+    await app.run(`window.process = { env: { NODE_ENV: 'production' } };`);
+    await loadIntoPage(app, 'preview/testing/page-harness.ts');
+    await app.run(`window.__tesselonPreview.mountEditor();`);
+  });
 
   test('a video, two photos and a title: imported, prepared and laid out', async () => {
     const files = ['red clip.mp4', 'green.png', 'blue.png'].map((f) => path.join(dir, f));
@@ -77,7 +91,7 @@ describe('preview and timeline in the program', () => {
       { kind: 'image', status: 'ready', proxy: false },
       { kind: 'image', status: 'ready', proxy: false },
     ]);
-    await click(`//button[normalize-space(.)='Ｔ Title']`);
+    await click(`//*[@data-test-editor]//button[normalize-space(.)='Ｔ Title']`);
     const laidOut = await app.run(`const p = window.__tesselonHarness.getState().project; return [p.main.length, p.texts.length];`);
     assert.deepEqual(laidOut, [3, 1]);
   });
@@ -98,7 +112,7 @@ describe('preview and timeline in the program', () => {
 
   test('plays to the end of the movie with the video running', async () => {
     await app.run(`window.__tesselonPreview.seekTo(0);`);
-    await click(`//button[normalize-space(.)='▶']`);
+    await click(`//*[@data-test-editor]//button[normalize-space(.)='▶']`);
     const running = await waitFor(
       `const s = window.__tesselonPreview.videoSources(); const v = Object.values(s)[0];
        return !v.paused && v.time > 0.3 ? v.time : null;`,
@@ -109,7 +123,7 @@ describe('preview and timeline in the program', () => {
     const end = await waitFor(
       `const s = window.__tesselonHarness.getState(); return s.playing ? null : { time: s.time, text: document.querySelector('[data-testid="current-time"]').textContent, length: document.querySelector('[data-testid="movie-length"]').textContent };`,
       'playback to end',
-      40000,
+      180000,
     );
     assert.equal(end.text, end.length);
   });

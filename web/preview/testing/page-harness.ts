@@ -134,6 +134,7 @@ function timeTimeline(count: number, edits = 20): { first: number; edit: number;
 function mountEditor(): void {
   const host = document.body.appendChild(document.createElement('div'));
   host.style.cssText = 'position:fixed;inset:0;z-index:99999;display:flex;flex-direction:column';
+  host.dataset.testEditor = '';
   const preview = host.appendChild(document.createElement('div'));
   preview.style.cssText = 'flex:1;min-height:0';
   preview.dataset.tour = 'preview';
