@@ -5,7 +5,7 @@
 // numbers finite; anything else becomes the field's default.
 import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
 import { defaultVisual } from '../model/project';
-import { colourOr } from '../render/colour';
+import { colourOr } from '../model/colour';
 import { knownFit } from '../render/framing';
 import { knownLook } from '../render/looks';
 import { knownTransition } from '../render/transitions';

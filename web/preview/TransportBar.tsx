@@ -17,7 +17,7 @@ export function TransportBar() {
   return (
     <div className="flex items-center justify-center gap-2 border-t border-ink-700 bg-ink-900 px-2 py-1.5">
       <span className={`${clockClass} text-accent-soft`} data-testid="current-time">
-        {formatTime(time, true, project.fps)}
+        {formatTime(time, { withFrames: true, fps: project.fps })}
       </span>
       <Button kind="ghost" tip="Go to start" keys="Home" onClick={() => seekTo(0)}>
         ⏮
@@ -54,7 +54,7 @@ export function TransportBar() {
         {compact ? '✂' : '✂ Split'}
       </Button>
       <span className={`${clockClass} text-right text-slate-400`} data-testid="movie-length">
-        {formatTime(length, true, project.fps)}
+        {formatTime(length, { withFrames: true, fps: project.fps })}
       </span>
     </div>
   );

@@ -236,7 +236,7 @@ export class PreviewEngine {
       if (!(element instanceof HTMLVideoElement && this.reporting.has(element))) everyFrame = true;
       return picture;
     };
-    const complete = composeFrame(ctx, project, time, width, height, lookup, this.scratchPair(), this.drawOptions);
+    const complete = composeFrame(ctx, { project, time, width, height, pictures: lookup, scratch: this.scratchPair(), ...this.drawOptions });
     // A picture still on its way: draw again next frame. A file that failed never arrives.
     if (!complete && waiting) this.dirty = true;
     this.drawsEveryFrame = everyFrame || !looked || project.texts.some((t) => t.start <= time && time < t.start + t.duration);

@@ -1,5 +1,5 @@
-// Title catalogues and the title formulas shared by the preview and the export graph: fade
-// length, entrance animation (the 0.06 slide), line wrapping and canvas colour text.
+// Title catalogues and the title drawing formulas: line wrapping and canvas colour text. Fades
+// and entrances belong to the frame description (model/frame).
 import type { TextItem, TextStyle } from '../model/project';
 
 export interface TitleTemplate {
@@ -155,48 +155,6 @@ export const fontFamilies: readonly string[] = [
   'Trebuchet MS',
   'Verdana',
 ];
-
-/** Share of the frame a sliding title travels during its entrance. */
-export const textSlideAmount = 0.06;
-
-/** Seconds a title takes to fade in, and again to fade out. */
-export function textFadeLength(duration: number): number {
-  return Math.min(0.5, duration / 4);
-}
-
-export interface TextAnimationState {
-  alpha: number;
-  dx: number;
-  dy: number;
-}
-
-// NaN (a zero-length item at its own start) counts as 0: invisible rather than undefined.
-function unit(x: number): number {
-  return x > 0 ? Math.min(1, x) : 0;
-}
-
-export function textAnimation(
-  item: Pick<TextItem, 'duration'> & { style: Pick<TextStyle, 'anim'> },
-  t: number,
-  W: number,
-  H: number,
-): TextAnimationState {
-  if (item.style.anim === 'none') return { alpha: 1, dx: 0, dy: 0 };
-  const d = item.duration;
-  const L = textFadeLength(d);
-  const alpha = unit(Math.min(t / L, (d - t) / L));
-  const e = (1 - unit(t / L)) ** 2;
-  switch (item.style.anim) {
-    case 'slide-left':
-      return { alpha, dx: textSlideAmount * W * e, dy: 0 };
-    case 'slide-right':
-      return { alpha, dx: -textSlideAmount * W * e, dy: 0 };
-    case 'slide-up':
-      return { alpha, dx: 0, dy: textSlideAmount * H * e };
-    default:
-      return { alpha, dx: 0, dy: 0 };
-  }
-}
 
 /** What line wrapping needs of a 2D context: its measure of a text in the current font. */
 export interface TextMeasurer {

@@ -1,5 +1,6 @@
 // The blocks on the rows: titles, overlays and sounds as plain spans, main clips with their
 // thumbnail, transition badge and the badges that say what was done to them.
+import { memo } from 'react';
 import type { AudioItem, Media, OverlayItem, TextItem } from '../model/project';
 import type { LaidOutClip } from '../model/timeline';
 import { clipLength, formatTime } from '../model/timeline';
@@ -19,7 +20,7 @@ interface ItemBlockProps {
   wave?: string;
 }
 
-export function ItemBlock({ kind, item, colour, text, zoom, selected, wave }: ItemBlockProps) {
+export const ItemBlock = memo(function ItemBlock({ kind, item, colour, text, zoom, selected, wave }: ItemBlockProps) {
   const word = kind === 'text' ? 'title' : 'clip';
   return (
     <div
@@ -36,7 +37,7 @@ export function ItemBlock({ kind, item, colour, text, zoom, selected, wave }: It
       <TrimHandle side="r" word={word} onPress={trimItem(kind, item.id, 'r')} />
     </div>
   );
-}
+});
 
 interface MainBlockProps {
   laidOut: LaidOutClip;
@@ -47,7 +48,7 @@ interface MainBlockProps {
 
 const badge = 'rounded bg-black/60 px-1 text-[10px] text-white';
 
-export function MainBlock({ laidOut, media, zoom, selected }: MainBlockProps) {
+export const MainBlock = memo(function MainBlock({ laidOut, media, zoom, selected }: MainBlockProps) {
   const { clip, start, end, trans } = laidOut;
   const transition = clip.transition && trans > 0 ? transitions.find((t) => t.id === clip.transition?.kind) : undefined;
   return (
@@ -79,5 +80,19 @@ export function MainBlock({ laidOut, media, zoom, selected }: MainBlockProps) {
       </div>
       <TrimHandle side="r" word="clip" onPress={trimMainClip(clip.id, 'r')} />
     </div>
+  );
+}, sameMainBlock);
+
+// The layout is made afresh on every drawing; a block whose clip, place and looks stay the same
+// is not drawn again, so a drag redraws the blocks it moves, not all of them.
+function sameMainBlock(a: MainBlockProps, b: MainBlockProps): boolean {
+  return (
+    a.laidOut.clip === b.laidOut.clip &&
+    a.laidOut.start === b.laidOut.start &&
+    a.laidOut.end === b.laidOut.end &&
+    a.laidOut.trans === b.laidOut.trans &&
+    a.media === b.media &&
+    a.zoom === b.zoom &&
+    a.selected === b.selected
   );
 }
