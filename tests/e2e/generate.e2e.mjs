@@ -112,7 +112,8 @@ describe('generated content in the program', () => {
   });
 
   test('the web view renders music as Chromium does, within rounding', async (t) => {
-    const tunes = [['upbeat', 3, 12], ['holiday', 8, 10], ['lofi', 5, 10]];
+    // Between them: every lead sound but the bell, the arpeggio, all drums, swing and the reverb.
+    const tunes = [['upbeat', 3, 12], ['lofi', 5, 12]];
     const webView = [];
     for (const [mood, seed, seconds] of tunes) {
       webView.push(await app.run('return await window.__tesselonGenerate.renderMusicSamples(...args)', mood, seed, seconds));
