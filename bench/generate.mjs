@@ -42,7 +42,11 @@ try {
 
   const music = [];
   for (let round = 1; round <= rounds; round++) {
-    const r = await app.run(`
+    // Started in the page and polled: one WebDriver request may not wait longer than the HTTP
+    // client's five-minute header limit.
+    await app.run(`
+      window.__benchMusic = null;
+      (async () => {
       const h = window.__tesselonGenerate;
       const seconds = args[0];
       let longest = 0;
@@ -58,8 +62,15 @@ try {
       await h.storeGenerated('bench_music.wav', 'audio/wav', wav);
       const t3 = performance.now();
       clearInterval(ticker);
-      return { render: (t1 - t0) / 1000, encode: (t2 - t1) / 1000, write: (t3 - t2) / 1000, encodeStall, megabytes: wav.length / 1e6 };`,
+      return { render: (t1 - t0) / 1000, encode: (t2 - t1) / 1000, write: (t3 - t2) / 1000, encodeStall, megabytes: wav.length / 1e6 };
+      })().then((value) => { window.__benchMusic = value; }, (error) => { window.__benchMusic = { error: String(error) }; });`,
     seconds, round);
+    let r = null;
+    while (!r) {
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      r = await app.run('return window.__benchMusic;');
+    }
+    if (r.error) throw new Error(r.error);
     music.push(r);
     console.log(`round ${round}: render ${r.render.toFixed(2)} s (${(seconds / r.render).toFixed(1)}x real time), ` +
       `WAV ${r.encode.toFixed(2)} s (longest turn ${r.encodeStall.toFixed(0)} ms), write ${r.megabytes.toFixed(0)} MB ${r.write.toFixed(2)} s`);
