@@ -1,4 +1,4 @@
-import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './app-harness';
+import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './testing/app-harness';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { commit, getState, loadProject, setState, undo } from '../model/store';
