@@ -49,7 +49,7 @@ async function makeVideo(name, source) {
       '-c:v', 'libx264', '-preset', 'veryfast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', '-movflags', '+faststart', file]);
   }
   if (!existsSync(proxy)) {
-    const { proxyArgs } = await importModule('bridge/prepare-args.ts');
+    const { proxyArgs } = await importModule('media/prepare-args.ts');
     await ffmpeg(proxyArgs(file, 'libx264', proxy));
   }
   return { file, proxy };
@@ -68,6 +68,7 @@ const photos = await Promise.all([makePhoto('bench-photo-a', 'testsrc2'), makePh
 const { startApp } = await import('../tests/e2e/harness.mjs');
 const app = await startApp({ binary, timeoutMs: (seconds + 60) * 1000 });
 try {
+  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: (seconds + 120) * 1000 });
   await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
   const rect = await app.windowRect();
   // The bundle keeps React's build switch; the production build, as the program ships it.

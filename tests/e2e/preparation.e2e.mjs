@@ -3,6 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -173,5 +174,53 @@ describe('media preparation in the program', () => {
     assert.equal(reopened.media.status, 'ready');
     assert.equal(reopened.dirty, false);
     assert.ok(existsSync(media.proxy), 'the proxy is back');
+  });
+
+  test('a crafted project writes only into the work folder and makes no network request', async () => {
+    const requests = [];
+    const server = createServer((request, response) => {
+      requests.push(request.url);
+      response.end(readFileSync(file('tiny.jpg')));
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    const remote = `http://127.0.0.1:${server.address().port}`;
+    const victim = mkdtempSync(path.join(tmpdir(), 'tesselon-victim-'));
+    const into = (name) => path.relative(cache, path.join(victim, name));
+    const record = (id, filePath, kind) => ({
+      id, path: filePath, name: 'x', kind, duration: kind === 'image' ? 0 : 3, width: 640, height: 480, rotation: 0,
+      fps: 30, hasAudio: kind === 'video', status: 'ready',
+    });
+    const crafted = path.join(dir, 'crafted.tesselon');
+    writeFileSync(crafted, JSON.stringify({
+      version: 1,
+      main: [],
+      media: [
+        record(into('video'), file('wide.mp4'), 'video'),
+        record(into('picture'), file('scan.tif'), 'image'),
+        record('mediaremote01', `${remote}/a.jpg`, 'image'),
+        record('mediaremote02', `${remote}/b.mp4`, 'video'),
+      ],
+    }));
+    try {
+      const { media } = await app.run(
+        `const h = window.__tesselonHarness;
+         await h.openProject(args[0]);
+         await h.preparationIdle();
+         return h.getState().project;`,
+        crafted,
+      );
+      assert.deepEqual(readdirSync(victim), []);
+      assert.deepEqual(requests, []);
+      const [video, picture, remotePicture] = media;
+      assert.match(video.id, /^media[0-9a-z]{10}$/);
+      assert.deepEqual([video.thumb, video.proxy, video.wave],
+        ['_thumb.jpg', '_proxy.mp4', '_wave.png'].map((ending) => path.join(cache, video.id + ending)));
+      assert.equal(picture.work, path.join(cache, `${picture.id}_work.jpg`));
+      assert.ok(existsSync(path.join(cache, `${picture.id}_conv.jpg`)));
+      assert.equal(remotePicture.status, 'failed');
+    } finally {
+      server.close();
+      rmSync(victim, { recursive: true, force: true });
+    }
   });
 });

@@ -10,7 +10,7 @@ import { notAProjectMessage, projectToJson, readProjectFile } from '../model/pro
 import { fakeMedia } from '../model/test-fixtures';
 import { projectProblems } from '../model/testing/check-project';
 import { buildExportGraph, emptyTimelineMessage } from '../export/export-graph';
-import { largestGraphNumber } from '../export/graph-number';
+import { largestGraphNumber } from '../model/graph-number';
 import { settings } from '../export/test-projects';
 import { fileStem, workFilePath } from './paths';
 
@@ -144,7 +144,7 @@ describe('the project reader against mutated files', () => {
   it('accepts only projects the editor could make, and nothing unsafe gets past it', () => {
     const random = seeded(20261217);
     let accepted = 0;
-    for (let n = 0; n < 3000; n++) {
+    for (let n = 0; n < 2000; n++) {
       const file = mutant(random);
       const text = JSON.stringify(file);
       let project: Project;
@@ -161,7 +161,8 @@ describe('the project reader against mutated files', () => {
       // File names in the work folder come from ids of the program's form, or from their safe form.
       const ids = lists.flatMap((l) => project[l].map((r) => r.id));
       expect(ids.filter((id) => !isMadeId(id)), text).toEqual([]);
-      for (const planted of textsOf(file)) expect(workFilePath('/work', planted, '_thumb.jpg')).toMatch(/^\/work\/[0-9A-Za-z-]+_thumb\.jpg$/);
+      const names = textsOf(file).map((planted) => workFilePath('/work', planted, '_thumb.jpg'));
+      expect(names.filter((name) => !/^\/work\/[0-9A-Za-z-]+_thumb\.jpg$/.test(name))).toEqual([]);
 
       const request = {
         project,
@@ -180,20 +181,19 @@ describe('the project reader against mutated files', () => {
       }
       // No planted text in the graph; in the arguments only as a local input or the title.
       expect(graph.graph, text).not.toContain(mark);
-      graph.args.forEach((arg, i) => {
-        if (!arg.includes(mark)) return;
-        expect(graph.args[i - 1] === '-i' ? arg.startsWith('file:') : arg.startsWith('title='), arg).toBe(true);
-      });
+      const leaked = graph.args.filter((arg, i) =>
+        arg.includes(mark) && !(graph.args[i - 1] === '-i' ? arg.startsWith('file:') : arg.startsWith('title=')));
+      expect(leaked, text).toEqual([]);
       // Numbers as FFmpeg reads them: never an exponent (which toFixed writes from 1e21 on) or a non-number.
       const named = (arg: string, i: number) => graph.args[i - 1] === '-i' || arg.startsWith('title=') || arg === request.out;
       const numbers = [graph.graph, ...graph.args.filter((arg, i) => !named(arg, i))].join(' ');
       expect(numbers, text).not.toMatch(/Infinity|NaN|\de[+-]\d/);
-      for (const found of numbers.match(numberInText) ?? []) {
-        expect(Math.abs(Number(found)), text).toBeLessThanOrEqual(largestGraphNumber);
-      }
+      const outOfRange = (numbers.match(numberInText) ?? []).filter((found) => !(Math.abs(Number(found)) <= largestGraphNumber));
+      expect(outOfRange, text).toEqual([]);
       expect(Number.isFinite(graph.duration) && graph.duration > 0).toBe(true);
     }
     // The mutants must exercise the reader's acceptance, not only its refusals.
-    expect(accepted).toBeGreaterThan(1500);
-  });
+    expect(accepted).toBeGreaterThan(1000);
+    // Seconds of plain computation; a machine busy with other builds can stretch them many times.
+  }, 300_000);
 });

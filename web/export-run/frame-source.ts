@@ -3,14 +3,13 @@
 // element per clip or item (two clips of one file seek independently) and one picture element per
 // media file are made on first use and kept until the export ends.
 import type { Media, Project } from '../model/project';
-import { findMedia, layoutMain, sourceTime } from '../model/timeline';
+import { frameAt } from '../model/frame';
 import type { PictureLookup } from '../render/compose-frame';
 import type { Picture } from '../render/picture';
+import { mediaWaitMs } from '../render/media-frames';
 import { mediaUrl } from '../bridge/paths';
 import { waitForMedia } from './wait-for-media';
 
-/** How long a video may take to show its first frame or to finish a seek. */
-export const mediaWaitMs = 20_000;
 /** A video already this close to the wanted time is not sought again. */
 const seekTolerance = 0.0005;
 
@@ -81,7 +80,6 @@ async function positionVideo(video: HTMLVideoElement, time: number, fresh: boole
 }
 
 export function createFrameSource(project: Project): FrameSource {
-  const laidOut = layoutMain(project.main);
   const videos = new Map<string, HTMLVideoElement>();
   const pictures = new Map<string, Promise<HTMLImageElement>>();
 
@@ -114,17 +112,15 @@ export function createFrameSource(project: Project): FrameSource {
     return [itemId, { el: video, w: video.videoWidth, h: video.videoHeight }];
   }
 
+  /** The pictures the frame at `time` draws. */
   function wantedAt(time: number): Wanted[] {
+    const frame = frameAt(project, time);
     const wanted: Wanted[] = [];
-    for (const placed of laidOut) {
-      if (!(placed.start <= time && time < placed.end)) continue;
-      const media = findMedia(project, placed.clip.mediaId);
-      if (media && media.kind !== 'audio') wanted.push({ itemId: placed.clip.id, media, time: sourceTime(placed, time) });
+    for (const side of [frame.clip, frame.transition?.to]) {
+      if (side?.media && side.media.kind !== 'audio') wanted.push({ itemId: side.clip.id, media: side.media, time: side.sourceTime });
     }
-    for (const item of project.overlays) {
-      if (!(item.start <= time && time < item.start + item.duration)) continue;
-      const media = findMedia(project, item.mediaId);
-      if (media && media.kind !== 'audio') wanted.push({ itemId: item.id, media, time: item.in + (time - item.start) });
+    for (const layer of frame.overlays) {
+      if (layer.media.kind !== 'audio') wanted.push({ itemId: layer.item.id, media: layer.media, time: layer.sourceTime });
     }
     return wanted;
   }

@@ -4,8 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { readProjectFile } from '../model/project-file';
-import { looks } from '../render/looks';
-import { transitions } from '../render/transitions';
+import { looks, transitions } from '../model/catalogues';
 import { ffmpeg, ffprobe, makeFixture, meanVolume, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
@@ -117,9 +116,9 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
   // Before the reader held numbers to range these reached the graph as "/0" and "1e+300".
   ['a crafted file\'s absurd numbers, as the reader holds them', () => readProjectFile(JSON.stringify(movie({
     fps: 1e300, media: all(),
-    main: [clip(camera, { out: 1, speed: 5e-324, volume: 1e300, visual: { ...clip(photo).visual, zoom: 1e9, straighten: 1e300 } })],
+    main: [clip(camera, { out: 0.5, speed: 5e-324, volume: 1e300, visual: { ...clip(photo).visual, zoom: 1e9, straighten: 1e300 } })],
     overlays: [{ ...newOverlayItem(portrait, 0), duration: 2, w: 1e300, fade: 1e300, opacity: -5 }],
-  }))).project, small('yt-1080'), { duration: 4, size: [320, 180], fps: '60/1', video: 'h264', audio: 'aac', audible: [[1, 1, -40]] }],
+  }))).project, small('yt-1080'), { duration: 2, size: [320, 180], fps: '60/1', video: 'h264', audio: 'aac', audible: [[0.5, 1, -40]] }],
   ['a WAV of a video with sound', () => movie({ media: all(), main: [clip(camera, { out: 3 })] }), settings('wav'),
     { duration: 3, video: null, audio: 'pcm_s16le', audible: [[1, 1, -40]] }],
   ['a ProRes master', () => movie({ fps: 25, media: all(), main: [clip(camera, { out: 2 })] }), small('stream-master'),

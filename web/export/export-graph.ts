@@ -3,15 +3,15 @@
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, Project } from '../model/project';
 import { findMedia, layoutMain, mainTrackEnd, movieLength } from '../model/timeline';
+import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
-import { textFadeLength, textSlideAmount } from '../render/titles';
 import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
-import { graphNumber } from './graph-number';
+import { graphNumber } from '../model/graph-number';
 import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
@@ -60,7 +60,8 @@ function videoInput(media: Media, from: number, seconds: number): string[] {
   return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(media.path)];
 }
 
-const between = (start: number, end: number) => `enable='between(t,${g(start)},${g(end)})'`;
+/** Shows a layer only while the frame description has it on screen. */
+const between = ({ start, end }: Span) => `enable='between(t,${g(start)},${g(end)})'`;
 
 /** Settings numbers end up in filter text too: anything but a usable number is "keep the movie's". */
 function safeSettings(s: ExportSettings): ExportSettings {
@@ -207,7 +208,7 @@ function addOverlays(a: Assembly, base: string): string {
   project.overlays.forEach((item, n) => {
     const media = findMedia(project, item.mediaId);
     if (!media || media.kind === 'audio' || !(item.duration > 0)) return;
-    const fl = Math.min(item.fade, item.duration / 3);
+    const fl = overlayFadeLength(item);
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
     if (a.hasPicture) {
@@ -223,7 +224,7 @@ function addOverlays(a: Assembly, base: string): string {
       filters.push(`setpts=PTS-STARTPTS+${g(item.start)}/TB`);
       a.chains.push(`[${input}:v]${filters.join(',')}[ov${n}]`);
       a.chains.push(`[${base}][ov${n}]overlay=x=${Math.round(rect.x)}:y=${Math.round(rect.y)}:eof_action=pass:` +
-        `${between(item.start, item.start + item.duration)}[oc${n}]`);
+        `${between(itemSpan(item))}[oc${n}]`);
       base = `oc${n}`;
     } else if (heard) {
       input = addInput(a, videoInput(media, item.in, item.duration));
@@ -257,7 +258,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
     const x = anim === 'slide-left' ? slide('', textSlideAmount * W) : anim === 'slide-right' ? slide('-', textSlideAmount * W) : '0';
     const y = anim === 'slide-up' ? slide('', textSlideAmount * H) : '0';
     a.chains.push(`[${base}][tx${n}]overlay=x=${x}:y=${y}:eof_action=pass:` +
-      `${between(text.start, text.start + text.duration)}[tc${n}]`);
+      `${between(itemSpan(text))}[tc${n}]`);
     base = `tc${n}`;
   });
   return base;

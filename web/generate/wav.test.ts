@@ -29,7 +29,8 @@ describe('pcm16', () => {
 describe('toBase64', () => {
   it('matches the standard encoding with padding, across slice boundaries', async () => {
     for (const size of [0, 1, 2, 3, 4, 5, (3 << 20) + 1, (3 << 20) * 2 + 2]) {
-      const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 7919) % 256);
+      const bytes = new Uint8Array(size);
+      for (let i = 0; i < size; i++) bytes[i] = (i * 7919) % 256;
       expect(await toBase64(bytes)).toBe(Buffer.from(bytes).toString('base64'));
     }
   });

@@ -156,7 +156,7 @@ describe('readProjectFile repairs what the editor could never have made', () => 
     const [still, video] = project.main;
     expect([still.in, still.out]).toEqual([5, 5.2]);
     expect([video.in, video.out, video.speed, video.volume, video.visual.zoom, video.visual.rotate, video.transition?.duration])
-      .toEqual([0, 360000, 0.25, 2, 4, 0, 0.2]);
+      .toEqual([0, 360000, 0.25, 2, 4, 0, 0]);
     expect(project.texts[0]).toMatchObject({ start: 0, duration: 360000, style: { size: 0.3 } });
     expect('in' in project.texts[0]).toBe(false);
     expect(project.overlays[0].w).toBe(1);

@@ -64,7 +64,7 @@ export function mainClipInRange(clip: MainClip, media: Media): MainClip {
     fadeIn: clamp(clip.fadeIn, 0, 5),
     fadeOut: clamp(clip.fadeOut, 0, 5),
     visual: visualInRange(clip.visual),
-    transition: clip.transition && { ...clip.transition, duration: clamp(clip.transition.duration, 0.2, 3) },
+    transition: clip.transition && { ...clip.transition, duration: clamp(clip.transition.duration, 0, 3) },
   };
 }
 

@@ -1,9 +1,9 @@
-// Draws the whole movie picture at one moment: background, the main clip (or the two clips of a
-// transition, blended), picture-in-picture items, then texts. It never loads media: the caller's
-// lookup supplies pictures, and the result says whether every picture the frame needed was there.
+// Draws the whole movie picture at one moment as the frame description gives it: background, the
+// main clip (or the two clips of a transition, blended), picture-in-picture items, then texts. It
+// never loads media: the caller's lookup supplies pictures, and the result says whether every
+// picture the frame needed was there.
 import type { Project } from '../model/project';
-import { findMedia, layoutMain, mainAt, type LaidOutClip } from '../model/timeline';
-import { colourOr } from './colour';
+import { frameAt, type ClipLayer } from '../model/frame';
 import { drawClipVisual } from './draw-clip';
 import { drawOverlay } from './draw-overlay';
 import { drawTextItem } from './draw-text';
@@ -49,8 +49,9 @@ export interface ComposeRequest extends DrawOptions {
 }
 
 export function composeFrame(ctx: Context2D, request: ComposeRequest): boolean {
-  const { project, time: T, width: W, height: H, pictures: lookup, scratch } = request;
+  const { width: W, height: H, pictures: lookup, scratch } = request;
   const options: DrawOptions = { canvasFilters: request.canvasFilters };
+  const frame = frameAt(request.project, request.time);
   let ready = true;
   for (const canvas of [scratch.a, scratch.b]) {
     if (canvas.width !== W || canvas.height !== H) {
@@ -58,9 +59,9 @@ export function composeFrame(ctx: Context2D, request: ComposeRequest): boolean {
       canvas.height = H;
     }
   }
-  const background = colourOr(project.background, '#000000');
+  const { background } = frame;
 
-  const drawSide = (target: Context2D, side: LaidOutClip) => {
+  const drawSide = (target: Context2D, side: ClipLayer) => {
     target.save();
     target.fillStyle = background;
     target.fillRect(0, 0, W, H);
@@ -70,42 +71,35 @@ export function composeFrame(ctx: Context2D, request: ComposeRequest): boolean {
       ready = false;
       return;
     }
-    drawLayer(target, side.clip.id, () =>
-      drawClipVisual(target, W, H, pic, side.clip.visual, T - side.start, side.end - side.start, options),
-    );
+    drawLayer(target, side.clip.id, () => drawClipVisual(target, W, H, pic, side.clip.visual, side.elapsed, side.length, options));
   };
 
   ctx.save();
   ctx.fillStyle = background;
   ctx.fillRect(0, 0, W, H);
 
-  const now = mainAt(layoutMain(project.main), T);
-  if (now?.b) {
-    drawSide(context2d(scratch.a), now.a);
-    drawSide(context2d(scratch.b), now.b);
-    const kind = now.b.clip.transition?.kind ?? 'fade';
-    drawLayer(ctx, `the transition into ${now.b.clip.id}`, () =>
-      drawTransition(ctx, W, H, kind, now.p, scratch.a, scratch.b),
+  const { clip, transition } = frame;
+  if (clip && transition) {
+    drawSide(context2d(scratch.a), clip);
+    drawSide(context2d(scratch.b), transition.to);
+    drawLayer(ctx, `the transition into ${transition.to.clip.id}`, () =>
+      drawTransition(ctx, W, H, transition.kind, transition.progress, scratch.a, scratch.b),
     );
-  } else if (now) {
-    drawSide(ctx, now.a);
+  } else if (clip) {
+    drawSide(ctx, clip);
   }
 
-  for (const item of project.overlays) {
-    if (!(item.start <= T && T < item.start + item.duration)) continue;
-    if (!findMedia(project, item.mediaId)) continue;
-    const pic = lookup(item.id, item.mediaId);
+  for (const layer of frame.overlays) {
+    const pic = lookup(layer.item.id, layer.item.mediaId);
     if (!pic) {
       ready = false;
       continue;
     }
-    drawLayer(ctx, item.id, () => drawOverlay(ctx, W, H, item, pic, T - item.start));
+    drawLayer(ctx, layer.item.id, () => drawOverlay(ctx, W, H, layer, pic));
   }
 
-  for (const item of project.texts) {
-    if (item.start <= T && T < item.start + item.duration) {
-      drawLayer(ctx, item.id, () => drawTextItem(ctx, W, H, item, T - item.start));
-    }
+  for (const layer of frame.titles) {
+    drawLayer(ctx, layer.item.id, () => drawTextItem(ctx, W, H, layer.item, layer.animation));
   }
   ctx.restore();
   return ready;

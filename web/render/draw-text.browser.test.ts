@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { defaultTextStyle, newTextItem, type TextItem, type TextStyle } from '../model/project';
 import { drawText, drawTextItem, renderTextPng, titleFont } from './draw-text';
 import { canvas, ctxOf } from './test-pictures';
-import { titleTemplates } from './titles';
+import { titleTemplates } from '../model/catalogues';
+import { titleAnimation } from '../model/frame';
 
 const template = (id: string) => titleTemplates.find((t) => t.id === id)!;
 const item = (text: string, style: Partial<TextStyle>, duration = 4): TextItem => newTextItem(0, text, style, duration);
@@ -121,7 +122,7 @@ describe('drawText', () => {
 describe('drawTextItem', () => {
   const W = 640, H = 360, P = 0.09 * H;
   const boxed = (anim: TextStyle['anim']) => item('Moving', { anim, box: '#0000ff', boxOpacity: 1, shadow: false }, 2);
-  const at = (anim: TextStyle['anim'], t: number) => paint(W, H, (c) => drawTextItem(c, W, H, boxed(anim), t));
+  const at = (anim: TextStyle['anim'], t: number) => paint(W, H, (c) => drawTextItem(c, W, H, boxed(anim), titleAnimation(boxed(anim), t)));
   const rest = bounds(at('none', 1), painted)!;
 
   it.each([

@@ -1,9 +1,10 @@
 // Draws titles, labels and captions: word-wrapped, with outline, shadow, background box and letter
 // spacing, animated at a time, or as the transparent picture the export lays over the movie.
 import type { TextAlign, TextItem, TextStyle } from '../model/project';
-import { colourOr, optionalColourOr } from './colour';
+import { colourOr, optionalColourOr } from '../model/colour';
 import type { Context2D } from './picture';
-import { rgbaText, textAnimation, wrapLines } from './titles';
+import type { TitleAnimation } from '../model/frame';
+import { rgbaText, wrapLines } from './titles';
 
 /** The canvas font text of a style at a text size of P pixels. */
 export function titleFont(style: TextStyle, P: number): string {
@@ -80,13 +81,12 @@ export function drawText(ctx: Context2D, W: number, H: number, item: TextItem): 
   ctx.restore();
 }
 
-/** Draws the item as its animation has it `t` seconds into it. */
-export function drawTextItem(ctx: Context2D, W: number, H: number, item: TextItem, t: number): void {
-  const state = textAnimation(item, t, W, H);
-  if (!(state.alpha > 0)) return;
+/** Draws the item as its animation has it at one moment (`titleAnimation`). */
+export function drawTextItem(ctx: Context2D, W: number, H: number, item: TextItem, animation: TitleAnimation): void {
+  if (!(animation.alpha > 0)) return;
   ctx.save();
-  ctx.globalAlpha = state.alpha;
-  ctx.translate(state.dx, state.dy);
+  ctx.globalAlpha = animation.alpha;
+  ctx.translate(animation.x * W, animation.y * H);
   drawText(ctx, W, H, item);
   ctx.restore();
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { overlayOpacity, overlayRect } from './overlays';
+import { overlayRect } from './overlays';
 
 describe('overlayRect', () => {
   it.each([
@@ -15,22 +15,5 @@ describe('overlayRect', () => {
     expect(got.h).toBe(rect.h);
     expect(got.x).toBeCloseTo(rect.x, 9);
     expect(got.y).toBeCloseTo(rect.y, 9);
-  });
-});
-
-describe('overlayOpacity', () => {
-  // [fade, duration, opacity, t, result]
-  it.each([
-    [0.3, 0.6, 1, 0, 0],
-    [0.3, 0.6, 1, 0.1, 0.5],
-    [0.3, 0.6, 1, 0.2, 1],
-    [0.3, 0.6, 1, 0.5, 0.5],
-    [0.3, 5, 0.8, 0.15, 0.4],
-    [0.3, 5, 0.8, 2.5, 0.8],
-    [0.3, 5, 0.8, 4.85, 0.4],
-    [0, 5, 0.6, 0, 0.6],
-    [0, 5, 0.6, 4.999, 0.6],
-  ])('fade %s over %s s at opacity %s, at %s s', (fade, duration, opacity, t, result) => {
-    expect(overlayOpacity({ fade, duration, opacity }, t)).toBeCloseTo(result, 12);
   });
 });

@@ -1,5 +1,5 @@
-// Picture-in-picture placement and fading, shared by the preview, its selection frame and the
-// export graph.
+// Picture-in-picture placement, shared by the preview, its selection frame and the export graph.
+// Its fades belong to the frame description (model/frame).
 import type { OverlayItem } from '../model/project';
 
 export interface OverlayRect {
@@ -23,12 +23,3 @@ export function overlayRect(
   const h = roundHalfUp((w * mediaHeight) / mediaWidth / 2) * 2;
   return { x: item.x * W - w / 2, y: item.y * H - h / 2, w, h };
 }
-
-/** Opacity at `t` seconds into the item: fades in and out, each at most a third of its time. */
-export function overlayOpacity(item: Pick<OverlayItem, 'duration' | 'fade' | 'opacity'>, t: number): number {
-  const d = item.duration;
-  const f = Math.min(item.fade, d / 3);
-  const ramp = f > 0 ? Math.min(1, Math.max(0, Math.min(t / f, (d - t) / f))) : 1;
-  return item.opacity * ramp;
-}
-

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { defaultTextStyle, type TextAnim } from '../model/project';
-import { fontFamilies, rgbaText, textAnimation, textFadeLength, titleTemplates, wrapLines } from './titles';
+import { defaultTextStyle } from '../model/project';
+import { fontFamilies, titleTemplates } from '../model/catalogues';
+import { rgbaText, wrapLines } from './titles';
 
 describe('title catalogues', () => {
   it('has 12 templates with known fonts and 26 font families', () => {
@@ -12,44 +13,6 @@ describe('title catalogues', () => {
       expect(fontFamilies).toContain(t.style.font ?? defaultTextStyle().font);
       expect(Object.keys(defaultTextStyle())).toEqual(expect.arrayContaining(Object.keys(t.style)));
     }
-  });
-});
-
-describe('textFadeLength', () => {
-  it.each([
-    [1, 0.25],
-    [2, 0.5],
-    [60, 0.5],
-  ])('%s s -> %s s', (d, L) => expect(textFadeLength(d)).toBe(L));
-});
-
-describe('textAnimation', () => {
-  const W = 1000;
-  const H = 500;
-  const item = (anim: TextAnim, duration: number) => ({ duration, style: { anim } });
-  // [anim, duration, t, alpha, dx, dy]
-  it.each([
-    ['fade', 1, 0, 0, 0, 0],
-    ['fade', 1, 0.125, 0.5, 0, 0],
-    ['fade', 1, 0.5, 1, 0, 0],
-    ['fade', 1, 0.875, 0.5, 0, 0],
-    ['fade', 1, 1, 0, 0, 0],
-    ['fade', 4, 0.25, 0.5, 0, 0],
-    ['fade', 4, 3.75, 0.5, 0, 0],
-    ['none', 1, 0, 1, 0, 0],
-    ['none', 1, 0.999, 1, 0, 0],
-    ['slide-up', 4, 0, 0, 0, 30],
-    ['slide-up', 4, 0.25, 0.5, 0, 7.5],
-    ['slide-up', 4, 0.5, 1, 0, 0],
-    ['slide-left', 4, 0, 0, 60, 0],
-    ['slide-left', 4, 3.9, 0.2, 0, 0],
-    ['slide-right', 4, 0.25, 0.5, -15, 0],
-    ['fade', 0, 0, 0, 0, 0],
-  ] as const)('%s over %s s at %s s', (anim, d, t, alpha, dx, dy) => {
-    const got = textAnimation(item(anim, d), t, W, H);
-    expect(got.alpha).toBeCloseTo(alpha, 12);
-    expect(got.dx).toBeCloseTo(dx, 9);
-    expect(got.dy).toBeCloseTo(dy, 9);
   });
 });
 

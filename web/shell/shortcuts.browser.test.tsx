@@ -1,4 +1,5 @@
 import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './testing/app-harness';
+import { previewEngine } from '../preview/engine';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { commit, getState, loadProject, setState, undo } from '../model/store';
@@ -112,6 +113,8 @@ async function closeDialogs() {
 beforeAll(async () => {
   await page.viewport(1480, 920);
   await mountApp();
+  // The keys are under test, not playback: without its clock the playhead stays where a key put it.
+  previewEngine.stop();
 });
 afterAll(() => unmountApp());
 

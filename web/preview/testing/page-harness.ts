@@ -1,11 +1,20 @@
-// Loaded into the real program's page by the playback benchmark: a playback engine of its own,
-// with its own store and canvas, and the timeline panel rendered over a project of any size, so
-// the benchmark can time them in the program's web view against the real media server.
+// Loaded into the real program's page by the playback benchmark and the end-to-end suite: a
+// playback engine of its own, with its own store and canvas, and the timeline panel rendered over
+// a project of any size, so the benchmark can time them in the program's web view against the
+// real media server; and the preview and timeline panels mounted over the whole window on this
+// bundle's store, beside the import and preparation harness, so a test can
+// drive them with real pointer events.
+import '../../media/testing/page-harness';
 import { createElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { defaultVisual, newMainClip, newProject, newTextItem, type Media, type Project } from '../../model/project';
 import { createEditorStore, editorStore } from '../../model/store';
+import { addMediaToTrack } from '../../model/commands';
+import { findMedia } from '../../model/timeline';
+import { PreviewPanel } from '../PreviewPanel';
+import { previewEngine } from '../engine';
+import { seekTo } from '../playhead';
 import { PreviewEngine } from '../engine';
 import { previewCanvasSize } from '../playback-plan';
 import { TimelinePanel } from '../../timeline/TimelinePanel';
@@ -121,7 +130,38 @@ function timeTimeline(count: number, edits = 20): { first: number; edit: number;
   return { first, edit: median(editTimes), zoom: median(zoomTimes) };
 }
 
+/** The preview above the timeline, over the whole window, as the wide layout places them. */
+function mountEditor(): void {
+  const host = document.body.appendChild(document.createElement('div'));
+  host.style.cssText = 'position:fixed;inset:0;z-index:99999;display:flex;flex-direction:column';
+  const preview = host.appendChild(document.createElement('div'));
+  preview.style.cssText = 'flex:1;min-height:0';
+  preview.dataset.tour = 'preview';
+  const timeline = host.appendChild(document.createElement('div'));
+  timeline.style.cssText = 'height:300px;flex-shrink:0';
+  createRoot(preview).render(createElement(PreviewPanel));
+  createRoot(timeline).render(createElement(TimelinePanel));
+}
+
+/** Places imported media on the main track, in order. */
+function addToMain(mediaIds: string[]): void {
+  for (const id of mediaIds) {
+    const media = findMedia(editorStore.getState().project, id);
+    if (media) addMediaToTrack(media, { track: 'main' });
+  }
+}
+
+/** What the engine's pooled video elements play, by key. */
+function videoSources(): Record<string, { src: string; paused: boolean; time: number }> {
+  return Object.fromEntries([...previewEngine.videos].map(([key, v]) => [key, { src: v.currentSrc, paused: v.paused, time: v.currentTime }]));
+}
+
 (window as unknown as { __tesselonPreview: unknown }).__tesselonPreview = {
+  mountEditor,
+  addToMain,
+  videoSources,
+  seekTo,
+  store: editorStore,
   play,
   timeTimeline,
   newProject,

@@ -1,0 +1,141 @@
+// The preview and the timeline in the program's own web view: a movie of a video, two photos and
+// a title, imported and prepared by the real host and FFmpeg, plays from the media server's
+// preview copy; the picture at three playhead times shows the expected clip; a clip dragged on the
+// timeline with real pointer events moves to its new place.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startApp } from './harness.mjs';
+import { loadIntoPage } from './web-bundle.mjs';
+
+const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
+
+/** The colour name of a pixel of the preview canvas. */
+const centreColour = `
+  const c = document.querySelector('[data-testid="preview-canvas"]');
+  // Above the middle, clear of the title.
+  const [r, g, b] = c.getContext('2d').getImageData(c.width / 2, c.height * 0.2, 1, 1).data;
+  return r > 150 && g < 90 && b < 90 ? 'red' : g > 150 && r < 90 && b < 90 ? 'green' : b > 150 && r < 90 && g < 90 ? 'blue' : r + ',' + g + ',' + b;`;
+
+describe('preview and timeline in the program', () => {
+  let app;
+  let dir;
+  before(async () => {
+    dir = mkdtempSync(path.join(tmpdir(), 'tesselon-preview-'));
+    // A 4 s red video with a tone, a green landscape photo and a blue portrait photo.
+    ffmpeg('-f', 'lavfi', '-i', 'color=c=0xd02020:s=640x360:r=25:d=4', '-f', 'lavfi', '-i', 'sine=f=440:d=4',
+      '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-movflags', '+faststart',
+      path.join(dir, 'red clip.mp4'));
+    ffmpeg('-f', 'lavfi', '-i', 'color=c=0x20c020:s=800x600', '-frames:v', '1', path.join(dir, 'green.png'));
+    ffmpeg('-f', 'lavfi', '-i', 'color=c=0x2020d0:s=600x800', '-frames:v', '1', path.join(dir, 'blue.png'));
+    app = await startApp({ timeoutMs: 240000 });
+    // Import and preparation run FFmpeg on a busy machine: no 30 s script limit.
+    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 200000 });
+    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+    await app.run(`window.process = { env: { NODE_ENV: 'production' } };`);
+    await loadIntoPage(app, 'preview/testing/page-harness.ts');
+    await app.run(`window.__tesselonPreview.mountEditor();`);
+  });
+  after(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  /** Clicks the element the script finds, as the user would: a WebDriver element click. */
+  async function click(xpath) {
+    const found = await app.wd('POST', `/session/${app.session()}/element`, { using: 'xpath', value: xpath });
+    const id = Object.values(found)[0];
+    await app.wd('POST', `/session/${app.session()}/element/${id}/click`, {});
+  }
+
+  async function waitFor(body, what, ms = 20000) {
+    const until = Date.now() + ms;
+    for (;;) {
+      const value = await app.run(body);
+      if (value) return value;
+      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+
+  test('a video, two photos and a title: imported, prepared and laid out', async () => {
+    const files = ['red clip.mp4', 'green.png', 'blue.png'].map((f) => path.join(dir, f));
+    const media = await app.run(
+      `const H = window.__tesselonHarness;
+       await H.importFiles(args[0]);
+       await H.preparationIdle();
+       const media = H.getState().project.media;
+       window.__tesselonPreview.addToMain(media.map((m) => m.id));
+       return media.map((m) => ({ kind: m.kind, status: m.status, proxy: Boolean(m.proxy) }));`,
+      files,
+    );
+    assert.deepEqual(media, [
+      { kind: 'video', status: 'ready', proxy: true },
+      { kind: 'image', status: 'ready', proxy: false },
+      { kind: 'image', status: 'ready', proxy: false },
+    ]);
+    await click(`//button[normalize-space(.)='Ｔ Title']`);
+    const laidOut = await app.run(`const p = window.__tesselonHarness.getState().project; return [p.main.length, p.texts.length];`);
+    assert.deepEqual(laidOut, [3, 1]);
+  });
+
+  test('the picture at three playhead times shows the clip there', async () => {
+    for (const [time, colour, name] of [[1, 'red', 'preview-at-1s-video'], [5, 'green', 'preview-at-5s-photo'], [9, 'blue', 'preview-at-9s-portrait']]) {
+      await app.run(`window.__tesselonPreview.seekTo(args[0]);`, time);
+      const seen = await waitFor(`const c = (() => { ${centreColour} })(); return c === args[0] ? c : null;`.replace('args[0]', JSON.stringify(colour)), `${colour} at ${time} s`);
+      assert.equal(seen, colour);
+      // A moment for the title's fade and the page to paint before the screenshot.
+      await new Promise((r) => setTimeout(r, 300));
+      await app.screenshot(name);
+    }
+    const sources = await app.run(`return window.__tesselonPreview.videoSources();`);
+    const [video] = Object.values(sources);
+    assert.match(video.src, /^http:\/\/127\.0\.0\.1:\d+\/.*_proxy/, 'the video plays from its preview copy on the media server');
+  });
+
+  test('plays to the end of the movie with the video running', async () => {
+    await app.run(`window.__tesselonPreview.seekTo(0);`);
+    await click(`//button[normalize-space(.)='▶']`);
+    const running = await waitFor(
+      `const s = window.__tesselonPreview.videoSources(); const v = Object.values(s)[0];
+       return !v.paused && v.time > 0.3 ? v.time : null;`,
+      'the video to play',
+    );
+    assert.ok(running > 0.3);
+    await app.screenshot('preview-playing');
+    const end = await waitFor(
+      `const s = window.__tesselonHarness.getState(); return s.playing ? null : { time: s.time, text: document.querySelector('[data-testid="current-time"]').textContent, length: document.querySelector('[data-testid="movie-length"]').textContent };`,
+      'playback to end',
+      40000,
+    );
+    assert.equal(end.text, end.length);
+  });
+
+  test('a clip dragged with real pointer events moves to its new place', async () => {
+    const at = await app.run(`
+      const box = (id) => document.querySelector('[data-block="' + id + '"]').getBoundingClientRect();
+      const p = window.__tesselonHarness.getState().project;
+      const last = box(p.main[2].id), first = box(p.main[0].id);
+      return { from: [Math.round(last.left + last.width / 2), Math.round(last.top + last.height / 2)], to: Math.round(first.left + 10), ids: p.main.map((c) => c.id) };`);
+    const [x, y] = at.from;
+    const steps = [x - 10, x - 60, Math.round((x + at.to) / 2), at.to];
+    await app.wd('POST', `/session/${app.session()}/actions`, {
+      actions: [{
+        type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+        actions: [
+          { type: 'pointerMove', x, y, origin: 'viewport', duration: 0 },
+          { type: 'pointerDown', button: 0 },
+          ...steps.map((sx) => ({ type: 'pointerMove', x: sx, y, origin: 'viewport', duration: 50 })),
+          { type: 'pointerUp', button: 0 },
+        ],
+      }],
+    });
+    await app.wd('DELETE', `/session/${app.session()}/actions`);
+    const order = await app.run(`return window.__tesselonHarness.getState().project.main.map((c) => c.id);`);
+    assert.deepEqual(order, [at.ids[2], at.ids[0], at.ids[1]]);
+    await app.screenshot('timeline-after-drag');
+  });
+});
