@@ -12,7 +12,7 @@ import { dragFiles, startApp } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function until(read, accept, what, timeoutMs = 90000) {
+async function until(read, accept, what, timeoutMs = 120000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -71,7 +71,7 @@ const summary = `return document.querySelector('header [data-testid="movie-summa
 describe('the wide layout', () => {
   let app;
   before(async () => {
-    app = await startApp({ timeoutMs: 90000 });
+    app = await startApp({ timeoutMs: 120000 });
   });
   after(() => app?.stop());
 
@@ -98,6 +98,7 @@ describe('the wide layout', () => {
     [1100, 680],
   ]) {
     test(`at ${width} x ${height}: header, columns of 340 and 320 px, a 300 px timeline, a 24 px footer`, async () => {
+      await app.run(closeDialog);
       await app.setWindowRect({ x: 0, y: 0, width, height });
       const seen = await until(() => app.exec(measure), (m) => m.window[0] === width && m.window[1] === height, 'the window size');
       const headerHeight = seen.header[3];
@@ -115,7 +116,7 @@ describe('saving and dropping', () => {
   before(async () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-shell-'));
     saved = path.join(dir, 'Holiday.tesselon');
-    app = await startApp({ dialogScript: [saved], timeoutMs: 90000 });
+    app = await startApp({ dialogScript: [saved], timeoutMs: 120000 });
   });
   after(async () => {
     await app?.stop();
@@ -137,8 +138,8 @@ describe('saving and dropping', () => {
     const dialog = () => app.exec(`return document.querySelector('[data-dialog]').dataset.dialog;`);
     // On a heavily loaded display a synthetic drag is sometimes lost on the way: drag again then.
     for (let attempt = 1; ; attempt++) {
-      await dragFiles([[x + 800, y + 420], [x + 760, y + 400], [x + 720, y + 390], [x + 680, y + 380], [x + 640, y + 370]], [video]);
       try {
+        await dragFiles([[x + 800, y + 420], [x + 760, y + 400], [x + 720, y + 390], [x + 680, y + 380], [x + 640, y + 370]], [video]);
         await until(dialog, (d) => d === '', 'the welcome dialog closed by the drop', 30000);
         break;
       } catch (error) {

@@ -1,4 +1,4 @@
-import { confirmations, hostVersion, mountApp, openDialog, region, settle, shell, unmountApp } from './app-harness';
+import { confirmations, hostVersion, mountApp, openDialog, region, settle, shell, unmountApp } from './testing/app-harness';
 import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, expect, test } from 'vitest';
 import { canUndo, commit, getState, loadProject, setState, undo } from '../model/store';

@@ -1,4 +1,4 @@
-import { mountApp, openDialog, settle, shell, unmountApp } from './app-harness';
+import { mountApp, openDialog, settle, shell, unmountApp } from './testing/app-harness';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
 import { commit, getState, loadProject, setState } from '../model/store';

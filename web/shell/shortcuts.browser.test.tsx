@@ -1,4 +1,4 @@
-import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './app-harness';
+import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './testing/app-harness';
 import { previewEngine } from '../preview/engine';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, expect, test } from 'vitest';

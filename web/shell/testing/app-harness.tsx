@@ -3,9 +3,9 @@
 import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
-import { createFakeShell } from '../bridge/testing/fake-shell';
-import { videoReport } from '../media/testing/probe-reports';
-import '../styles.css';
+import { createFakeShell } from '../../bridge/testing/fake-shell';
+import { videoReport } from '../../media/testing/probe-reports';
+import '../../styles.css';
 
 export const hostVersion = 'ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers';
 
@@ -29,7 +29,7 @@ window.confirm = ((message: string) => {
   return Promise.resolve(confirmations.answer);
 }) as unknown as typeof window.confirm;
 
-const { App } = await import('./app');
+const { App } = await import('../app');
 
 let root: Root | null = null;
 const host = document.body.appendChild(document.createElement('div'));
