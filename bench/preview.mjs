@@ -49,7 +49,7 @@ async function makeVideo(name, source) {
       '-c:v', 'libx264', '-preset', 'veryfast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest', '-movflags', '+faststart', file]);
   }
   if (!existsSync(proxy)) {
-    const { proxyArgs } = await importModule('bridge/prepare-args.ts');
+    const { proxyArgs } = await importModule('media/prepare-args.ts');
     await ffmpeg(proxyArgs(file, 'libx264', proxy));
   }
   return { file, proxy };

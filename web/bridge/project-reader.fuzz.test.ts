@@ -10,7 +10,7 @@ import { notAProjectMessage, projectToJson, readProjectFile } from '../model/pro
 import { fakeMedia } from '../model/test-fixtures';
 import { projectProblems } from '../model/testing/check-project';
 import { buildExportGraph, emptyTimelineMessage } from '../export/export-graph';
-import { largestGraphNumber } from '../export/graph-number';
+import { largestGraphNumber } from '../model/graph-number';
 import { settings } from '../export/test-projects';
 import { fileStem, workFilePath } from './paths';
 

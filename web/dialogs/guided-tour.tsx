@@ -55,8 +55,10 @@ export function GuidedTour({ onClose }: GuidedTourProps) {
     <div className="fixed inset-0" style={{ zIndex: layers.guidedTour }} data-testid="tour">
       {shown ? (
         <div
-          className="pointer-events-none absolute rounded-lg ring-2 ring-accent"
+          className="pointer-events-none absolute rounded-lg"
           style={{
+            // An outline, not a ring: the ring utilities draw with box-shadow, which the dimming takes.
+            outline: '2px solid var(--color-accent)',
             left: rect.left - 3,
             top: rect.top - 3,
             width: rect.width + 6,

@@ -15,7 +15,8 @@ export function ffmpegRelease(versionLine: string): string {
 
 export function openSourceNoticeText(info: Pick<ToolsInfo, 'ffmpeg' | 'version'> | null): string {
   const release = info?.ffmpeg ? ` ${ffmpegRelease(info.version)}` : '';
-  const where = info?.ffmpeg ? ` at ${info.ffmpeg}` : '';
+  // The host names the program by its path, or by its bare name when the search path found it.
+  const where = !info?.ffmpeg ? '' : /[/\\]/.test(info.ffmpeg) ? ` at ${info.ffmpeg}` : ' on its search path';
   return (
     `Tesselon exports with FFmpeg${release} (${ffmpegWebDomain}), a separate program that Tesselon finds on ` +
     `this system${where} and starts for each job; FFmpeg is not built into Tesselon. Its licence depends on how ` +

@@ -6,11 +6,10 @@ import type { Media, Project } from '../model/project';
 import { frameAt } from '../model/frame';
 import type { PictureLookup } from '../render/compose-frame';
 import type { Picture } from '../render/picture';
+import { mediaWaitMs } from '../render/media-frames';
 import { mediaUrl } from '../bridge/paths';
 import { waitForMedia } from './wait-for-media';
 
-/** How long a video may take to show its first frame or to finish a seek. */
-export const mediaWaitMs = 20_000;
 /** A video already this close to the wanted time is not sought again. */
 const seekTolerance = 0.0005;
 

@@ -1,10 +1,12 @@
 // One main clip as an FFmpeg filter chain: its input turned into exactly the clip's length of
 // frames at the export's size and rate, with every picture setting applied in a fixed order.
 import type { MainClip, Media } from '../model/project';
+import { blurFit, type Motion } from '../model/catalogues';
 import { motionAmount, straightenScale } from '../render/framing';
 import { ffmpegColourFilter } from '../render/looks';
 import { ffColour } from './ff-colour';
-import { graphNumber } from './graph-number';
+import { keepsTransparency } from './literal-picture';
+import { graphNumber } from '../model/graph-number';
 import { evenSize } from './output';
 
 export interface ClipChainRequest {
@@ -66,15 +68,16 @@ function fitChains(r: ClipChainRequest, filters: string): string[] {
   const { width: W, height: H, prefix: P } = r;
   switch (r.clip.visual.fit) {
     case 'blur': {
-      const bw = evenSize(W / 8);
-      const bh = evenSize(H / 8);
-      const radius = Math.max(1, Math.round((W * 0.02) / 8));
+      const bw = evenSize(W / blurFit.shrink);
+      const bh = evenSize(H / blurFit.shrink);
+      const radius = Math.max(1, Math.round((W * blurFit.radius) / blurFit.shrink));
+      const dim = n(blurFit.brightness);
       return [
         `[${r.input}]${filters},split=2[${P}b0][${P}f0]`,
-        // A small copy that fills the frame, blurred twice, scaled back up and darkened to 75%.
+        // A small copy that fills the frame, blurred twice, scaled back up and darkened.
         `[${P}b0]scale=${bw}:${bh}:force_original_aspect_ratio=increase,crop=${bw}:${bh},` +
           `avgblur=sizeX=${radius},avgblur=sizeX=${radius},scale=${W}:${H},` +
-          `colorchannelmixer=rr=0.75:gg=0.75:bb=0.75,format=yuv420p[${P}b1]`,
+          `colorchannelmixer=rr=${dim}:gg=${dim}:bb=${dim},format=yuv420p[${P}b1]`,
         `[${P}f0]scale=${W}:${H}:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,` +
           `format=yuv420p[${P}f1]`,
         `[${P}b1][${P}f1]overlay=(W-w)/2:(H-h)/2[${P}f]`,
@@ -93,7 +96,7 @@ function fitChains(r: ClipChainRequest, filters: string): string[] {
 }
 
 /** The term of the zoompan expression that each motion replaces. */
-const motionTerms: Readonly<Record<string, { z?: string; x?: string; y?: string }>> = {
+const motionTerms: Readonly<Record<Exclude<Motion, 'none'>, { z?: string; x?: string; y?: string }>> = {
   'zoom-in': { z: '1+<m>*<q>' },
   'zoom-out': { z: '1+<m>*(1-<q>)' },
   'pan-left': { x: '(iw-iw/zoom)*<q>' },
@@ -102,22 +105,34 @@ const motionTerms: Readonly<Record<string, { z?: string; x?: string; y?: string 
   'pan-down': { y: '(ih-ih/zoom)*(1-<q>)' },
 };
 
-export function isKnownMotion(motion: unknown): boolean {
-  return motion === 'none' || (typeof motion === 'string' && Object.hasOwn(motionTerms, motion));
-}
-
 /** The slow zoom-and-pan: from 1 to 1.12 (or back), or a drift across a picture held at 1.12. */
 function zoompan(r: ClipChainRequest): string | null {
   const motion = r.clip.visual.motion;
-  if (!Object.hasOwn(motionTerms, motion)) return null;
+  if (motion === 'none' || !Object.hasOwn(motionTerms, motion)) return null;
   const frames = Math.max(1, Math.round(r.length * r.fps));
   const fill = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,on/${frames})`);
   const terms = { z: n(1 + motionAmount), x: 'iw/2-iw/zoom/2', y: 'ih/2-ih/zoom/2', ...motionTerms[motion] };
   return `zoompan=z='${fill(terms.z)}':x='${fill(terms.x)}':y='${fill(terms.y)}':d=1:s=${r.width}x${r.height}:fps=${n(r.fps)}`;
 }
 
+/**
+ * A picture that may hold transparency, laid over the background colour first: the preview draws
+ * it on that colour, and the fit chains would otherwise turn its clear parts black.
+ */
+function flattenedPicture(r: ClipChainRequest): { chain: string; input: string } | null {
+  if (r.media.kind !== 'image' || !keepsTransparency(r.media.work || r.media.path)) return null;
+  const P = r.prefix;
+  return {
+    chain: `[${r.input}]format=rgba,split=2[${P}a0][${P}a1];` +
+      `[${P}a0]drawbox=x=0:y=0:w=iw:h=ih:color=${ffColour(r.background)}:t=fill[${P}a2];[${P}a2][${P}a1]overlay[${P}a3]`,
+    input: `${P}a3`,
+  };
+}
+
 /** The clip's chains joined by ";": the fit chains, then the motion and the tail that fixes length and format. */
 export function clipVideoChain(r: ClipChainRequest): string {
+  const flat = flattenedPicture(r);
+  const from = flat ? { ...r, input: flat.input } : r;
   const len = n(r.length);
   const tail = [
     zoompan(r),
@@ -130,5 +145,6 @@ export function clipVideoChain(r: ClipChainRequest): string {
     'scale=out_range=tv:out_color_matrix=bt709',
     'format=yuv420p',
   ].filter((f) => f !== null);
-  return [...fitChains(r, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`].join(';');
+  const chains = [...fitChains(from, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`];
+  return (flat ? [flat.chain, ...chains] : chains).join(';');
 }

@@ -4,7 +4,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { commands } from 'vitest/browser';
 import type { ClipVisual, Project } from '../model/project';
 import { composeFrame } from '../render/compose-frame';
-import { looks } from '../render/looks';
+import { looks } from '../model/catalogues';
 import { loadPicture } from '../render/media-frames';
 import type { Picture } from '../render/picture';
 import { placeholders } from '../tests/export-frames.shared';

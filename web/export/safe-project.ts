@@ -6,10 +6,7 @@
 import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
 import { defaultVisual } from '../model/project';
 import { colourOr } from '../model/colour';
-import { knownFit } from '../render/framing';
-import { knownLook } from '../render/looks';
-import { knownTransition } from '../render/transitions';
-import { isKnownMotion } from './clip-chain';
+import { isKnownMotion, knownFit, knownLook, knownTransition } from '../model/catalogues';
 
 type Loose<T> = { [K in keyof T]?: unknown };
 
@@ -55,7 +52,7 @@ function safeVisual(v: Loose<ClipVisual>): ClipVisual {
     brightness: num(v.brightness, d.brightness),
     contrast: num(v.contrast, d.contrast),
     saturation: num(v.saturation, d.saturation),
-    motion: isKnownMotion(v.motion) ? (v.motion as ClipVisual['motion']) : 'none',
+    motion: isKnownMotion(v.motion) ? v.motion : 'none',
     stabilize: bool(v.stabilize, false),
   };
 }

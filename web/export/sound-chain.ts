@@ -1,5 +1,5 @@
 // Sound filter chains: speed without pitch change, one input's sound, and mixing buses.
-import { graphNumber } from './graph-number';
+import { graphNumber } from '../model/graph-number';
 
 /**
  * `atempo` filters for a speed. One atempo keeps its best quality between 0.5 and 2, so larger

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { fontFamilies } from '../render/titles';
+import { fontFamilies } from '../model/catalogues';
 import type { FontAlias } from './font-aliases';
 import { fontAliases } from './font-aliases';
 import './font-aliases.css';

@@ -2,7 +2,7 @@ import { execFile, execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 import { expect, test } from 'vitest';
-import { fontFamilies, titleTemplates } from '../render/titles';
+import { fontFamilies, titleTemplates } from '../model/catalogues';
 import { aliasFaces, fontAliases, fontFaceCss } from './font-aliases';
 import { installedFamilies } from './installed-faces';
 

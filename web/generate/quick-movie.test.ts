@@ -3,9 +3,7 @@ import type { Media, Project } from '../model/project';
 import { defaultTextStyle, newMainClip, newProject, newTextItem } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
 import { projectProblems } from '../model/testing/check-project';
-import { looks } from '../render/looks';
-import { titleTemplates } from '../render/titles';
-import { transitions } from '../render/transitions';
+import { looks, titleTemplates, transitions } from '../model/catalogues';
 import { moods } from './moods';
 import { applyQuickStyle, quickMovieStyles, type QuickMovieStyle } from './quick-movie';
 

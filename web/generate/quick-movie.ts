@@ -4,7 +4,7 @@
 import type { MainClip, Motion, Project, TextItem } from '../model/project';
 import { newTextItem } from '../model/project';
 import { clipLength, findMedia, layoutMain } from '../model/timeline';
-import { titleTemplates } from '../render/titles';
+import { titleTemplates } from '../model/catalogues';
 
 export interface QuickMovieStyle {
   readonly id: string;

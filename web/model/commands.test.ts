@@ -4,7 +4,7 @@ import { newMainClip, newOverlayItem, newProject } from './project';
 import { fakeMedia } from './test-fixtures';
 import { canUndo, createEditorStore, getState, loadProject, setState, undo } from './store';
 import { addMediaToTrack, addTitle, createCommands, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
-import { titleTemplates } from '../render/titles';
+import { titleTemplates } from './catalogues';
 import { projectProblems } from './testing/check-project';
 
 const photo = fakeMedia('image', 0, 'media-photo');

@@ -15,7 +15,7 @@ import {
   splitAt,
   type Placement,
 } from './editing';
-import { titleTemplates, type TitleTemplate } from '../render/titles';
+import { defaultTitleLength, titleTemplates, type TitleTemplate } from './catalogues';
 
 export interface EditorCommands {
   /** Places a media item on a track and selects the new item. Sound never goes on the main or
@@ -65,7 +65,7 @@ export function createCommands(store: EditorStore): EditorCommands {
     },
     addTitle(template = titleTemplates[0], text) {
       const item = {
-        ...newTextItem(getState().time, text ?? template.sample, template.style, template.duration ?? 4),
+        ...newTextItem(getState().time, text ?? template.sample, template.style, template.duration ?? defaultTitleLength),
         role: template.role ?? 'title',
       };
       commit((project) => appendText(project, item));

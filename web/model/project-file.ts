@@ -5,6 +5,7 @@
 // (ids of the program's own form, each once; numbers in range), or refused.
 import type { AudioItem, MainClip, Media, OverlayItem, Project, TextItem } from './project';
 import { newProject } from './project';
+import { fitModes, motions, textAnimations } from './catalogues';
 import { isMadeId, makeId } from './ids';
 import {
   audioInRange, mainClipInRange, mediaInRange, overlayInRange, projectSettingsInRange, textInRange,
@@ -37,7 +38,7 @@ const isNumber: Check = (v) => typeof v === 'number' && Number.isFinite(v);
 const isPositive: Check = (v) => isNumber(v) && (v as number) > 0;
 const isFlag: Check = (v) => typeof v === 'boolean';
 const textOrNull: Check = (v) => v === null || isText(v);
-const oneOf = (...values: string[]): Check => (v) => typeof v === 'string' && values.includes(v);
+const oneOf = (...values: readonly string[]): Check => (v) => typeof v === 'string' && values.includes(v);
 const optional = (check: Check): Check => (v) => v === undefined || check(v);
 const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 const shaped = (shape: Record<string, Check>): Check => (v) =>
@@ -45,9 +46,9 @@ const shaped = (shape: Record<string, Check>): Check => (v) =>
 
 const isVisual = shaped({
   rotate: isNumber, straighten: isNumber, flipH: isFlag, flipV: isFlag,
-  fit: oneOf('blur', 'fit', 'fill', 'stretch'), zoom: isNumber, panX: isNumber, panY: isNumber,
+  fit: oneOf(...fitModes), zoom: isNumber, panX: isNumber, panY: isNumber,
   look: isText, brightness: isNumber, contrast: isNumber, saturation: isNumber,
-  motion: oneOf('none', 'zoom-in', 'zoom-out', 'pan-left', 'pan-right', 'pan-up', 'pan-down'),
+  motion: oneOf(...motions),
   stabilize: isFlag,
 });
 
@@ -57,7 +58,7 @@ const isStyle = shaped({
   font: isText, size: isNumber, weight: isNumber, italic: isFlag, color: isText, outline: textOrNull,
   outlineWidth: isNumber, shadow: isFlag, box: textOrNull, boxOpacity: isNumber,
   align: oneOf('left', 'center', 'right'), x: isNumber, y: isNumber, uppercase: isFlag, spacing: isNumber,
-  anim: oneOf('none', 'fade', 'slide-up', 'slide-left', 'slide-right'),
+  anim: oneOf(...textAnimations),
 });
 
 const isMedia = shaped({

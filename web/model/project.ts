@@ -2,6 +2,7 @@
 // Project, so any earlier Project value stays valid for undo. The project file is this tree as
 // JSON, so key names and the key order the factories produce are also the file's.
 import { makeId } from './ids';
+import { defaultOverlayFade, defaultPhotoLength, defaultTitleLength, type FitMode, type Motion, type TextAnim } from './catalogues';
 
 export type MediaKind = 'video' | 'image' | 'audio';
 export type MediaStatus = 'processing' | 'ready' | 'failed';
@@ -31,8 +32,7 @@ export interface Media {
   template?: string;
 }
 
-export type FitMode = 'blur' | 'fit' | 'fill' | 'stretch';
-export type Motion = 'none' | 'zoom-in' | 'zoom-out' | 'pan-left' | 'pan-right' | 'pan-up' | 'pan-down';
+export type { FitMode, Motion, TextAnim } from './catalogues';
 
 export interface ClipVisual {
   rotate: number;
@@ -73,7 +73,6 @@ export interface MainClip {
 }
 
 export type TextAlign = 'left' | 'center' | 'right';
-export type TextAnim = 'none' | 'fade' | 'slide-up' | 'slide-left' | 'slide-right';
 export type TextRole = 'title' | 'chapter' | 'caption';
 
 export interface TextStyle {
@@ -222,7 +221,7 @@ export function defaultTextStyle(): TextStyle {
   };
 }
 
-export function newMainClip(media: Media, photoLength = 4): MainClip {
+export function newMainClip(media: Media, photoLength = defaultPhotoLength): MainClip {
   const isPicture = media.kind === 'image';
   return {
     id: makeId('m'),
@@ -239,7 +238,7 @@ export function newMainClip(media: Media, photoLength = 4): MainClip {
   };
 }
 
-export function newTextItem(start: number, text: string, style: Partial<TextStyle> = {}, duration = 4): TextItem {
+export function newTextItem(start: number, text: string, style: Partial<TextStyle> = {}, duration = defaultTitleLength): TextItem {
   return {
     id: makeId('t'),
     start,
@@ -261,7 +260,7 @@ export function newOverlayItem(media: Media, start: number): OverlayItem {
     y: 0.24,
     w: 0.32,
     opacity: 1,
-    fade: 0.3,
+    fade: defaultOverlayFade,
     volume: 0,
   };
 }

@@ -1,9 +1,8 @@
 // The picture above the timeline: the canvas the playback engine draws into, placing the selected
 // title or overlay by dragging on it, and the transport bar.
 import { useEffect, useRef, type PointerEvent } from 'react';
-import { editorStore } from '../model/store';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
-import { useStore } from '../shell/use-store';
+import { useEditorStore, useStore } from '../shell/use-store';
 import { useCompact } from '../ui';
 import { previewEngine } from './engine';
 import { placePoint, withPlacedItem } from './place';
@@ -16,6 +15,7 @@ export function PreviewPanel() {
   const height = useStore((s) => s.project.height);
   const background = useStore((s) => s.project.background);
   const compact = useCompact();
+  const store = useEditorStore();
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const placing = useRef<LiveEdit | null>(null);
 
@@ -34,7 +34,7 @@ export function PreviewPanel() {
 
   const place = (e: PointerEvent<HTMLCanvasElement>) => {
     const { x, y } = placePoint(e.clientX, e.clientY, e.currentTarget.getBoundingClientRect());
-    placing.current?.apply((project) => withPlacedItem(project, editorStore.getState().selection, x, y));
+    placing.current?.apply((project) => withPlacedItem(project, store.getState().selection, x, y));
   };
   const endPlacing = () => {
     placing.current?.finish();
@@ -57,7 +57,7 @@ export function PreviewPanel() {
             onPointerDown={(e) => {
               if (!movable || e.button !== 0) return;
               e.currentTarget.setPointerCapture(e.pointerId);
-              placing.current = beginLiveEdit(editorStore);
+              placing.current = beginLiveEdit(store);
               place(e);
             }}
             onPointerMove={(e) => {

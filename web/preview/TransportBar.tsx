@@ -1,8 +1,7 @@
 // The row under the picture: current time, go to start, frame steps, play, go to end, split and
 // the movie's length.
-import { splitAtPlayhead } from '../model/commands';
 import { formatTime, movieLength } from '../model/timeline';
-import { useStore } from '../shell/use-store';
+import { useCommands, useEditorStore, useStore } from '../shell/use-store';
 import { Button, useCompact } from '../ui';
 import { seekTo, togglePlay } from './playhead';
 
@@ -11,6 +10,8 @@ export function TransportBar() {
   const playing = useStore((s) => s.playing);
   const project = useStore((s) => s.project);
   const compact = useCompact();
+  const store = useEditorStore();
+  const { splitAtPlayhead } = useCommands();
   const length = movieLength(project);
   const frame = 1 / project.fps;
   const clockClass = `font-mono ${compact ? 'w-[80px] text-[11px]' : 'w-[112px] text-[13px]'}`;
@@ -19,11 +20,11 @@ export function TransportBar() {
       <span className={`${clockClass} text-accent-soft`} data-testid="current-time">
         {formatTime(time, { withFrames: true, fps: project.fps })}
       </span>
-      <Button kind="ghost" tip="Go to start" keys="Home" onClick={() => seekTo(0)}>
+      <Button kind="ghost" tip="Go to start" keys="Home" onClick={() => seekTo(0, store)}>
         ⏮
       </Button>
       {!compact && (
-        <Button kind="ghost" tip="Back one frame" body="Step backwards a single frame for precise cuts." keys="←" onClick={() => seekTo(time - frame)}>
+        <Button kind="ghost" tip="Back one frame" body="Step backwards a single frame for precise cuts." keys="←" onClick={() => seekTo(time - frame, store)}>
           ◀
         </Button>
       )}
@@ -33,16 +34,16 @@ export function TransportBar() {
         tip={playing ? 'Pause' : 'Play'}
         body="Watch your movie from the playhead."
         keys="Space"
-        onClick={() => togglePlay()}
+        onClick={() => togglePlay(store)}
       >
         {playing ? '❚❚' : '▶'}
       </Button>
       {!compact && (
-        <Button kind="ghost" tip="Forward one frame" keys="→" onClick={() => seekTo(time + frame)}>
+        <Button kind="ghost" tip="Forward one frame" keys="→" onClick={() => seekTo(time + frame, store)}>
           ▶
         </Button>
       )}
-      <Button kind="ghost" tip="Go to end" keys="End" onClick={() => seekTo(length)}>
+      <Button kind="ghost" tip="Go to end" keys="End" onClick={() => seekTo(length, store)}>
         ⏭
       </Button>
       <Button

@@ -3,7 +3,8 @@
 // (Chromium) and without it (WebKitGTK, the program's own web view), where colours go through the
 // colour matrix and the blurred background through two down-scalings.
 import type { ClipVisual } from '../model/project';
-import { cropWindow, knownFit, motionTransform, type Motion } from './framing';
+import { blurFit, knownFit } from '../model/catalogues';
+import { cropWindow, motionTransform, type Motion } from './framing';
 import { applyColourMatrix, colourMatrix, cssFilter } from './looks';
 import type { Context2D, DrawOptions, Picture } from './picture';
 import { canvasFiltersSupported, context2d, scratchCanvas } from './scratch';
@@ -53,12 +54,12 @@ function applyMotion(ctx: Context2D, W: number, H: number, m: Motion): void {
 
 /** The blurred, darkened background of the `blur` fit, without canvas filters and without a pixel loop. */
 export function drawBlurredBackdrop(ctx: Context2D, W: number, H: number, pic: Picture, visual: ClipVisual): void {
-  const mid = scratchCanvas('blurMid', Math.max(8, roundHalfUp(W / 8)), Math.max(8, roundHalfUp(H / 8)));
+  const mid = scratchCanvas('blurMid', Math.max(8, roundHalfUp(W / blurFit.shrink)), Math.max(8, roundHalfUp(H / blurFit.shrink)));
   const midCtx = context2d(mid);
   midCtx.clearRect(0, 0, mid.width, mid.height);
   drawFramed(midCtx, mid.width, mid.height, pic, visual, 'fill', 'none');
 
-  const f = Math.max(1, (W * 0.02 * 2.5) / 8);
+  const f = Math.max(1, (W * blurFit.radius * 2.5) / blurFit.shrink);
   const tiny = scratchCanvas('blurTiny', Math.max(4, roundHalfUp(mid.width / f)), Math.max(4, roundHalfUp(mid.height / f)));
   const tinyCtx = context2d(tiny);
   tinyCtx.imageSmoothingEnabled = true;
@@ -70,8 +71,8 @@ export function drawBlurredBackdrop(ctx: Context2D, W: number, H: number, pic: P
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = 'high';
   ctx.drawImage(tiny, 0, 0, W, H);
-  // 25 % darker, as brightness(0.75) on the filter path.
-  ctx.fillStyle = 'rgba(0,0,0,0.25)';
+  // Darkened as brightness() does on the filter path.
+  ctx.fillStyle = `rgba(0,0,0,${1 - blurFit.brightness})`;
   ctx.fillRect(0, 0, W, H);
   ctx.restore();
 }
@@ -120,8 +121,8 @@ export function drawClipVisual(
     applyMotion(ctx, W, H, motion);
     const fit = knownFit(visual.fit);
     if (fit === 'blur' && !fitFillsFrame(visual, pic, W, H)) {
-      const r = roundHalfUp(W * 0.02);
-      const backdrop = `${f === 'none' ? '' : `${f} `}blur(${r}px) brightness(0.75)`;
+      const r = roundHalfUp(W * blurFit.radius);
+      const backdrop = `${f === 'none' ? '' : `${f} `}blur(${r}px) brightness(${blurFit.brightness})`;
       drawFramed(ctx, W, H, pic, visual, 'fill', backdrop);
       drawFramed(ctx, W, H, pic, visual, 'fit', f);
     } else {

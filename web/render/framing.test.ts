@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultVisual, type ClipVisual } from '../model/project';
-import { cropWindow, knownFit, motionAmount, motionTransform, straightenScale } from './framing';
+import { knownFit } from '../model/catalogues';
+import { cropWindow, motionAmount, motionTransform, straightenScale } from './framing';
 
 const visual = (patch: Partial<ClipVisual>): ClipVisual => ({ ...defaultVisual(), ...patch });
 

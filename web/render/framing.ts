@@ -1,7 +1,7 @@
 // Framing and motion formulas shared by the preview compositor and the export graph:
 // the straightening zoom, the visible window of a turned, straightened and zoomed picture,
 // and the slow zoom-and-pan motion.
-import type { ClipVisual, FitMode } from '../model/project';
+import type { ClipVisual } from '../model/project';
 
 /** Strength of every motion: 12 % extra scale, or a travel of 12 % of the frame. */
 export const motionAmount = 0.12;
@@ -75,11 +75,4 @@ export function motionTransform(motion: string, time: number, length: number, W:
     default:
       return { s: 1, dx: 0, dy: 0 };
   }
-}
-
-const fitModes: readonly FitMode[] = ['blur', 'fit', 'fill', 'stretch'];
-
-/** The fit to draw: an unknown value (a newer or hand-edited file) is the default, `blur`. */
-export function knownFit(fit: unknown): FitMode {
-  return fitModes.includes(fit as FitMode) ? (fit as FitMode) : 'blur';
 }

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { defaultVisual, type ClipVisual } from '../model/project';
 import { drawClipVisual } from './draw-clip';
-import { applyColourMatrix, colourMatrix, colourSteps, looks, stepMatrix } from './looks';
+import { looks } from '../model/catalogues';
+import { applyColourMatrix, colourMatrix, colourSteps, stepMatrix } from './looks';
 import { canvas, ctxOf, gridPicture, type RGB } from './test-pictures';
 
 // A 6 x 6 x 6 grid of colours, one cell each, drawn on both paths; cells whose colour leaves

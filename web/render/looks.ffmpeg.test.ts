@@ -3,7 +3,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { writeFile } from 'node:fs/promises';
 import { defaultVisual, type ClipVisual } from '../model/project';
 import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
-import { applyColourMatrix, colourMatrix, ffmpegColourFilter, looks } from './looks';
+import { looks } from '../model/catalogues';
+import { applyColourMatrix, colourMatrix, ffmpegColourFilter } from './looks';
 
 // Every combination of 9 levels per channel: 729 colours, one pixel each, in a 27 x 27 picture.
 const levels = [0, 32, 64, 96, 128, 160, 192, 224, 255];

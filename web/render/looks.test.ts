@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import { defaultVisual, type ClipVisual } from '../model/project';
+import { looks } from '../model/catalogues';
 import {
   colourMatrix,
   colourSteps,
   cssFilter,
   ffmpegColourFilter,
   lookFilters,
-  looks,
   stepMatrix,
   type ColourMatrix,
 } from './looks';

@@ -2,35 +2,15 @@
 // list of filter steps, with three renderings that must agree: the canvas filter text, a 3 x 4
 // colour matrix for web views without canvas filters (WebKitGTK), and FFmpeg filter text.
 import type { ClipVisual } from '../model/project';
-import { graphNumber } from '../export/graph-number';
-
-export interface Look {
-  readonly id: string;
-  readonly name: string;
-  readonly tip: string;
-}
-
-export const looks: readonly Look[] = [
-  { id: 'none', name: 'Original', tip: 'No colour change' },
-  { id: 'vivid', name: 'Vivid', tip: 'Punchier colours and contrast: great for travel and nature' },
-  { id: 'warm', name: 'Warm', tip: 'Golden, sunny feel' },
-  { id: 'golden', name: 'Golden hour', tip: 'Soft evening glow' },
-  { id: 'cool', name: 'Cool', tip: 'Blue, crisp, wintry feel' },
-  { id: 'cinematic', name: 'Cinematic', tip: 'Rich contrast with slightly muted colour, like a film' },
-  { id: 'dramatic', name: 'Dramatic', tip: 'Strong contrast for action and sports' },
-  { id: 'fade', name: 'Soft fade', tip: 'Lifted, pastel look for memories and weddings' },
-  { id: 'vintage', name: 'Vintage', tip: 'Old photo warmth' },
-  { id: 'sepia', name: 'Sepia', tip: 'Brown old-time tone' },
-  { id: 'bw', name: 'Black & white', tip: 'Classic monochrome' },
-  { id: 'noir', name: 'Noir', tip: 'High-contrast black and white' },
-];
+import { knownLook, type LookId } from '../model/catalogues';
+import { graphNumber } from '../model/graph-number';
 
 export type FilterOperation = 'brightness' | 'contrast' | 'saturate' | 'sepia' | 'grayscale' | 'hue-rotate';
 
 /** One step: the operation and its amount (a multiplier or fraction; degrees for hue-rotate). */
 export type FilterStep = readonly [operation: FilterOperation, amount: number];
 
-export const lookFilters: Readonly<Record<string, readonly FilterStep[]>> = {
+export const lookFilters: Readonly<Record<LookId, readonly FilterStep[]>> = {
   none: [],
   vivid: [['saturate', 1.35], ['contrast', 1.1]],
   warm: [['sepia', 0.22], ['saturate', 1.2], ['brightness', 1.03]],
@@ -44,11 +24,6 @@ export const lookFilters: Readonly<Record<string, readonly FilterStep[]>> = {
   bw: [['grayscale', 1]],
   noir: [['grayscale', 1], ['contrast', 1.45], ['brightness', 0.95]],
 };
-
-/** The look id to draw: an id this version does not know (a newer or hand-edited file) is `none`. */
-export function knownLook(id: unknown): string {
-  return typeof id === 'string' && Object.hasOwn(lookFilters, id) ? id : 'none';
-}
 
 export type ColourSettings = Pick<ClipVisual, 'brightness' | 'contrast' | 'saturation' | 'look'>;
 
@@ -155,12 +130,18 @@ export function colourMatrix(visual: ColourSettings): ColourMatrix | null {
   return steps.reduce((running, step) => composeMatrices(stepMatrix(step), running), identityMatrix());
 }
 
+/** What the pixel path needs of a 2D context: a rectangle of pixels read and written back. */
+export interface PixelAccess {
+  getImageData(x: number, y: number, width: number, height: number): { data: Uint8ClampedArray };
+  putImageData(image: { data: Uint8ClampedArray }, x: number, y: number): void;
+}
+
 /**
  * Rewrites the pixels of the rectangle (0, 0, width, height) through the matrix. Fully transparent
  * pixels are skipped; the others are transformed as stored (premultiplied or not).
  */
 export function applyColourMatrix(
-  ctx: CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D,
+  ctx: PixelAccess,
   width: number,
   height: number,
   m: ColourMatrix,

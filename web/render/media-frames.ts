@@ -6,11 +6,12 @@ import { mediaUrl } from '../bridge/paths';
 import type { Picture } from './picture';
 
 export interface LoadOptions {
-  /** Milliseconds before giving up; 15 s by default. */
+  /** Milliseconds before giving up; `mediaWaitMs` by default. */
   timeoutMs?: number;
 }
 
-const defaultTimeoutMs = 15_000;
+/** How long a picture or video may take to load, or a video to show its first frame or finish a seek. */
+export const mediaWaitMs = 20_000;
 
 function waitedTooLong(message: string, ms: number): Error {
   return new Error(`${message}: no answer after ${ms / 1000} s`);
@@ -46,7 +47,7 @@ export function loadPicture(url: string, options: LoadOptions = {}): Promise<HTM
     img.onload = img.onerror = null;
     img.removeAttribute('src');
   };
-  return settleOnce(options.timeoutMs ?? defaultTimeoutMs, 'Could not load picture', release, (succeed, fail) => {
+  return settleOnce(options.timeoutMs ?? mediaWaitMs, 'Could not load picture', release, (succeed, fail) => {
     img.crossOrigin = 'anonymous';
     img.decoding = 'async';
     img.onload = () => {
@@ -144,7 +145,7 @@ export function loadVideoFrame(url: string, time: number, options: LoadOptions =
     video.removeAttribute('src');
     video.load();
   };
-  return settleOnce(options.timeoutMs ?? defaultTimeoutMs, 'Could not load video', release, (succeed, fail) => {
+  return settleOnce(options.timeoutMs ?? mediaWaitMs, 'Could not load video', release, (succeed, fail) => {
     video.muted = true;
     video.crossOrigin = 'anonymous';
     video.preload = 'auto';

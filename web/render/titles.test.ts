@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultTextStyle } from '../model/project';
-import { fontFamilies, rgbaText, titleTemplates, wrapLines } from './titles';
+import { fontFamilies, titleTemplates } from '../model/catalogues';
+import { rgbaText, wrapLines } from './titles';
 
 describe('title catalogues', () => {
   it('has 12 templates with known fonts and 26 font families', () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { drawTransition } from './draw-transition';
 import { canvas, ctxOf, gridPicture, green, red, blue, yellow, type RGB } from './test-pictures';
-import { transitions } from './transitions';
+import { transitions } from '../model/catalogues';
 
 const W = 200;
 const H = 120;
@@ -57,7 +57,7 @@ function clearOfEdges(kind: string, p: number, x: number, y: number): boolean {
   );
 }
 
-describe.each(transitions.map((t) => t.id).concat('no-such-kind'))('%s', (kind) => {
+describe.each([...transitions.map((t): string => t.id), 'no-such-kind'])('%s', (kind) => {
   it.each([0, 0.25, 0.5, 0.75, 1])('at progress %s', (p) => {
     const ctx = ctxOf(canvas(W, H));
     ctx.fillStyle = '#808080';

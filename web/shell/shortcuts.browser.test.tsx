@@ -1,4 +1,5 @@
 import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './app-harness';
+import { previewEngine } from '../preview/engine';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { commit, getState, loadProject, setState, undo } from '../model/store';
@@ -112,6 +113,8 @@ async function closeDialogs() {
 beforeAll(async () => {
   await page.viewport(1480, 920);
   await mountApp();
+  // The keys are under test, not playback: without its clock the playhead stays where a key put it.
+  previewEngine.stop();
 });
 afterAll(() => unmountApp());
 
@@ -131,8 +134,11 @@ test('every shortcut in every focus context: what changes and whether the web vi
       const before = observe();
       const event = new KeyboardEvent('keydown', { ...row.init, bubbles: true, cancelable: true });
       target.dispatchEvent(event);
+      // Stopped again at once, before the preview engine moves the playhead on.
+      const playing = getState().playing;
+      setState({ playing: false });
       await settle(15);
-      seen.push([context, row.keys, changes(before, observe()), event.defaultPrevented]);
+      seen.push([context, row.keys, changes(before, { ...observe(), playing }), event.defaultPrevented]);
       const { change, stops } = expected(row, context);
       want.push([context, row.keys, change, stops]);
     }

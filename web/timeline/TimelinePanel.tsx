@@ -1,12 +1,11 @@
 // The band under the preview: a toolbar, a ruler, the five rows of blocks and the playhead. Zoom,
 // time and selection live in the store; the view follows the playhead only while playing.
 import { useEffect, useRef, type PointerEvent } from 'react';
-import { addTitle, deleteSelection, duplicateSelection, splitAtPlayhead } from '../model/commands';
-import { canRedo, canUndo, editorStore, redo, undo } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { findMedia, formatTime, layoutMain, movieLength } from '../model/timeline';
 import { straightenAll } from '../render/straighten';
 import { seekTo } from '../preview/playhead';
-import { useStore } from '../shell/use-store';
+import { useCommands, useEditorStore, useStore } from '../shell/use-store';
 import { Button, useCompact } from '../ui';
 import { ItemBlock, MainBlock } from './blocks';
 import { buttonZoomStep, clampZoom, contentSeconds, fitZoom, followScroll, narrowLabelWidth, rulerTicks, wheelZoom, wideLabelWidth } from './scale';
@@ -23,17 +22,17 @@ const rows = {
   music: ['♫ Music', 'Background music. Drop a song here or pick one from Templates → Music.'],
 } as const;
 
-const setZoom = (zoom: number) => editorStore.setState({ zoom: clampZoom(zoom) });
+const setZoom = (store: EditorStore, zoom: number) => store.setState({ zoom: clampZoom(zoom) });
 
 function Divider() {
   return <div className="h-5 w-px bg-ink-600" />;
 }
 
 /** Pressing the ruler moves the playhead there, and every move until release scrubs. */
-function scrubRuler(e: PointerEvent<HTMLDivElement>) {
+function scrubRuler(e: PointerEvent<HTMLDivElement>, store: EditorStore) {
   if (e.button !== 0) return;
   const area = e.currentTarget;
-  const seekAt = (x: number) => seekTo((x - area.getBoundingClientRect().left) / editorStore.getState().zoom);
+  const seekAt = (x: number) => seekTo((x - area.getBoundingClientRect().left) / store.getState().zoom, store);
   seekAt(e.clientX);
   const id = e.pointerId;
   const move = (ev: globalThis.PointerEvent) => {
@@ -57,6 +56,8 @@ export function TimelinePanel() {
   const playing = useStore((s) => s.playing);
   const selection = useStore((s) => s.selection);
   const compact = useCompact();
+  const store = useEditorStore();
+  const { addTitle, deleteSelection, duplicateSelection, splitAtPlayhead } = useCommands();
   const scrollRef = useRef<HTMLDivElement>(null);
   const labelWidth = compact ? narrowLabelWidth : wideLabelWidth;
   const length = movieLength(project);
@@ -71,11 +72,11 @@ export function TimelinePanel() {
     const onWheel = (e: WheelEvent) => {
       if (!e.ctrlKey) return;
       e.preventDefault();
-      setZoom(wheelZoom(editorStore.getState().zoom, e.deltaY));
+      setZoom(store, wheelZoom(store.getState().zoom, e.deltaY));
     };
     area.addEventListener('wheel', onWheel, { passive: false });
     return () => area.removeEventListener('wheel', onWheel);
-  }, []);
+  }, [store]);
 
   useEffect(() => {
     const area = scrollRef.current;
@@ -90,10 +91,10 @@ export function TimelinePanel() {
   return (
     <div className="flex h-full flex-col bg-ink-900" data-tour="timeline">
       <div className="flex items-center gap-1.5 border-b border-ink-700 px-2 py-1">
-        <Button kind="ghost" tip="Undo" body="Take back the last change." keys="Ctrl+Z" disabled={!canUndo()} onClick={undo}>
+        <Button kind="ghost" tip="Undo" body="Take back the last change." keys="Ctrl+Z" disabled={!store.canUndo()} onClick={store.undo}>
           ↶
         </Button>
-        <Button kind="ghost" tip="Redo" body="Put back what you just undid." keys="Ctrl+Y" disabled={!canRedo()} onClick={redo}>
+        <Button kind="ghost" tip="Redo" body="Put back what you just undid." keys="Ctrl+Y" disabled={!store.canRedo()} onClick={store.redo}>
           ↷
         </Button>
         <Divider />
@@ -119,7 +120,7 @@ export function TimelinePanel() {
           <Button
             tip="Auto-fix camera footage"
             body="Checks every video: levels crooked shots automatically and gives sideways or vertical recordings a soft blurred background instead of black bars."
-            onClick={() => void straightenAll()}
+            onClick={() => void straightenAll({ store })}
           >
             🪄 Auto-fix footage
           </Button>
@@ -130,18 +131,18 @@ export function TimelinePanel() {
               {project.main.length} clips · {formatTime(length)}
             </span>
           )}
-          <Button kind="ghost" tip="Zoom out" body="See more of the movie at once." keys="Ctrl+scroll" onClick={() => setZoom(zoom / buttonZoomStep)}>
+          <Button kind="ghost" tip="Zoom out" body="See more of the movie at once." keys="Ctrl+scroll" onClick={() => setZoom(store, zoom / buttonZoomStep)}>
             －
           </Button>
           <Button
             kind="ghost"
             tip="Fit whole movie"
             body="Zooms so the entire timeline is visible."
-            onClick={() => setZoom(fitZoom(scrollRef.current?.clientWidth ?? 0, labelWidth, length))}
+            onClick={() => setZoom(store, fitZoom(scrollRef.current?.clientWidth ?? 0, labelWidth, length))}
           >
             Fit
           </Button>
-          <Button kind="ghost" tip="Zoom in" body="See more detail for precise trimming." keys="Ctrl+scroll" onClick={() => setZoom(zoom * buttonZoomStep)}>
+          <Button kind="ghost" tip="Zoom in" body="See more detail for precise trimming." keys="Ctrl+scroll" onClick={() => setZoom(store, zoom * buttonZoomStep)}>
             ＋
           </Button>
         </div>
@@ -151,7 +152,7 @@ export function TimelinePanel() {
         <div className="relative" style={{ width: contentWidth + labelWidth }}>
           <div className="sticky top-0 z-30 flex h-6 border-b border-ink-700 bg-ink-800">
             <div className="sticky left-0 z-10 shrink-0 bg-ink-800" style={{ width: labelWidth }} />
-            <div data-ruler="" className="relative flex-1 cursor-col-resize" onPointerDown={scrubRuler}>
+            <div data-ruler="" className="relative flex-1 cursor-col-resize" onPointerDown={(e) => scrubRuler(e, store)}>
               {rulerTicks(zoom, length).map((t) => (
                 <div key={t} className="pointer-events-none absolute inset-y-0 border-l border-ink-600" style={{ left: t * zoom }}>
                   <span className="ml-1 text-[10px] text-ink-400">{formatTime(t)}</span>

@@ -1,6 +1,7 @@
 import type { PointerEvent, ReactNode } from 'react';
-import { editorStore } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { seekTo } from '../preview/playhead';
+import { useEditorStore } from '../shell/use-store';
 import { Tooltip } from '../ui';
 
 export type TrackKind = 'text' | 'overlay' | 'main' | 'voice' | 'music';
@@ -15,14 +16,15 @@ interface TrackRowProps {
 }
 
 /** A press on the row itself, not on a block, deselects and moves the playhead there. */
-function pressRow(e: PointerEvent<HTMLDivElement>) {
+function pressRow(e: PointerEvent<HTMLDivElement>, store: EditorStore) {
   if (e.button !== 0) return;
   const left = e.currentTarget.getBoundingClientRect().left;
-  editorStore.setState({ selection: null });
-  seekTo((e.clientX - left) / editorStore.getState().zoom);
+  store.setState({ selection: null });
+  seekTo((e.clientX - left) / store.getState().zoom, store);
 }
 
 export function TrackRow({ track, label, tip, height, labelWidth, children }: TrackRowProps) {
+  const store = useEditorStore();
   return (
     <div className="flex border-b border-ink-700" style={{ height }}>
       <Tooltip title={label} body={tip}>
@@ -33,7 +35,7 @@ export function TrackRow({ track, label, tip, height, labelWidth, children }: Tr
           <span className="truncate">{labelWidth < 60 ? label.split(' ')[0] : label}</span>
         </div>
       </Tooltip>
-      <div data-track={track} className="relative flex-1" onPointerDown={pressRow}>
+      <div data-track={track} className="relative flex-1" onPointerDown={(e) => pressRow(e, store)}>
         {children}
       </div>
     </div>

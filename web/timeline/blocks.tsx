@@ -5,10 +5,11 @@ import type { AudioItem, Media, OverlayItem, TextItem } from '../model/project';
 import type { LaidOutClip } from '../model/timeline';
 import { clipLength, formatTime } from '../model/timeline';
 import { mediaUrl } from '../bridge/paths';
-import { transitions } from '../render/transitions';
+import { transitions } from '../model/catalogues';
 import type { ItemKind } from './edits';
 import { moveItem, moveMainClip, trimItem, trimMainClip } from './gestures';
 import { TrimHandle } from './TrimHandle';
+import { useEditorStore } from '../shell/use-store';
 
 interface ItemBlockProps {
   kind: ItemKind;
@@ -22,19 +23,20 @@ interface ItemBlockProps {
 
 export const ItemBlock = memo(function ItemBlock({ kind, item, colour, text, zoom, selected, wave }: ItemBlockProps) {
   const word = kind === 'text' ? 'title' : 'clip';
+  const store = useEditorStore();
   return (
     <div
       data-block={item.id}
       className={`absolute inset-y-1 cursor-grab overflow-hidden rounded text-[11px] text-white ${colour} ${selected ? 'ring-2 ring-white' : 'ring-1 ring-black/40'}`}
       style={{ left: item.start * zoom, width: Math.max(6, item.duration * zoom) }}
-      onPointerDown={moveItem(kind, item.id)}
+      onPointerDown={moveItem(kind, item.id, store)}
     >
       {wave && (
         <img src={mediaUrl(wave)} alt="" draggable={false} className="pointer-events-none absolute inset-0 h-full w-full mix-blend-soft-light" />
       )}
-      <TrimHandle side="l" word={word} onPress={trimItem(kind, item.id, 'l')} />
+      <TrimHandle side="l" word={word} onPress={trimItem(kind, item.id, 'l', store)} />
       <div className="pointer-events-none relative truncate px-2.5 leading-[26px]">{text}</div>
-      <TrimHandle side="r" word={word} onPress={trimItem(kind, item.id, 'r')} />
+      <TrimHandle side="r" word={word} onPress={trimItem(kind, item.id, 'r', store)} />
     </div>
   );
 });
@@ -50,6 +52,7 @@ const badge = 'rounded bg-black/60 px-1 text-[10px] text-white';
 
 export const MainBlock = memo(function MainBlock({ laidOut, media, zoom, selected }: MainBlockProps) {
   const { clip, start, end, trans } = laidOut;
+  const store = useEditorStore();
   const transition = clip.transition && trans > 0 ? transitions.find((t) => t.id === clip.transition?.kind) : undefined;
   return (
     <div
@@ -64,9 +67,9 @@ export const MainBlock = memo(function MainBlock({ laidOut, media, zoom, selecte
         backgroundSize: media?.thumb ? 'auto 100%' : undefined,
         backgroundRepeat: 'repeat-x',
       }}
-      onPointerDown={moveMainClip(clip.id)}
+      onPointerDown={moveMainClip(clip.id, store)}
     >
-      <TrimHandle side="l" word="clip" onPress={trimMainClip(clip.id, 'l')} />
+      <TrimHandle side="l" word="clip" onPress={trimMainClip(clip.id, 'l', store)} />
       <div className="pointer-events-none flex items-center gap-1 truncate bg-black/55 px-2 text-[10px] leading-4 text-white">
         {transition && <span className="rounded bg-second px-1 text-ink-950">⇄ {transition.name}</span>}
         <span className="truncate">{media ? media.name : 'Missing file'}</span>
@@ -78,7 +81,7 @@ export const MainBlock = memo(function MainBlock({ laidOut, media, zoom, selecte
         {clip.visual.look !== 'none' && <span className={badge}>🎨</span>}
         {media?.status === 'processing' && <span className={badge}>preparing…</span>}
       </div>
-      <TrimHandle side="r" word="clip" onPress={trimMainClip(clip.id, 'r')} />
+      <TrimHandle side="r" word="clip" onPress={trimMainClip(clip.id, 'r', store)} />
     </div>
   );
 }, sameMainBlock);

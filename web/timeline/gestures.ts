@@ -5,7 +5,7 @@
 // without a drop.
 import type { PointerEvent as ReactPointerEvent } from 'react';
 import type { Media, Project } from '../model/project';
-import { addMediaToTrack } from '../model/commands';
+import { createCommands } from '../model/commands';
 import { beginLiveEdit } from '../model/live-edit';
 import type { EditorStore, ProjectChange } from '../model/store';
 import { editorStore } from '../model/store';
@@ -206,6 +206,7 @@ export function dragMediaToTimeline(media: Media, press: PointerEvent | ReactPoi
       if (!row) return;
       const time = Math.max(0, (e.clientX - row.getBoundingClientRect().left) / store.getState().zoom);
       const track = row.dataset.track === 'text' ? 'main' : row.dataset.track;
+      const { addMediaToTrack } = createCommands(store);
       if (track === 'main') addMediaToTrack(media, { track: 'main', index: mainIndexAt(store.getState().project.main, time) });
       else if (track === 'overlay' || track === 'voice' || track === 'music') addMediaToTrack(media, { track, time });
     },

@@ -1,6 +1,6 @@
 // Wraps one control so it explains itself: the footer hint at once, the tooltip box after a rest.
 import { cloneElement, type FocusEvent, type PointerEvent, type ReactElement } from 'react';
-import { setState } from '../model/store';
+import { useEditorStore } from '../shell/use-store';
 import { showTooltip, tooltipDelayMs, type TooltipRect } from './tooltip-channel';
 
 export interface TooltipProps {
@@ -37,6 +37,7 @@ function focusIsFromKeyboard(element: Element): boolean {
 
 export function Tooltip({ title, body, keys, children }: TooltipProps) {
   const own = children.props;
+  const { setState } = useEditorStore();
 
   const explain = (element: Element) => {
     setState({ hint: hintText(title, body) });

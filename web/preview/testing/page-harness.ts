@@ -2,9 +2,9 @@
 // playback engine of its own, with its own store and canvas, and the timeline panel rendered over
 // a project of any size, so the benchmark can time them in the program's web view against the
 // real media server; and the preview and timeline panels mounted over the whole window on this
-// bundle's store, beside the bridge's import and preparation (the bridge harness), so a test can
+// bundle's store, beside the import and preparation harness, so a test can
 // drive them with real pointer events.
-import '../../bridge/testing/page-harness';
+import '../../media/testing/page-harness';
 import { createElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';

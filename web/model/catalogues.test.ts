@@ -1,5 +1,5 @@
 import { expect, it } from 'vitest';
-import { knownTransition, transitions } from './transitions';
+import { knownTransition, transitions } from './catalogues';
 
 it('lists fifteen xfade kinds and maps unknown kinds to a cross-fade', () => {
   expect(transitions).toHaveLength(15);

@@ -1,0 +1,268 @@
+// The catalogues a project refers to by id (looks, transitions, fits, motions, title animations,
+// title templates and font families) and the lengths and numbers the editor's parts must agree on.
+// The id lists are the only place each id is written: the record types, the project file's checks
+// and the export's value checks are all derived from them.
+import type { TextItem, TextStyle } from './project';
+
+export interface CatalogueEntry {
+  readonly id: string;
+  readonly name: string;
+  readonly tip: string;
+}
+
+/** True when `value` is one of the ids of `list`. */
+export function isOneOf<T extends string>(list: readonly T[], value: unknown): value is T {
+  return typeof value === 'string' && (list as readonly string[]).includes(value);
+}
+
+const idsOf = <T extends { readonly id: string }>(entries: readonly T[]): readonly T['id'][] => entries.map((e) => e.id);
+
+// ---- looks ----------------------------------------------------------------------------------
+
+export const looks = [
+  { id: 'none', name: 'Original', tip: 'No colour change' },
+  { id: 'vivid', name: 'Vivid', tip: 'Punchier colours and contrast: great for travel and nature' },
+  { id: 'warm', name: 'Warm', tip: 'Golden, sunny feel' },
+  { id: 'golden', name: 'Golden hour', tip: 'Soft evening glow' },
+  { id: 'cool', name: 'Cool', tip: 'Blue, crisp, wintry feel' },
+  { id: 'cinematic', name: 'Cinematic', tip: 'Rich contrast with slightly muted colour, like a film' },
+  { id: 'dramatic', name: 'Dramatic', tip: 'Strong contrast for action and sports' },
+  { id: 'fade', name: 'Soft fade', tip: 'Lifted, pastel look for memories and weddings' },
+  { id: 'vintage', name: 'Vintage', tip: 'Old photo warmth' },
+  { id: 'sepia', name: 'Sepia', tip: 'Brown old-time tone' },
+  { id: 'bw', name: 'Black & white', tip: 'Classic monochrome' },
+  { id: 'noir', name: 'Noir', tip: 'High-contrast black and white' },
+] as const satisfies readonly CatalogueEntry[];
+
+export type LookId = (typeof looks)[number]['id'];
+export const lookIds = idsOf(looks);
+
+/** The look id to draw: an id this version does not know (a newer or hand-edited file) is `none`. */
+export function knownLook(id: unknown): LookId {
+  return isOneOf(lookIds, id) ? id : 'none';
+}
+
+// ---- transitions ----------------------------------------------------------------------------
+
+// Each id is the name of FFmpeg's `xfade` transition of the same kind, so the export passes it to
+// FFmpeg unchanged while the preview draws it itself.
+export const transitions = [
+  { id: 'fade', name: 'Cross-fade', tip: 'One shot melts into the next. Works almost everywhere.' },
+  { id: 'fadeblack', name: 'Dip to black', tip: 'Fade out to black, then in. Good for a change of time or place.' },
+  { id: 'fadewhite', name: 'Dip to white', tip: 'Flash to white between shots: dreamy or memory scenes' },
+  { id: 'slideleft', name: 'Slide left', tip: 'The next shot pushes in from the right' },
+  { id: 'slideright', name: 'Slide right', tip: 'The next shot pushes in from the left' },
+  { id: 'slideup', name: 'Slide up', tip: 'The next shot pushes up from below' },
+  { id: 'slidedown', name: 'Slide down', tip: 'The next shot drops in from above' },
+  { id: 'wipeleft', name: 'Wipe left', tip: 'A clean edge sweeps right to left' },
+  { id: 'wiperight', name: 'Wipe right', tip: 'A clean edge sweeps left to right' },
+  { id: 'wipeup', name: 'Wipe up', tip: 'A clean edge sweeps upwards' },
+  { id: 'wipedown', name: 'Wipe down', tip: 'A clean edge sweeps downwards' },
+  { id: 'circleopen', name: 'Circle open', tip: 'The next shot grows from the centre' },
+  { id: 'circleclose', name: 'Circle close', tip: 'The old shot shrinks into the centre' },
+  { id: 'radial', name: 'Clock wipe', tip: 'A sweep like a clock hand' },
+  { id: 'zoomin', name: 'Zoom through', tip: 'Zoom into the old shot to reveal the new one' },
+] as const satisfies readonly CatalogueEntry[];
+
+export type TransitionKind = (typeof transitions)[number]['id'];
+export const transitionIds = idsOf(transitions);
+
+/** The kind to use: one this version does not know (a newer or hand-edited file) is `fade`. */
+export function knownTransition(kind: unknown): TransitionKind {
+  return isOneOf(transitionIds, kind) ? kind : 'fade';
+}
+
+// ---- framing and motion ---------------------------------------------------------------------
+
+export const fitModes = ['blur', 'fit', 'fill', 'stretch'] as const;
+export type FitMode = (typeof fitModes)[number];
+
+/** The fit to draw: one this version does not know is `blur`. */
+export function knownFit(fit: unknown): FitMode {
+  return isOneOf(fitModes, fit) ? fit : 'blur';
+}
+
+export const motions = ['none', 'zoom-in', 'zoom-out', 'pan-left', 'pan-right', 'pan-up', 'pan-down'] as const;
+export type Motion = (typeof motions)[number];
+
+export function isKnownMotion(motion: unknown): motion is Motion {
+  return isOneOf(motions, motion);
+}
+
+/**
+ * The blurred backdrop of the `blur` fit: a copy shrunk to one eighth, blurred by 2 % of the
+ * frame's width, and darkened to 75 %; the compositor and the export graph draw it alike.
+ */
+export const blurFit = { shrink: 8, radius: 0.02, brightness: 0.75 } as const;
+
+// ---- titles ---------------------------------------------------------------------------------
+
+export const textAnimations = ['none', 'fade', 'slide-up', 'slide-left', 'slide-right'] as const;
+export type TextAnim = (typeof textAnimations)[number];
+
+export interface TitleTemplate {
+  readonly id: string;
+  readonly name: string;
+  readonly tip: string;
+  /** The text a new title starts with. */
+  readonly sample: string;
+  /** Style fields laid over the default style. */
+  readonly style: Readonly<Partial<TextStyle>>;
+  /** Role of the new title; `title` when absent. */
+  readonly role?: TextItem['role'];
+  /** Seconds; `defaultTitleLength` when absent. */
+  readonly duration?: number;
+}
+
+const titleTemplateList = [
+  {
+    id: 'big',
+    name: 'Big title',
+    tip: 'Bold opening title in the middle of the screen',
+    sample: 'My Movie',
+    style: { font: 'Segoe UI', weight: 900, size: 0.13 },
+  },
+  {
+    id: 'elegant',
+    name: 'Elegant',
+    tip: 'Classic serif: weddings, memories, documentaries',
+    sample: 'Our Story',
+    style: { font: 'Georgia', weight: 400, italic: true, size: 0.11 },
+  },
+  {
+    id: 'cinema',
+    name: 'Cinematic',
+    tip: 'Wide-spaced capitals like a film title',
+    sample: 'The Journey',
+    style: { font: 'Bahnschrift', weight: 300, size: 0.075, uppercase: true, spacing: 0.35, shadow: false },
+  },
+  {
+    id: 'impact',
+    name: 'Impact',
+    tip: 'Loud, heavy headline with an outline: sports, gaming, thumbnails',
+    sample: 'Game Day',
+    style: {
+      font: 'Impact',
+      weight: 400,
+      size: 0.15,
+      uppercase: true,
+      outline: '#000000',
+      outlineWidth: 0.07,
+      color: '#ffe14d',
+    },
+  },
+  {
+    id: 'lower',
+    name: 'Lower third',
+    tip: 'Name or place label near the bottom left, like on TV',
+    sample: 'Name · Place',
+    style: {
+      size: 0.05,
+      weight: 600,
+      align: 'left',
+      x: 0.06,
+      y: 0.84,
+      box: '#0b1220',
+      boxOpacity: 0.75,
+      anim: 'slide-right',
+      shadow: false,
+    },
+    role: 'chapter',
+    duration: 5,
+  },
+  {
+    id: 'caption',
+    name: 'Subtitle',
+    tip: 'Caption line at the bottom. Captions are also saved as a subtitle file when you export.',
+    sample: 'What is being said',
+    style: { size: 0.045, weight: 600, y: 0.9, box: '#000000', boxOpacity: 0.6, shadow: false, anim: 'none' },
+    role: 'caption',
+    duration: 3,
+  },
+  {
+    id: 'hand',
+    name: 'Handwritten',
+    tip: 'Friendly handwriting: family, kids, travel diaries',
+    sample: 'Summer 2026',
+    style: { font: 'Segoe Script', weight: 700, size: 0.1 },
+  },
+  {
+    id: 'neon',
+    name: 'Neon',
+    tip: 'Glowing colour for parties and music videos',
+    sample: 'Tonight',
+    style: { font: 'Segoe UI', weight: 800, size: 0.12, color: '#7bf7ff', outline: '#0d6b78', outlineWidth: 0.03 },
+  },
+  {
+    id: 'type',
+    name: 'Typewriter',
+    tip: 'Monospaced notes, dates and locations',
+    sample: 'Toronto, 9:41 am',
+    style: { font: 'Consolas', weight: 400, size: 0.055, align: 'left', x: 0.07, y: 0.12, anim: 'fade' },
+  },
+  {
+    id: 'minimal',
+    name: 'Minimal',
+    tip: 'Small, quiet and modern',
+    sample: 'chapter one',
+    style: { font: 'Segoe UI', weight: 300, size: 0.06, spacing: 0.12, shadow: false },
+  },
+  {
+    id: 'boxed',
+    name: 'Boxed headline',
+    tip: 'White text on a solid colour bar',
+    sample: 'Top 5 Tips',
+    style: { weight: 800, size: 0.09, box: '#e11d48', boxOpacity: 1, shadow: false, anim: 'slide-up' },
+  },
+  {
+    id: 'credits',
+    name: 'End credits',
+    tip: 'Closing line for the end of the movie',
+    sample: 'Thanks for watching',
+    style: { font: 'Georgia', weight: 400, size: 0.075, anim: 'fade' },
+    duration: 5,
+  },
+] as const satisfies readonly TitleTemplate[];
+
+export const titleTemplates: readonly TitleTemplate[] = titleTemplateList;
+export type TitleTemplateId = (typeof titleTemplateList)[number]['id'];
+export const titleTemplateIds = idsOf(titleTemplateList);
+
+/** The families the title panel offers; the page maps each to an installed open font. */
+export const fontFamilies = [
+  'Segoe UI',
+  'Arial',
+  'Arial Black',
+  'Bahnschrift',
+  'Calibri',
+  'Cambria',
+  'Candara',
+  'Century Gothic',
+  'Comic Sans MS',
+  'Consolas',
+  'Constantia',
+  'Corbel',
+  'Courier New',
+  'Franklin Gothic Medium',
+  'Gabriola',
+  'Georgia',
+  'Impact',
+  'Ink Free',
+  'Lucida Console',
+  'Palatino Linotype',
+  'Segoe Print',
+  'Segoe Script',
+  'Tahoma',
+  'Times New Roman',
+  'Trebuchet MS',
+  'Verdana',
+] as const;
+
+// ---- lengths --------------------------------------------------------------------------------
+
+/** Seconds a photo lasts on the main track when added. */
+export const defaultPhotoLength = 4;
+/** Seconds a new title lasts. */
+export const defaultTitleLength = 4;
+/** Seconds a new picture-in-picture item takes to fade in, and again to fade out. */
+export const defaultOverlayFade = 0.3;
