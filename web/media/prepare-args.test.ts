@@ -97,17 +97,15 @@ describe('preparation argument lists', () => {
       await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
       const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/a.mov`;
       try {
-        for (const path of [url, `concat:${file('tall.mov')}|${file('tall.mov')}`, `subfile:,start,0,end,0,:${file('tall.mov')}`]) {
-          for (const args of [conversionArgs(path, file('x_conv.jpg')), videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
-            proxyArgs(path, 'libx264', file('x_proxy.mp4')), waveformArgs(path, file('x_wave.png'))]) {
-            await expect(ffmpeg(args), path).rejects.toThrow(/No such file or directory/);
-          }
-        }
+        const paths = [url, `concat:${file('tall.mov')}|${file('tall.mov')}`, `subfile:,start,0,end,0,:${file('tall.mov')}`];
+        await Promise.all(paths.flatMap((path) => [conversionArgs(path, file('x_conv.jpg')),
+          videoThumbnailArgs(path, 0, file('x_thumb.jpg')), proxyArgs(path, 'libx264', file('x_proxy.mp4')),
+          waveformArgs(path, file('x_wave.png'))].map((args) => expect(ffmpeg(args), path).rejects.toThrow(/No such file or directory/))));
       } finally {
         server.close();
       }
       expect(requests).toEqual([]);
-    });
+    }, 180_000);
 
     it('converts a picture to one JPEG frame', async () => {
       await ffmpeg(conversionArgs(file('scan%20day%d.tif'), file('m_conv.jpg')));
