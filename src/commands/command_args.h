@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 
 std::expected<std::string, std::string> take_string(const shell::Json& args, std::string_view command, std::string_view key);
+
+std::expected<bool, std::string> take_bool(const shell::Json& args, std::string_view command, std::string_view key);
 
 std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,
                                                                        std::string_view key);

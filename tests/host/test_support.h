@@ -15,7 +15,7 @@
 #include "commands/command_dispatcher.h"
 #include "commands/jobs.h"
 #include "commands/task_pool.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace host_test {
 
