@@ -1,5 +1,7 @@
 #include "app/big_stack_thread.h"
 
+#include "platform/os_error.h"
+
 #include <pthread.h>
 
 #include <cstring>
@@ -28,7 +30,7 @@ void* run(void* data) {
   return nullptr;
 }
 
-std::string os_error(int code) { return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"; }
+std::string os_error(int code) { return platform::os_error_text(code); }
 
 }  // namespace
 

@@ -4,13 +4,7 @@ namespace tesselon {
 namespace {
 
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason) {
-  std::string text = "invalid args `";
-  text += key;
-  text += "` for command `";
-  text += command;
-  text += "`: ";
-  text += reason;
-  return text;
+  return shell::invalid_args_text(key, command, reason);
 }
 
 // The JSON reader's own description, without its "[json.exception.type_error.302] " tag.
@@ -64,6 +58,10 @@ std::expected<std::vector<std::string>, std::string> take_argument_list(const sh
 
 std::expected<std::string, std::string> take_string(const shell::Json& args, std::string_view command, std::string_view key) {
   return take<std::string>(args, command, key);
+}
+
+std::expected<bool, std::string> take_bool(const shell::Json& args, std::string_view command, std::string_view key) {
+  return take<bool>(args, command, key);
 }
 
 std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 
@@ -20,6 +20,8 @@ std::expected<std::string, std::string> take_path(const shell::Json& args, std::
 // A list of strings, each of which the system takes whole (see take_path).
 std::expected<std::vector<std::string>, std::string> take_argument_list(const shell::Json& args, std::string_view command,
                                                                          std::string_view key);
+
+std::expected<bool, std::string> take_bool(const shell::Json& args, std::string_view command, std::string_view key);
 
 std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,
                                                                        std::string_view key);

@@ -47,6 +47,13 @@ constexpr Command commands[] = {
        TAKE(id, take_string, "cancel_job", "id");
        return cancel_job(*id, host.jobs);
      }},
+    {"finish_export", Runs::at_once,
+     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+       TAKE(part, take_string, "finish_export", "part");
+       TAKE(out, take_string, "finish_export", "out");
+       TAKE(keep, take_bool, "finish_export", "keep");
+       return finish_export(*part, *out, *keep);
+     }},
     {"probe", Runs::task,
      [](const HostContext& host, const shell::Json& args) -> shell::Answer {
        TAKE(path, take_path, "probe", "path");

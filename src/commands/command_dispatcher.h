@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/folders.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 

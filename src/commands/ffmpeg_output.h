@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/unique_fd.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The ten host commands, each a plain function of its arguments (one file each). Every command
+// The host commands, each a plain function of its arguments (one file each). Every command
 // answers a JSON value or the error text the page's promise is rejected with.
 
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tesselon {
 
@@ -22,6 +22,9 @@ shell::Answer read_text(const std::string& path);
 shell::Answer write_text(const std::string& path, const std::string& text);
 shell::Answer write_base64(const std::string& path, const std::string& data);
 shell::Answer cancel_job(const std::string& id, Jobs& jobs);
+// Ends an export written to a temporary file beside its output: renames it over the output when
+// `keep`, else removes it. Refuses any file that is not that output's temporary file.
+shell::Answer finish_export(const std::string& part, const std::string& out, bool keep);
 
 // Commands that wait for child programs; they run as tasks.
 struct ToolPlaces {

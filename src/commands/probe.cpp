@@ -16,8 +16,13 @@ shell::Answer probe(const std::string& path, const std::filesystem::path& progra
   if (platform::is_special_file(path)) return std::unexpected(file_error_text(path, {.kind = platform::FileError::Kind::not_regular}));
   // The "file:" protocol prefix keeps any path a plain file: one starting with "-" is no option,
   // one looking like "http:..." or "concat:..." opens no other protocol.
+  //
+  // The first decoded frame is reported too: a photo's EXIF orientation reaches ffprobe 5.1 only as
+  // that frame's display matrix. "-pattern_type none" keeps the picture reader from taking a name
+  // such as "beach%20day.jpg" for a frame-number pattern; other readers ignore it.
   const std::vector<std::string> argv{find_tool("ffprobe", program_folder),
                                       "-v", "error", "-print_format", "json", "-show_format", "-show_streams",
+                                      "-show_frames", "-read_intervals", "%+#1", "-pattern_type", "none",
                                       "file:" + path};
   auto run = platform::run_captured(argv, time_limit);
   if (!run) return std::unexpected(run.error());

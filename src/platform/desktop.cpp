@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/glib_handles.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -13,15 +14,10 @@ namespace {
 // Long enough for a file manager that has to start first; after that, it has likely answered.
 constexpr int file_manager_timeout_ms = 10000;
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-struct GFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
+using glib::GErrorFree;
+using glib::GFree;
+using glib::GObjectUnref;
+
 struct GVariantUnref {
   void operator()(GVariant* variant) const { g_variant_unref(variant); }
 };

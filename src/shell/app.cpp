@@ -7,14 +7,16 @@
 #include "shell/automation.h"
 #include "shell/bridge_script.h"
 #include "shell/core_plugins.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 #include "shell/media_server.h"
 #include "shell/navigation.h"
 #include "shell/router.h"
 #include "shell/web_window.h"
-#include "shell/z85.h"
+#include "shell/startup_secrets.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 // Web storage and caches of the page live under the program's own per-user folders.

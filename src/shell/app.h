@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/app_config.h"
-#include "shell/command.h"
+#include "commands/command.h"
 #include "shell/event_hub.h"
 #include "shell/plugin.h"
 

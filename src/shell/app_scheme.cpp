@@ -6,10 +6,12 @@
 #include <string>
 
 #include "shell/assets.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 #include "shell/navigation.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 void finish(WebKitURISchemeRequest* request, guint status, std::string body, std::string_view type) {

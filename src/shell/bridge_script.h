@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace shell {
 

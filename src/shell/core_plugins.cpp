@@ -3,9 +3,7 @@
 namespace shell {
 namespace {
 
-std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
-}
+const auto invalid_args = invalid_args_text;
 
 // The {event, <id key>} pair of listen and unlisten.
 std::expected<std::pair<std::string, std::uint64_t>, std::string> event_and_id(const Json& args,

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace shell {
 

@@ -7,9 +7,11 @@
 
 #include "shell/dialog_options.h"
 #include "shell/dialog_script.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 constexpr const char* kPageScript = R"js((() => {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace shell {
 

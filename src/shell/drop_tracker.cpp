@@ -2,9 +2,11 @@
 
 #include <glib.h>
 
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 Json position(DropPoint at) { return Json{{"x", at.x}, {"y", at.y}}; }

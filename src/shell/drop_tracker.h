@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/command.h"
+#include "commands/command.h"
 #include "shell/event_registry.h"
 
 namespace shell {

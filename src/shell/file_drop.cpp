@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 
 #include "shell/drop_tracker.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 struct DropSite {

@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace shell {
 

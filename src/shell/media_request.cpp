@@ -1,7 +1,7 @@
 #include "shell/media_request.h"
 
 #include "shell/acl.h"
-#include "shell/z85.h"
+#include "shell/startup_secrets.h"
 
 namespace shell {
 namespace {

@@ -17,30 +17,19 @@
 
 #include "shell/assets.h"
 #include "shell/byte_range.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
+#include "platform/unique_fd.h"
 #include "shell/media_request.h"
-#include "shell/z85.h"
+#include "shell/startup_secrets.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-class UniqueFd {
-public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  UniqueFd& operator=(UniqueFd&&) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
+using platform::UniqueFd;
 
 // One GET body being written: the file, where the next chunk starts, and how much is left.
 struct BodyStream {

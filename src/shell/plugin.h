@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/app_config.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 typedef struct _GtkWindow GtkWindow;
 

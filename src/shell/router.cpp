@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "shell/acl.h"
-#include "shell/z85.h"
+#include "shell/startup_secrets.h"
 
 namespace shell {
 namespace {

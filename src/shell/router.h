@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/app_config.h"
-#include "shell/command.h"
+#include "commands/command.h"
 #include "shell/plugin.h"
 
 namespace shell {

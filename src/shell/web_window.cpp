@@ -6,11 +6,13 @@
 
 #include "shell/bridge_script.h"
 #include "shell/file_drop.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 #include "shell/navigation.h"
 #include "shell/webkit_reply.h"
 
 namespace shell {
+
+using namespace glib;
 namespace {
 
 GObjectPtr<WebKitSettings> make_settings(bool automation) {

@@ -1,9 +1,11 @@
 #include "shell/webkit_reply.h"
 
 #include "shell/bridge_script.h"
-#include "shell/glib_handles.h"
+#include "platform/glib_handles.h"
 
 namespace shell {
+
+using namespace glib;
 
 WebKitReplySink::WebKitReplySink(WebKitScriptMessageReply* reply, JSCContext* context)
     : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}

@@ -319,13 +319,21 @@ describe('one running program', () => {
     assert.equal(await app.exec('return typeof window.__TESSELON__.invoke;'), 'function');
   });
 
-  test('Ctrl with plus, minus or the wheel does not zoom the page', async () => {
-    const before = await app.exec('return [devicePixelRatio, visualViewport.scale, document.documentElement.clientWidth];');
+  const pageScale = 'return [devicePixelRatio, visualViewport.scale, document.documentElement.clientWidth];';
+
+  test('Ctrl with plus or minus does not zoom the page', async () => {
+    const before = await app.exec(pageScale);
     const keys = (key) => [{ type: 'keyDown', value: '\uE009' }, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, { type: 'keyUp', value: '\uE009' }];
     await app.wd('POST', `/session/${app.session()}/actions`, {
       actions: [{ type: 'key', id: 'keyboard', actions: [...keys('+'), ...keys('='), ...keys('+'), ...keys('-'), ...keys('=')] }],
     });
     await app.wd('DELETE', `/session/${app.session()}/actions`);
+    await sleep(300);
+    assert.deepEqual(await app.exec(pageScale), before);
+  });
+
+  test('Ctrl with the wheel does not zoom the page', async (t) => {
+    const before = await app.exec(pageScale);
     try {
       await app.wd('POST', `/session/${app.session()}/actions`, {
         actions: [
@@ -334,11 +342,13 @@ describe('one running program', () => {
         ],
       });
     } catch (error) {
-      // wheel input is optional for WebDriver servers; the keys above are the main check
+      // Wheel input is optional for WebDriver servers: without it nothing here was tested.
       if (!/wheel|invalid argument|unsupported/i.test(error.message)) throw error;
+      t.skip(`this WebDriver server has no wheel input (${error.message.split('\n')[0]})`);
+      return;
     }
     await sleep(300);
-    assert.deepEqual(await app.exec('return [devicePixelRatio, visualViewport.scale, document.documentElement.clientWidth];'), before);
+    assert.deepEqual(await app.exec(pageScale), before);
   });
 });
 

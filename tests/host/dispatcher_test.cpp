@@ -95,7 +95,7 @@ TEST(Dispatcher, AgreesWithTheInterfacesCommandList) {
       ++keys_checked;
     }
   }
-  EXPECT_EQ(keys_checked, 12u);  // id, args; id; path; path; path, text; path, data; path; path; url
+  EXPECT_EQ(keys_checked, 15u);  // id, args; id; part, out, keep; path; path; path, text; path, data; path; path; url
 }
 
 }  // namespace

@@ -332,3 +332,49 @@ TEST(WriteText, AFailedWriteLeavesNoNewFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
+  host_test::TempFolder temp;
+  host_test::Host host;
+  const std::string out = temp / "My movie.mp4";
+  const std::string part = temp / "My movie.part-lq3x9_0.mp4";
+
+  // A failed or cancelled job: the earlier export stays byte for byte, the temporary file goes.
+  host_test::write_file(out, "good earlier export");
+  host_test::write_file(part, "half a movie");
+  ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", false}}).has_value());
+  EXPECT_FALSE(std::filesystem::exists(part));
+  EXPECT_EQ(host_test::file_bytes(out), "good earlier export");
+  // Removing a temporary file that FFmpeg never made is no failure.
+  EXPECT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", false}}).has_value());
+
+  // A finished job: the new file takes the output's name.
+  host_test::write_file(part, "new movie");
+  ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", true}}).has_value());
+  EXPECT_EQ(host_test::file_bytes(out), "new movie");
+  EXPECT_FALSE(std::filesystem::exists(part));
+
+  // Anything but the output's own temporary file is refused and left alone.
+  host_test::write_file(temp.path() / "notes.txt", "mine");
+  std::filesystem::create_directories(temp.path() / "other");
+  const std::pair<std::string, std::string> refused[] = {
+      {temp / "notes.txt", out},
+      {temp / "My movie.mp4", out},
+      {temp / "Other.part-x.mp4", out},
+      {temp / "My movie.part-x.mov", out},
+      {temp / "My movie.part-../x.mp4", out},
+      {temp / "other/My movie.part-x.mp4", out},
+      {temp / "My movie.part-x.mp4", temp / "notes.txt"},
+  };
+  for (const auto& [candidate, target] : refused) {
+    const shell::Answer answer = host.call("finish_export", {{"part", candidate}, {"out", target}, {"keep", false}});
+    ASSERT_FALSE(answer.has_value()) << candidate;
+    EXPECT_EQ(answer.error(), "Not an export's temporary file: " + candidate);
+  }
+  EXPECT_EQ(host_test::file_bytes(temp.path() / "notes.txt"), "mine");
+  EXPECT_EQ(host_test::file_bytes(out), "new movie");
+}
+
+}  // namespace

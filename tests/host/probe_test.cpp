@@ -55,6 +55,29 @@ TEST(Probe, PathsThatLookLikeOptionsOrProtocolsAreFiles) {
   }
 }
 
+TEST(Probe, PicturesNamedLikePatternsAndTheirOrientation) {
+  TempFolder temp;
+  const std::string picture = temp / "beach%20day.jpg";
+  const std::vector<std::string> argv{"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=40x30",
+                                      "-frames:v", "1", "-update", "1", picture};
+  auto made = platform::run_captured(argv);
+  ASSERT_TRUE(made && made->status.success());
+  // EXIF orientation 6 (turn a quarter right to show it), spliced in after the JPEG's start marker.
+  std::string data = host_test::file_bytes(picture);
+  const std::string tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x06\0\0\0\0\0\0\0", 26);
+  const std::string body = std::string("Exif\0\0", 6) + tiff;
+  const std::string marker{'\xff', '\xe1', '\0', static_cast<char>(body.size() + 2)};
+  data.insert(2, marker + body);
+  host_test::write_file(picture, data);
+
+  Host host;
+  const shell::Answer answer = host.call("probe", {{"path", picture}});
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  const Json report = Json::parse(answer->get<std::string>());
+  EXPECT_EQ(report["streams"][0]["width"], 40);
+  EXPECT_EQ(report["frames"][0]["side_data_list"][0]["rotation"], -90);
+}
+
 TEST(Probe, Failures) {
   TempFolder temp;
   Host host;

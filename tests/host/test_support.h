@@ -16,7 +16,7 @@
 #include "commands/jobs.h"
 #include "commands/path_lanes.h"
 #include "commands/task_pool.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace host_test {
 

@@ -47,6 +47,9 @@ TEST(ToolsInfo, RealFfmpeg) {
   const shell::Answer answer = host.call("tools_info");
   ASSERT_TRUE(answer.has_value()) << answer.error();
   const Json& info = *answer;
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : info.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"ffmpeg", "version", "encoders", "cache", "videos", "platform"}));
   EXPECT_EQ(info["ffmpeg"], "ffmpeg");  // left to the PATH search
   EXPECT_TRUE(info["version"].get<std::string>().starts_with("ffmpeg version ")) << info["version"];
   EXPECT_EQ(info["version"].get<std::string>().find('\n'), std::string::npos);

@@ -11,7 +11,7 @@
 #include "shell/event_hub.h"
 #include "shell/reply.h"
 #include "shell/router.h"
-#include "shell/z85.h"
+#include "shell/startup_secrets.h"
 
 namespace {
 

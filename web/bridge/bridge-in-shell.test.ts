@@ -43,7 +43,7 @@ describe('inside the shell', () => {
     expect(await appVersion()).toBe('0.3.0');
   });
 
-  it('asks for tools_info until an answer arrives, then never again', async () => {
+  it('asks for tools_info until an answer arrives, then never again; callers meanwhile share one request', async () => {
     let fail = true;
     const pending: ((value: unknown) => void)[] = [];
     shell.handle('tools_info', () => {
@@ -54,13 +54,10 @@ describe('inside the shell', () => {
     fail = false;
     const first = toolsInfo();
     const second = toolsInfo();
-    await vi.waitFor(() => expect(pending).toHaveLength(2));
+    await vi.waitFor(() => expect(pending).toHaveLength(1));
     pending[0]({ ...info, version: 'first' });
-    pending[1]({ ...info, version: 'second' });
-    expect((await first).version).toBe('first');
-    expect((await second).version).toBe('second');
-    expect((await toolsInfo()).version).toBe('second');
-    expect(shell.callsOf('tools_info')).toHaveLength(3);
+    expect([(await first).version, (await second).version, (await toolsInfo()).version]).toEqual(['first', 'first', 'first']);
+    expect(shell.callsOf('tools_info')).toHaveLength(2);
   });
 
   it('numbers jobs, keeps their progress apart and always ends the subscription', async () => {

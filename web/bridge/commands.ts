@@ -15,15 +15,19 @@ export const toolsInfoFallback: ToolsInfo = Object.freeze({
   videos: '',
 });
 
-let toolsInfoCache: ToolsInfo | undefined;
+let toolsInfoRequest: Promise<ToolsInfo> | undefined;
 
-/** The host's tools survey, asked once per page life. A failed request is not kept, so the
- * next call asks again; calls overlapping the first request each ask, and the last answer stays. */
-export async function toolsInfo(): Promise<ToolsInfo> {
-  if (toolsInfoCache) return toolsInfoCache;
-  const answer = inShell ? await invokeShell('tools_info', {}) : toolsInfoFallback;
-  toolsInfoCache = answer;
-  return answer;
+/** The host's tools survey, asked once per page life: callers while it runs share the one request
+ * (a survey tests 21 encoders). A failed request is not kept, so the next call asks again. */
+export function toolsInfo(): Promise<ToolsInfo> {
+  if (!toolsInfoRequest) {
+    const request = inShell ? invokeShell('tools_info', {}) : Promise.resolve(toolsInfoFallback);
+    toolsInfoRequest = request;
+    request.catch(() => {
+      if (toolsInfoRequest === request) toolsInfoRequest = undefined;
+    });
+  }
+  return toolsInfoRequest;
 }
 
 /** A document address handed out by the Android system. */
@@ -81,6 +85,12 @@ export function appVersion(): Promise<string> {
 /** Stops a running FFmpeg job; its `runFfmpeg` then rejects with "Cancelled". Shell only. */
 export function cancelJob(id: string): Promise<boolean> {
   return invokeShell('cancel_job', { id });
+}
+
+/** Ends an export written to its temporary file: renames it over the output when `keep`, else
+ * removes it (exportPartPath names that file). Shell only. */
+export async function finishExport(part: string, out: string, keep: boolean): Promise<void> {
+  await invokeShell('finish_export', { part, out, keep });
 }
 
 /** Phone and tablet builds only. */

@@ -58,6 +58,7 @@ export interface ShellCommands {
   tools_info: { args: Record<string, never>; result: ToolsInfo };
   run_ffmpeg: { args: { id: string; args: string[] }; result: null };
   cancel_job: { args: { id: string }; result: boolean };
+  finish_export: { args: { part: string; out: string; keep: boolean }; result: null };
   probe: { args: { path: string }; result: string };
   read_text: { args: { path: string }; result: string };
   write_text: { args: { path: string; text: string }; result: null };
@@ -73,11 +74,12 @@ export interface ShellCommands {
 
 export type ShellCommand = keyof ShellCommands;
 
-/** The ten host commands, in the host's table order: a host test compares its dispatcher with this. */
+/** The host commands, in the host's table order: a host test compares its dispatcher with this. */
 export const hostCommandNames = [
   'tools_info',
   'run_ffmpeg',
   'cancel_job',
+  'finish_export',
   'probe',
   'read_text',
   'write_text',

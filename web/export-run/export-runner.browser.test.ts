@@ -20,6 +20,8 @@ type Run = { id: string; args: string[] };
 type RunScript = (run: Run) => Promise<unknown>;
 
 let files: Map<string, string>;
+/** What FFmpeg and finish_export leave in the export folder. */
+let movies: Map<string, string>;
 let runs: Run[];
 let timeline: string[];
 let scripts: RunScript[];
@@ -42,6 +44,7 @@ const finishes =
 
 beforeEach(() => {
   files = new Map();
+  movies = new Map();
   runs = [];
   timeline = [];
   scripts = [];
@@ -54,6 +57,8 @@ beforeEach(() => {
   shell.handle('run_ffmpeg', async (args) => {
     const run = args as Run;
     runs.push(run);
+    // FFmpeg creates its output at once and writes into it as it goes.
+    movies.set(run.args[run.args.length - 1], `movie of ${run.id}`);
     timeline.push(`start ${run.id}`);
     const script = scripts.shift() ?? finishes(10);
     const cancelled = new Promise((_, reject) => (pendingCancel = reject));
@@ -68,6 +73,11 @@ beforeEach(() => {
     if (!pendingCancel) return false;
     pendingCancel(new Error('Cancelled'));
     return true;
+  });
+  shell.handle('finish_export', ({ part, out, keep }) => {
+    if (keep) movies.set(String(out), movies.get(String(part))!);
+    movies.delete(String(part));
+    return null;
   });
   onToasts((list) => (toasts = [...list]));
 });
@@ -118,7 +128,9 @@ describe('runExports', () => {
       expect(files.get(graphPath)).toContain('[aout]');
       expect(args).toContain(graphPath);
     }
-    expect(mp4.args[mp4.args.length - 1]).toBe('/out/Trip - YouTube.mp4');
+    // FFmpeg writes beside the output; the file takes the output's name once FFmpeg has ended well.
+    expect(mp4.args[mp4.args.length - 1]).toBe(`/out/Trip - YouTube.part-${mp4.id.slice('export_'.length)}.mp4`);
+    expect([...movies]).toEqual([['/out/Trip - YouTube.mp4', `movie of ${mp4.id}`], ['/out/Trip - MP3.mp3', `movie of ${mp3.id}`]]);
 
     // Title pictures for the MP4 only, at the output size; they are the graph's inputs.
     const stamp = mp4.id.slice('export_'.length);
@@ -161,6 +173,27 @@ describe('runExports', () => {
     expect(last[1]).toMatchObject({ state: 'done', progress: 1 });
     expect(runs).toHaveLength(2);
     expect(files.has('/out/Trip - description.txt')).toBe(true);
+  });
+
+  it('leaves an earlier file of the output\'s name as it was when a job fails or is cancelled', async () => {
+    movies.set('/out/a.mp4', 'good earlier export a');
+    movies.set('/out/b.mp4', 'good earlier export b');
+    scripts = [
+      async () => {
+        throw new Error('Conversion failed!');
+      },
+      async ({ id }) => {
+        progress(id, 3);
+        await tick();
+        cancelExport();
+        return new Promise(() => {});
+      },
+    ];
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4'), job('yt-1080', '/out/b.mp4')], false);
+    expect(last.map((j) => j.state)).toEqual(['failed', 'cancelled']);
+    // Each job's temporary file is removed again; the earlier files stay as they were.
+    expect(shell.callsOf('finish_export').map((c) => c.keep)).toEqual([false, false]);
+    expect([...movies]).toEqual([['/out/a.mp4', 'good earlier export a'], ['/out/b.mp4', 'good earlier export b']]);
   });
 
   it('fails a job whose graph cannot be built, with the builder message', async () => {
@@ -245,7 +278,8 @@ describe('runExports', () => {
     const { last } = await run(project, [job('yt-1080', '/out/holiday.mp4'), job('yt-1080', '/out/new.mp4')], false);
     expect(last[0].state).toBe('failed');
     expect(last[0].error).toContain('holiday.mp4');
-    expect(runs.map((r) => r.args[r.args.length - 1])).toEqual(['/out/new.mp4']);
+    expect(runs).toHaveLength(1);
+    expect([...movies.keys()]).toEqual(['/out/new.mp4']);
     // The refused job drew no titles and wrote no graph.
     expect([...files.keys()].filter((p) => /^\/work\/(text|graph)_[0-9a-z]+_0[_.]/.test(p))).toEqual([]);
   });

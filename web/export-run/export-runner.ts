@@ -10,6 +10,7 @@ import { isAudioOnlyCodec } from '../export/codecs';
 import {
   cancelledMessage,
   errorMessage,
+  exportPartPath,
   lastErrorLines,
   outputClashMessage,
   patchJob,
@@ -21,7 +22,7 @@ import { buildExportGraph } from '../export/export-graph';
 import { outputSize } from '../export/output';
 import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { renderTextPng } from '../render/draw-text';
-import { cancelJob, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { cancelJob, finishExport, toolsInfo, writeBase64, writeText } from '../bridge/commands';
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from '../bridge/ffmpeg';
@@ -88,11 +89,14 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
     }
   }
   const graphPath = joinPath(info.cache, `graph_${stamp}.txt`);
+  // FFmpeg writes beside the output and the file takes the output's name only when it has ended
+  // well: a failed or cancelled export leaves an earlier file of that name as it was.
+  const part = exportPartPath(job.file, stamp);
   const graph = buildExportGraph({
     project,
     settings,
     encoders: info.encoders,
-    out: job.file,
+    out: part,
     graphPath,
     textPngs,
     ffmpegVersion: info.version,
@@ -105,18 +109,25 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
   // A cancel that came while the titles were drawn has had no FFmpeg job to stop.
   if (cancel.requested) throw new Error(cancelledMessage);
   let cancelResent = false;
-  await runFfmpeg(
-    graph.args,
-    (secs, speed) => {
-      // A cancel that reached the host before it had registered the job found nothing to stop.
-      if (cancel.requested && !cancelResent) {
-        cancelResent = true;
-        void cancelJob(jobId).catch(() => undefined);
-      }
-      change({ progress: progressFraction(secs, graph.duration), speed });
-    },
-    jobId,
-  );
+  try {
+    await runFfmpeg(
+      graph.args,
+      (secs, speed) => {
+        // A cancel that reached the host before it had registered the job found nothing to stop.
+        if (cancel.requested && !cancelResent) {
+          cancelResent = true;
+          void cancelJob(jobId).catch(() => undefined);
+        }
+        change({ progress: progressFraction(secs, graph.duration), speed });
+      },
+      jobId,
+    );
+  } catch (error) {
+    // The job's own error is what the user needs to see, not a failure to tidy up after it.
+    await finishExport(part, job.file, false).catch(() => undefined);
+    throw error;
+  }
+  await finishExport(part, job.file, true);
 }
 
 async function runOnDevice({ project, info, job, photos, cancel, change }: JobContext): Promise<void> {

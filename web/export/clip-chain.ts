@@ -5,6 +5,7 @@ import { blurFit, type Motion } from '../model/catalogues';
 import { motionAmount, straightenScale } from '../render/framing';
 import { ffmpegColourFilter } from '../render/looks';
 import { ffColour } from './ff-colour';
+import { keepsTransparency } from './literal-picture';
 import { graphNumber } from '../model/graph-number';
 import { evenSize } from './output';
 
@@ -114,8 +115,24 @@ function zoompan(r: ClipChainRequest): string | null {
   return `zoompan=z='${fill(terms.z)}':x='${fill(terms.x)}':y='${fill(terms.y)}':d=1:s=${r.width}x${r.height}:fps=${n(r.fps)}`;
 }
 
+/**
+ * A picture that may hold transparency, laid over the background colour first: the preview draws
+ * it on that colour, and the fit chains would otherwise turn its clear parts black.
+ */
+function flattenedPicture(r: ClipChainRequest): { chain: string; input: string } | null {
+  if (r.media.kind !== 'image' || !keepsTransparency(r.media.work || r.media.path)) return null;
+  const P = r.prefix;
+  return {
+    chain: `[${r.input}]format=rgba,split=2[${P}a0][${P}a1];` +
+      `[${P}a0]drawbox=x=0:y=0:w=iw:h=ih:color=${ffColour(r.background)}:t=fill[${P}a2];[${P}a2][${P}a1]overlay[${P}a3]`,
+    input: `${P}a3`,
+  };
+}
+
 /** The clip's chains joined by ";": the fit chains, then the motion and the tail that fixes length and format. */
 export function clipVideoChain(r: ClipChainRequest): string {
+  const flat = flattenedPicture(r);
+  const from = flat ? { ...r, input: flat.input } : r;
   const len = n(r.length);
   const tail = [
     zoompan(r),
@@ -128,5 +145,6 @@ export function clipVideoChain(r: ClipChainRequest): string {
     'scale=out_range=tv:out_color_matrix=bt709',
     'format=yuv420p',
   ].filter((f) => f !== null);
-  return [...fitChains(r, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`].join(';');
+  const chains = [...fitChains(from, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`];
+  return (flat ? [flat.chain, ...chains] : chains).join(';');
 }

@@ -5,7 +5,7 @@ import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { readProjectFile } from '../model/project-file';
 import { looks, transitions } from '../model/catalogues';
-import { ffmpeg, ffprobe, makeFixture, meanVolume, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
 import { clip, media, movie, request, settings, title } from './test-projects';
@@ -19,7 +19,9 @@ const square = media('square', 'image', { width: 400, height: 400 });
 const camera = media('camera', 'video', { width: 320, height: 240, duration: 3 });
 const song = media('song', 'audio', { duration: 8 });
 const speech = media('speech', 'audio', { duration: 2 });
-const all = () => [photo, portrait, square, camera, song, speech].map((m) => ({ ...m, path: at(m.id), work: undefined }));
+// A name FFmpeg's picture reader would take for a frame-number pattern.
+const beach = media('beach%20day.png', 'image', { width: 320, height: 200 });
+const all = () => [photo, portrait, square, camera, song, speech, beach].map((m) => ({ ...m, path: at(m.id), work: undefined }));
 
 beforeAll(async () => {
   folder = await scratchFolder();
@@ -28,6 +30,9 @@ beforeAll(async () => {
     makeFixture(at('photo'), ['testsrc2=s=640x360:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
     makeFixture(at('portrait'), ['testsrc=s=360x640:d=1'], [...still, '-f', 'image2', '-c:v', 'mjpeg']),
     makeFixture(at('square'), ['rgbtestsrc=s=400x400:d=1'], [...still, '-f', 'image2', '-c:v', 'png']),
+    makeFixture(at('beach%20day.png'), ['smptebars=s=320x200:d=1'], still),
+    // Clear on its left half, opaque red on its right.
+    makeFixture(at('clear.png'), ['color=c=red:s=100x100,format=rgba,pad=200:100:100:0:color=black@0'], still),
     makeFixture(at('camera'), ['testsrc2=s=320x240:r=25:d=3', 'sine=f=440:d=3'],
       ['-c:v', 'libx264', '-preset', 'ultrafast', '-c:a', 'aac', '-f', 'mp4']),
     makeFixture(at('song'), ['sine=f=220:d=8'], ['-c:a', 'aac', '-f', 'ipod']),
@@ -65,13 +70,28 @@ interface Expected {
   video?: string | null;
   audio?: string | null;
   pixFmt?: string;
+  /** Every frame there, at whole steps of the frame rate from 0: none lost, none doubled. */
+  frames?: number;
   /** [from, seconds, quietest allowed dB]: the sound there must be at least this loud. */
   audible?: [number, number, number][];
 }
 
+/** Cuts and transitions in every order: A | B ~ C | D ~ E | F ~ G, with a video among the photos. */
+function cutsAndTransitionsInEveryOrder(): Project {
+  const still = { ...clip(photo).visual, fit: 'fill' as const, motion: 'none' as const };
+  const blend = (kind: string) => ({ kind, duration: 0.4 });
+  const order = [null, null, blend('fade'), null, blend('wipeleft'), null, blend('circleopen')];
+  const main = order.map((transition, i) => i === 3
+    ? clip(camera, { id: `m${i}`, in: 0.5, out: 1.7, transition })
+    : clip([photo, square, beach][i % 3], { id: `m${i}`, out: 1, visual: still, transition }));
+  return movie({ fps: 15, media: all(), main });
+}
+
 const scenarios: [string, () => Project, ExportSettings, Expected][] = [
+  ['cuts and transitions in every order, the last clip joined by a transition', cutsAndTransitionsInEveryOrder,
+    small('yt-1080'), { duration: 6, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac', frames: 90 }],
   ['a photo slide show with every transition, look, fit and motion', everyPictureSetting, small('yt-1080'),
-    { duration: 11.5, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac' }],
+    { duration: 11.5, size: [320, 180], fps: '15/1', video: 'h264', audio: 'aac', frames: 173 }],
   ['a video with sound and speed changes', () => movie({
     fps: 25, media: all(),
     main: [
@@ -80,7 +100,8 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
       // Runs 0.5 s past the end of its source: the last frame fills the rest.
       clip(camera, { id: 'm3', in: 2.5, out: 3.5 }),
     ],
-  }), small('yt-1080'), { duration: 4, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
+  }), small('yt-1080'), { duration: 4, size: [320, 180], fps: '25/1', video: 'h264', audio: 'aac', frames: 100,
+    audible: [[0.2, 1, -40], [2, 0.8, -40]] }],
   ['picture-in-picture with sound', () => movie({
     fps: 15, media: all(), main: [clip(photo, { out: 4 })],
     overlays: [
@@ -127,7 +148,7 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
     small('webm'), { duration: 2, size: [320, 180], fps: '24/1', video: 'vp9', audio: 'opus' }],
 ];
 
-describe.concurrent('exports run by the real FFmpeg', { timeout: 120_000 }, () => {
+describe.concurrent('exports run by the real FFmpeg', { timeout: 300_000 }, () => {
   it.each(scenarios)('%s', async (name, makeProject, exportSettings, expected) => {
     const stem = name.replace(/\W+/g, '-');
     const project = makeProject();
@@ -148,8 +169,39 @@ describe.concurrent('exports run by the real FFmpeg', { timeout: 120_000 }, () =
     if (expected.size) expect([video?.width, video?.height]).toEqual(expected.size);
     if (expected.fps) expect(video?.r_frame_rate).toBe(expected.fps);
     if (expected.pixFmt) expect(video?.pix_fmt).toBe(expected.pixFmt);
+    if (expected.frames !== undefined) {
+      const step = 1 / result.fps;
+      const times = await frameTimes(out);
+      expect(times.length).toBe(expected.frames);
+      const stray = times.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
+      expect(stray, 'frames away from their place').toEqual([]);
+    }
     for (const [from, seconds, floor] of expected.audible ?? []) {
       expect(await meanVolume(out, from, seconds), `sound at ${from} s`).toBeGreaterThan(floor);
     }
+  });
+});
+
+describe('a picture with transparency', { timeout: 300_000 }, () => {
+  const clear = media('clear', 'image', { width: 200, height: 100 });
+  // The preview draws such a picture on the movie's background colour; so must the export.
+  it.each(['blur', 'fit', 'fill', 'stretch'] as const)('shows the background through its clear parts with fit %s', async (fit) => {
+    const project = movie({
+      fps: 15, background: '#2050a0', media: [{ ...clear, path: at('clear.png') }],
+      main: [clip(clear, { out: 1, visual: { ...clip(clear).visual, fit, motion: 'none' } })],
+    });
+    const out = at(`clear-${fit}.mp4`);
+    const result = buildExportGraph(request(project, {
+      settings: small('yt-1080'), out, graphPath: at(`clear-${fit}.txt`), textPngs: {}, encoders: ['libx264'],
+    }));
+    await writeFile(at(`clear-${fit}.txt`), result.graph);
+    await ffmpeg(result.args);
+    const frame = await rgbFrame(out, 0.5);
+    const pixel = (x: number, y: number) => Array.from(frame.subarray((y * 320 + x) * 3, (y * 320 + x) * 3 + 3));
+    // Left of the middle lies the picture's clear half in every fit; right of it, its red half.
+    for (const [channel, want] of pixel(60, 90).map((v, c) => [v, [0x20, 0x50, 0xa0][c]])) {
+      expect(Math.abs(channel - want), `clear part ${pixel(60, 90)}`).toBeLessThan(12);
+    }
+    expect(pixel(260, 90)[0]).toBeGreaterThan(200);
   });
 });

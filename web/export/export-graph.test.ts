@@ -43,12 +43,18 @@ describe('buildExportGraph, the whole 1920 x 1080 example', () => {
 
   it('writes one line per clip, the join, the picture output and the sound', () => {
     const graph = lines(project);
-    expect(graph).toHaveLength(6);
+    expect(graph).toHaveLength(9);
     expect(graph[0]).toMatch(/^\[0:v\]setpts=PTS-STARTPTS,fps=30,split=2\[c0b0\]\[c0f0\];.*\[v0\]$/);
     expect(graph[1]).toMatch(/^\[1:v\]setpts=PTS-STARTPTS,fps=30,split=2\[c1b0\]\[c1f0\];.*\[v1\]$/);
     expect(graph.slice(2)).toEqual([
-      '[v0][v1]xfade=transition=fade:duration=1:offset=3[x1]',
-      '[x1]format=yuv420p[vout]',
+      '[t0]tpad=stop_mode=clone:stop=-1[t0p];[h1]tpad=stop_mode=clone:stop=-1[h1p];' +
+        '[t0p][h1p]xfade=transition=fade:duration=1:offset=0,trim=start_frame=0:end_frame=30,setpts=PTS-STARTPTS[x1]',
+      '[v0]split=2[v0s0][v0s1];[v0s0]trim=start_frame=0:end_frame=90,setpts=PTS-STARTPTS[a0];' +
+        '[v0s1]trim=start_frame=90:end_frame=120,setpts=PTS-STARTPTS[t0]',
+      '[v1]split=2[v1s0][v1s1];[v1s0]trim=start_frame=0:end_frame=30,setpts=PTS-STARTPTS[h1];' +
+        '[v1s1]trim=start_frame=30:end_frame=120,setpts=PTS-STARTPTS[a1]',
+      '[a0][x1][a1]concat=n=3:v=1:a=0,fps=30[track]',
+      '[track]format=yuv420p[vout]',
       soundOf(2, 'au0', 'atrim=duration=7,volume=0.7,afade=t=in:st=0:d=1,afade=t=out:st=5:d=2'),
       loud('au0', '7'),
     ]);
@@ -65,21 +71,24 @@ describe('buildExportGraph, main track', () => {
     movie({ media: [photoA, photoB, photoC], main: [clip(photoA), clip(photoB, { transition }), clip(photoC, { transition })] });
 
   it('joins clips with cuts or with transitions at the later clips\' starts', () => {
-    expect(lines(three(null)).filter((l) => l.includes('concat'))).toEqual([
-      '[v0][v1]concat=n=2:v=1:a=0[x1]',
-      '[x1][v2]concat=n=2:v=1:a=0[x2]',
+    // concat's own time base is put back to the frame rate's, which xfade and overlay expect.
+    expect(lines(three(null)).filter((l) => l.includes('concat'))).toEqual(['[v0][v1][v2]concat=n=3:v=1:a=0,fps=30[track]']);
+    const blended = lines(three(fade(1)));
+    expect(blended.filter((l) => l.includes('xfade')).map((l) => l.match(/xfade=[^,]*/)![0])).toEqual([
+      'xfade=transition=fade:duration=1:offset=0',
+      'xfade=transition=fade:duration=1:offset=0',
     ]);
-    expect(lines(three(fade(1))).filter((l) => l.includes('xfade'))).toEqual([
-      '[v0][v1]xfade=transition=fade:duration=1:offset=3[x1]',
-      '[x1][v2]xfade=transition=fade:duration=1:offset=6[x2]',
-    ]);
+    // Clip 0 alone for 3 s, the 1 s transition, clip 1 alone between its transitions, and so on.
+    expect(blended).toContain('[a0][x1][a1][x2][a2]concat=n=5:v=1:a=0,fps=30[track]');
+    expect(blended).toContain('[v1]split=3[v1s0][v1s1][v1s2];[v1s0]trim=start_frame=0:end_frame=30,setpts=PTS-STARTPTS[h1];' +
+      '[v1s1]trim=start_frame=30:end_frame=90,setpts=PTS-STARTPTS[a1];[v1s2]trim=start_frame=90:end_frame=120,setpts=PTS-STARTPTS[t1]');
   });
 
   it('keeps a clip whose media was removed as background time, so later offsets stay right', () => {
     const project = { ...three(fade(1)), media: [photoA, photoC] };
     const graph = lines(project);
-    expect(graph[1]).toBe('color=c=0x000000:s=1920x1080:r=30:d=4,setsar=1,format=yuv420p[v1]');
-    expect(graph.filter((l) => l.includes('xfade'))[1]).toBe('[x1][v2]xfade=transition=fade:duration=1:offset=6[x2]');
+    expect(graph[1]).toBe('color=c=0x000000:s=1920x1080:r=30:d=4,trim=duration=4,setsar=1,format=yuv420p[v1]');
+    expect(graph).toContain('[a0][x1][a1][x2][a2]concat=n=5:v=1:a=0,fps=30[track]');
     expect(build(project).args.filter((a) => a.startsWith('file:'))).toEqual(['file:/work/a.jpg', 'file:/media/c']);
   });
 
@@ -91,7 +100,7 @@ describe('buildExportGraph, main track', () => {
       audio: [music({ duration: 30 })],
     });
     const graph = lines(project);
-    expect(graph).toContain('[x1]tpad=stop_mode=add:stop_duration=20:color=0x203040[base]');
+    expect(graph).toContain('[track]tpad=stop_mode=add:stop=600:color=0x203040[base]');
     expect(graph).toContain('[base]format=yuv420p[vout]');
     expect(graph.at(-1)).toBe(loud('au0', '30'));
     expect(build(project).args.slice(-5, -3)).toEqual(['-t', '30']);

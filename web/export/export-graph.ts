@@ -2,11 +2,13 @@
 // inputs, one filter graph that builds the finished picture and sound, and the output options.
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, Project } from '../model/project';
-import { findMedia, layoutMain, mainTrackEnd, movieLength } from '../model/timeline';
+import { findMedia, layoutMain, movieLength } from '../model/timeline';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
+import { literalPictureArgs } from './literal-picture';
+import { frameAt, mainPieces, type MainFrames } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
@@ -52,8 +54,13 @@ export function noEncoderMessage(format: string): string {
 
 const g = graphNumber;
 
+/** A still picture as an input that repeats for `seconds`, read as the one file its name names. */
+function stillInput(path: string, fps: number, seconds: number): string[] {
+  return [...literalPictureArgs(path), '-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', ffmpegInput(path)];
+}
+
 function pictureInput(media: Media, fps: number, seconds: number): string[] {
-  return ['-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', ffmpegInput(media.work || media.path)];
+  return stillInput(media.work || media.path, fps, seconds);
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
@@ -108,7 +115,7 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
     background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
   };
   const main = addMainTrack(a);
-  let base = addOverlays(a, addBase(a, main));
+  let base = addOverlays(a, addBase(a, main.label, main.frames));
   if (a.hasPicture) {
     base = addTitles(a, request.textPngs, base);
     a.chains.push(format === 'gif'
@@ -140,65 +147,116 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
 }
 
 /**
- * The main track: each clip's chains, joined by transitions or cuts, and each clip's sound on the
- * voice list. Returns the label of the joined picture, or "" when no clip made one.
+ * The main track: each clip's chains, cut into pieces of whole frames and joined by transitions or
+ * cuts (see main-pieces), and each clip's sound on the voice list. Returns the label of the joined
+ * picture and its end in frames, or "" when no clip made one.
  */
-function addMainTrack(a: Assembly): string {
+function addMainTrack(a: Assembly): { label: string; frames: number } {
   const { project, W, H, F } = a;
   const laidOut = layoutMain(project.main);
-  let running = '';
+  const plan = mainPieces(laidOut, F);
+  const streams: (string | null)[] = laidOut.map(() => null);
   laidOut.forEach((lc, n) => {
     const { clip } = lc;
     const media = findMedia(project, clip.mediaId);
-    const c = lc.end - lc.start;
     const usable = media && media.kind !== 'audio';
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (a.soundOnly && !clipSound) return;
     const input = usable
-      ? addInput(a, media.kind === 'image' ? pictureInput(media, F, c + 0.2) : videoInput(media, clip.in, clip.out - clip.in))
+      ? addInput(a, media.kind === 'image' ? pictureInput(media, F, lc.end - lc.start + 0.2) : videoInput(media, clip.in, clip.out - clip.in))
       : -1;
     if (a.hasPicture) {
       const label = `v${n}`;
+      // The clip lasts exactly its frames, so that every piece cut from it is whole.
+      const length = (plan.spans[n].end - plan.spans[n].start) / F;
       a.chains.push(usable
-        ? clipVideoChain({ input: `${input}:v`, output: label, clip, media, length: c, width: W, height: H, fps: F,
+        ? clipVideoChain({ input: `${input}:v`, output: label, clip, media, length, width: W, height: H, fps: F,
           background: project.background, prefix: `c${n}` })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
-        : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(c)},setsar=1,format=yuv420p[${label}]`);
-      if (!running) {
-        running = label;
-      } else {
-        const joined = `x${n}`;
-        a.chains.push(lc.trans > 0
-          ? `[${running}][${label}]xfade=transition=${clip.transition?.kind ?? 'fade'}:duration=${g(lc.trans)}:offset=${g(lc.start)}[${joined}]`
-          : `[${running}][${label}]concat=n=2:v=1:a=0[${joined}]`);
-        running = joined;
-      }
+        : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
+      streams[n] = label;
     }
     if (a.hasSound && clipSound) {
       // Clip sound always fades a little, and cross-fades through every transition.
       a.chains.push(soundChain({
-        input, label: `ma${n}`, speed: clip.speed, length: c, volume: clip.volume, start: lc.start,
+        input, label: `ma${n}`, speed: clip.speed, length: lc.end - lc.start, volume: clip.volume, start: lc.start,
         fadeIn: Math.max(clip.fadeIn, lc.trans, 0.02),
         fadeOut: Math.max(clip.fadeOut, laidOut[n + 1]?.trans ?? 0, 0.02),
       }));
       a.voice.push(`ma${n}`);
     }
   });
-  return running;
+  if (!a.hasPicture || laidOut.length === 0) return { label: '', frames: 0 };
+  return { label: joinPieces(a, plan, streams as string[]), frames: plan.total };
+}
+
+/** Cuts each clip stream into its pieces, blends the transitions, and joins all pieces in order. */
+function joinPieces(a: Assembly, plan: MainFrames, streams: readonly string[]): string {
+  const { F } = a;
+  const { pieces } = plan;
+  // Which parts of each clip stream the pieces read: [from, to) in the clip's own frames.
+  const parts: { from: number; to: number; label: string }[][] = streams.map(() => []);
+  const part = (clip: number, from: number, to: number, name: string) => {
+    const label = `${name}${clip}`;
+    parts[clip].push({ from, to, label });
+    return label;
+  };
+  const shown: string[] = [];
+  for (const piece of pieces) {
+    if (piece.kind === 'alone') {
+      shown.push(part(piece.clip, piece.from, piece.to, 'a'));
+      continue;
+    }
+    const n = piece.clip;
+    const tail = part(n - 1, piece.tailFrom, piece.tailFrom + piece.frames, 't');
+    const head = part(n, 0, piece.frames, 'h');
+    const kind = a.project.main[n].transition?.kind ?? 'fade';
+    // Both sides repeat their last frame for ever, so the blend never sees an input end; the trim
+    // then keeps exactly the transition's frames.
+    const hold = 'tpad=stop_mode=clone:stop=-1';
+    a.chains.push(`[${tail}]${hold}[${tail}p];[${head}]${hold}[${head}p];` +
+      `[${tail}p][${head}p]xfade=transition=${kind}:duration=${g(piece.frames / F)}:offset=0,` +
+      `trim=start_frame=${piece.skip}:end_frame=${piece.frames},setpts=PTS-STARTPTS[x${n}]`);
+    shown.push(`x${n}`);
+  }
+  streams.forEach((stream, n) => {
+    const list = parts[n];
+    const whole = list.length === 1 && list[0].from === 0 && list[0].to === plan.spans[n].end - plan.spans[n].start;
+    if (whole) {
+      // The piece is the clip itself: its label stands for the stream.
+      const i = shown.indexOf(list[0].label);
+      if (i >= 0) shown[i] = stream;
+      else a.chains.push(`[${stream}]null[${list[0].label}]`);
+      return;
+    }
+    if (list.length === 0) {
+      // Wholly under transitions on both sides: nothing of it is shown.
+      a.chains.push(`[${stream}]nullsink`);
+      return;
+    }
+    const outs = list.length === 1 ? [stream] : list.map((_, i) => `${stream}s${i}`);
+    const cuts = list.map((p, i) => `[${outs[i]}]trim=start_frame=${p.from}:end_frame=${p.to},setpts=PTS-STARTPTS[${p.label}]`);
+    if (list.length > 1) cuts.unshift(`[${stream}]split=${list.length}${outs.map((o) => `[${o}]`).join('')}`);
+    a.chains.push(cuts.join(';'));
+  });
+  if (shown.length === 1) return shown[0];
+  // concat gives its own time base (1/1000000); fps brings back the one every other stream has.
+  a.chains.push(`${shown.map((l) => `[${l}]`).join('')}concat=n=${shown.length}:v=1:a=0,fps=${g(F)}[track]`);
+  return 'track';
 }
 
 /** The picture under everything, lasting the movie's length: the main track, padded, or the background. */
-function addBase(a: Assembly, main: string): string {
+function addBase(a: Assembly, main: string, mainFrames: number): string {
   if (!a.hasPicture) return main;
   const { W, H, F, len } = a;
   if (!main) {
     a.chains.push(`color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(len)},format=yuv420p[base]`);
     return 'base';
   }
-  const mainEnd = mainTrackEnd(a.project);
-  if (mainEnd >= len - 0.001) return main;
-  a.chains.push(`[${main}]tpad=stop_mode=add:stop_duration=${g(len - mainEnd)}:color=${a.background}[base]`);
+  const missing = frameAt(len, F) - mainFrames;
+  if (missing <= 0) return main;
+  a.chains.push(`[${main}]tpad=stop_mode=add:stop=${missing}:color=${a.background}[base]`);
   return 'base';
 }
 
@@ -243,7 +301,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
   const { W, H, F } = a;
   a.project.texts.forEach((text, n) => {
     if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
-    const input = addInput(a, ['-loop', '1', '-framerate', g(F), '-t', g(text.duration), '-i', ffmpegInput(textPngs[text.id])]);
+    const input = addInput(a, stillInput(textPngs[text.id], F, text.duration));
     const f = textFadeLength(text.duration);
     const anim = text.style.anim;
     const filters = ['format=rgba'];

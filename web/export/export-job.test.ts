@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { errorMessage, lastErrorLines, outputClashMessage, patchJob, progressFraction, type ExportJob } from './export-job';
+import { errorMessage, exportPartPath, lastErrorLines, outputClashMessage, patchJob, progressFraction, type ExportJob } from './export-job';
 
 const job = (label: string): ExportJob =>
   ({ settings: {} as ExportJob['settings'], label, file: `/v/${label}.mp4`, state: 'waiting', progress: 0, speed: '' });
@@ -61,5 +61,15 @@ describe('outputClashMessage', () => {
     const message = outputClashMessage(project, output);
     if (clashes) expect(message).toContain('holiday.mp4');
     else expect(message).toBeNull();
+  });
+});
+
+describe('exportPartPath', () => {
+  it.each([
+    ['/out/My movie.mp4', '/out/My movie.part-lq3x9_0.mp4'],
+    ['/out/a.b/Trip.v2.webm', '/out/a.b/Trip.v2.part-lq3x9_0.webm'],
+    ['C:\\Videos\\Trip.mov', 'C:\\Videos\\Trip.part-lq3x9_0.mov'],
+  ])('%s', (output, part) => {
+    expect(exportPartPath(output, 'lq3x9_0')).toBe(part);
   });
 });

@@ -68,3 +68,16 @@ export function outputClashMessage(project: Pick<Project, 'media'>, output: stri
   if (!clash) return null;
   return `This export would overwrite "${clash.name}", which the movie uses. Choose another folder or file name.`;
 }
+
+/**
+ * The file an export is written to until FFmpeg has ended well: the output's name with ".part-"
+ * and the job's stamp before the extension, in the same folder ("My movie.part-lq3x9_0.mp4"), so
+ * that a failed or cancelled export never destroys a good file of the output's name. The host's
+ * finish_export accepts exactly this form.
+ */
+export function exportPartPath(output: string, stamp: string): string {
+  const nameStart = Math.max(output.lastIndexOf('/'), output.lastIndexOf('\\')) + 1;
+  const dot = output.lastIndexOf('.');
+  const extensionAt = dot > nameStart ? dot : output.length;
+  return `${output.slice(0, extensionAt)}.part-${stamp}${output.slice(extensionAt)}`;
+}

@@ -19,6 +19,8 @@ describe('scaledCanvas', () => {
     [100, 50, 5000, [100, 50]],
     [9000, 3, 5000, [5000, 2]],
     [1, 1, 320, [2, 2]],
+    [1, 40, 320, [2, 80]],
+    [3, 1, 320, [6, 2]],
   ])('%i x %i within %i is %j', (width, height, longest, size) => {
     const canvas = scaledCanvas(source(width, height), width, height, longest);
     expect([canvas.width, canvas.height]).toEqual(size);

@@ -14,9 +14,11 @@ export function loadImage(url: string): Promise<HTMLImageElement> {
 }
 
 /** A canvas holding the picture scaled so its longest side is at most `longest`, never enlarged;
- * each side at least 2 pixels. */
+ * each side at least 2 pixels. A picture thinner than that is enlarged as a whole, so that a
+ * 1 × 40 strip stays a strip (2 × 80), unless that would break the longest side. */
 export function scaledCanvas(picture: CanvasImageSource, width: number, height: number, longest: number): HTMLCanvasElement {
-  const scale = Math.min(1, longest / Math.max(width, height));
+  const fit = Math.min(1, longest / Math.max(width, height));
+  const scale = Math.max(fit, Math.min(2 / Math.min(width, height), longest / Math.max(width, height)));
   const canvas = document.createElement('canvas');
   canvas.width = Math.max(2, Math.round(width * scale));
   canvas.height = Math.max(2, Math.round(height * scale));

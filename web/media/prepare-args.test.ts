@@ -26,6 +26,7 @@ async function streamOf(path: string, select: 'v' | 'a') {
 describe('preparation argument lists', () => {
   it('are exactly as specified', () => {
     expect(conversionArgs('/u/a.heic', '/w/m_conv.jpg')).toEqual(['-i', 'file:/u/a.heic', '-frames:v', '1', '-q:v', '2', '/w/m_conv.jpg']);
+    expect(conversionArgs('/u/a%20b.TIF', '/w/c.jpg').slice(0, 5)).toEqual(['-f', 'image2', '-pattern_type', 'none', '-i']);
     expect(videoThumbnailArgs('/u/a.mp4', thumbnailTime(0.75), '/w/m_thumb.jpg')).toEqual([
       '-ss', '0.25', '-i', 'file:/u/a.mp4', '-frames:v', '1', '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
       '-q:v', '4', '/w/m_thumb.jpg',
@@ -54,7 +55,8 @@ describe('preparation argument lists', () => {
       await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=size=1083x1927:rate=30', '-f', 'lavfi', '-i',
         'sine=f=440:d=2,pan=stereo|c0=c0|c1=c0', '-t', '2', '-c:v', 'libx264', '-preset', 'ultrafast',
         '-pix_fmt', 'yuv444p', '-c:a', 'aac', file('tall.mov')]);
-      await ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=400x300', '-frames:v', '1', file('scan.tif')]);
+      // Named as FFmpeg's picture reader would read a frame-number pattern.
+      await ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=400x300', '-frames:v', '1', '-update', '1', file('scan%20day%d.tif')]);
     }, 60_000);
     afterAll(() => scratch?.remove());
 
@@ -108,7 +110,7 @@ describe('preparation argument lists', () => {
     });
 
     it('converts a picture to one JPEG frame', async () => {
-      await ffmpeg(conversionArgs(file('scan.tif'), file('m_conv.jpg')));
+      await ffmpeg(conversionArgs(file('scan%20day%d.tif'), file('m_conv.jpg')));
       const picture = await streamOf(file('m_conv.jpg'), 'v');
       expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', 400, 300]);
     });

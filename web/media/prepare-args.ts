@@ -2,10 +2,12 @@
 // fixed arguments in front). Pure: paths in, argument lists out. The user's file is always read
 // as a local file, whatever its path looks like.
 import { ffmpegInput } from '../export/ffmpeg-input';
+import { literalPictureArgs } from '../export/literal-picture';
 
-/** A picture the web view cannot decode becomes one high-quality JPEG frame. */
+/** A picture the web view cannot decode becomes one high-quality JPEG frame, read as the one file
+ * its name names even when that looks like a frame-number pattern. */
 export function conversionArgs(input: string, out: string): string[] {
-  return ['-i', ffmpegInput(input), '-frames:v', '1', '-q:v', '2', out];
+  return [...literalPictureArgs(input), '-i', ffmpegInput(input), '-frames:v', '1', '-q:v', '2', out];
 }
 
 /** Where a video's thumbnail is taken: 1 s in, or a third of the way for short clips. */

@@ -1,6 +1,7 @@
 // A picture's working copy (at most 5000 pixels on its longest side) and its thumbnail (a JPEG
 // data URL kept in the record). Pictures the web view cannot decode are converted first.
 import type { Media } from '../model/project';
+import { keepsTransparency } from '../export/literal-picture';
 import { isMobile } from '../bridge/platform';
 import { mediaUrl, workFilePath } from '../bridge/paths';
 import { runFfmpeg } from '../bridge/ffmpeg';
@@ -14,9 +15,7 @@ export const workingCopyLongestSide = 5000;
 export const thumbnailLongestSide = 320;
 
 /** Kinds that may hold transparency keep it in a PNG working copy. */
-export function keepsTransparency(path: string): boolean {
-  return /\.(png|webp|gif|avif)$/i.test(path);
-}
+export { keepsTransparency };
 
 export function workingCopyPath(folder: string, media: Pick<Media, 'id' | 'path'>): string {
   return workFilePath(folder, media.id, `_work.${keepsTransparency(media.path) ? 'png' : 'jpg'}`);

@@ -21,6 +21,10 @@ describe('mediaFromProbe on ffprobe reports of real files', () => {
     // reads as 30 (see 'zero denominator' below).
     ['photo.jpg', { kind: 'image', width: 640, height: 480, duration: 0, fps: 25, hasAudio: false }],
     ['picture', { kind: 'image', width: 200, height: 100, duration: 0, fps: 25, hasAudio: false }],
+    ['upright.jpg', { kind: 'image', width: 300, height: 400, rotation: 90 }],
+    ['beach%20day.jpg', { kind: 'image', width: 160, height: 120 }],
+    ...['voice.webm', 'voice.mp4', 'voice.mov', 'voice.mkv', 'voice.3gp'].map((file) =>
+      [file, { kind: 'audio', width: 0, height: 0, rotation: 0, hasAudio: true }] as [string, object]),
   ])('%s', async (file, expected) => {
     const path = join(scratch.dir, file);
     const media = mediaFromProbe(await probeReport(path), path);
@@ -52,12 +56,16 @@ describe('mediaFromProbe rules', () => {
     ['zero denominator', [video({ avg_frame_rate: '0/0' })], { fps: 30 }],
     ['missing rate', [video({ avg_frame_rate: undefined })], { fps: 30 }],
     ['25 fps', [video({ avg_frame_rate: '25/1' })], { fps: 25 }],
-    ['cover art is not a picture', [video({ disposition: { attached_pic: 1 } }), audio], null],
-  ])('%s', (_name, streams, expected) => {
+    ['cover art is not a picture', [video({ disposition: { attached_pic: 1 } }), audio], { kind: 'audio', width: 0 }],
+    ['cover art alone is nothing', [video({ disposition: { attached_pic: 1 } })], null],
+    // A video named .mp3 is sound: no picture size, turn or rate in the record.
+    ['a video with sound named .mp3', [video({ side_data_list: [{ rotation: -90 }] }), audio],
+      { kind: 'audio', width: 0, height: 0, rotation: 0, fps: 30 }, '/v/a.mp3'],
+  ])('%s', (_name, streams, expected, path = '/v/a.mp4') => {
     if (expected === null) {
-      expect(() => mediaFromProbe(report(streams), '/v/a.mp4')).toThrow(unusableFileMessage);
+      expect(() => mediaFromProbe(report(streams), path)).toThrow(unusableFileMessage);
     } else {
-      expect(mediaFromProbe(report(streams), '/v/a.mp4')).toMatchObject(expected);
+      expect(mediaFromProbe(report(streams), path)).toMatchObject(expected);
     }
   });
 
@@ -69,6 +77,9 @@ describe('mediaFromProbe rules', () => {
     ['/v/odd', [video({ duration: '3' })], { format_name: 'image2' }, 'image'],
     ['/v/odd', [video({ duration: '3' })], { format_name: 'avi' }, 'video'],
     ['/v/odd', [audio], { duration: 'N/A' }, 'audio'],
+    // Sound alone in a video container is sound.
+    ['/v/voice.mp4', [audio], undefined, 'audio'],
+    ['/v/voice.webm', [audio], undefined, 'audio'],
   ])('%s with %j is %s', (path, streams, format, kind) => {
     expect(mediaFromProbe(report(streams, format), path).kind).toBe(kind);
   });
@@ -79,7 +90,6 @@ describe('mediaFromProbe rules', () => {
   });
 
   it.each([
-    ['sound only in an .mp4', report([audio]), '/v/a.mp4'],
     ['a picture extension without a picture', report([audio]), '/v/a.png'],
     ['a sound extension without sound', report([video()]), '/v/a.wav'],
     ['nothing at all', report([], { format_name: 'tty' }), '/v/readme'],

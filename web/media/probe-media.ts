@@ -17,6 +17,11 @@ interface ProbeStream {
   tags?: { rotate?: unknown };
 }
 
+interface ProbeFrame {
+  media_type?: unknown;
+  side_data_list?: unknown;
+}
+
 interface ProbeFormat {
   duration?: unknown;
   format_name?: unknown;
@@ -42,11 +47,23 @@ function pixels(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) && value > 0 ? Math.round(value) : 0;
 }
 
-/** The display rotation, as a quarter turn: a display matrix of -90 means 90. */
-function rotationOf(stream: ProbeStream): number {
-  const sideData = Array.isArray(stream.side_data_list) ? stream.side_data_list : [];
-  const entry = sideData.find((item) => isRecord(item) && typeof item.rotation === 'number');
-  const raw = entry ? -(entry.rotation as number) : wholeNumber(stream.tags?.rotate);
+/** The first side-data entry that gives a rotation, as a display matrix writes it. */
+function sideDataRotation(sideData: unknown): number | undefined {
+  const entry = (Array.isArray(sideData) ? sideData : []).find((item) => isRecord(item) && typeof item.rotation === 'number');
+  return entry ? (entry.rotation as number) : undefined;
+}
+
+/**
+ * The display rotation, as a quarter turn: a display matrix of -90 means 90. A photo keeps its
+ * orientation in EXIF, which ffprobe reports on the first decoded frame rather than on the stream,
+ * so that frame is asked when the stream says nothing.
+ */
+function rotationOf(stream: ProbeStream, firstFrame: ProbeFrame | undefined): number {
+  const matrix = sideDataRotation(stream.side_data_list);
+  const tag = stream.tags?.rotate;
+  const raw = matrix !== undefined ? -matrix
+    : tag !== undefined ? wholeNumber(tag)
+    : -(sideDataRotation(firstFrame?.side_data_list) ?? 0);
   const quarter = Math.floor(raw / 90 + 0.5) * 90;
   return (((quarter % 360) + 360) % 360) || 0;
 }
@@ -71,9 +88,14 @@ export function mediaFromProbe(json: string, path: string): Media {
     (s) => s.codec_type === 'video' && (s.disposition?.attached_pic === undefined || s.disposition.attached_pic === 0),
   );
   const sound = streams.find((s) => s.codec_type === 'audio');
+  const frames = Array.isArray(parsed.frames) ? (parsed.frames.filter(isRecord) as ProbeFrame[]) : [];
+  const firstPictureFrame = frames.find((f) => f.media_type === 'video');
   const length = decimal(format.duration ?? picture?.duration ?? '0');
 
   let kind: MediaKind | undefined = kindFromExtension(path);
+  // Voice notes and music often come in video containers (AAC in .mp4, Opus in .webm): without a
+  // picture, a file named as a video is sound.
+  if (kind === 'video' && !picture && sound) kind = 'audio';
   if (!kind) {
     const formatName = typeof format.format_name === 'string' ? format.format_name : '';
     if (picture) {
@@ -87,10 +109,12 @@ export function mediaFromProbe(json: string, path: string): Media {
     throw new Error(unusableFileMessage);
   }
 
-  const rotation = picture ? rotationOf(picture) : 0;
+  // A sound record has no picture, even when the file holds one (a video named .mp3).
+  const shown = kind === 'audio' ? undefined : picture;
+  const rotation = shown ? rotationOf(shown, firstPictureFrame) : 0;
   const turned = rotation === 90 || rotation === 270;
-  const streamWidth = pixels(picture?.width);
-  const streamHeight = pixels(picture?.height);
+  const streamWidth = pixels(shown?.width);
+  const streamHeight = pixels(shown?.height);
   return {
     id: makeId('media'),
     path,
@@ -100,7 +124,7 @@ export function mediaFromProbe(json: string, path: string): Media {
     width: turned ? streamHeight : streamWidth,
     height: turned ? streamWidth : streamHeight,
     rotation,
-    fps: frameRateOf(picture),
+    fps: frameRateOf(shown),
     hasAudio: sound !== undefined,
     status: 'processing',
   };

@@ -11,7 +11,7 @@ export interface ToolResult {
 
 function run(program: string, args: readonly string[]): Promise<ToolResult> {
   return new Promise((resolve, reject) => {
-    execFile(program, [...args], { maxBuffer: 64 * 1024 * 1024, encoding: 'latin1', timeout: 120_000 }, (error, stdout, stderr) => {
+    execFile(program, [...args], { maxBuffer: 64 * 1024 * 1024, encoding: 'latin1', timeout: 300_000 }, (error, stdout, stderr) => {
       if (error) reject(new Error(`${program} ${args.join(' ')}\n${stderr.split('\n').slice(-12).join('\n')}`));
       else resolve({ stdout, stderr });
     });
@@ -46,8 +46,22 @@ export async function ffprobe(path: string): Promise<Probe> {
   return JSON.parse(stdout) as Probe;
 }
 
+/** ffprobe's report with the options the host's probe command gives it, as text. */
+export async function hostProbeReport(path: string): Promise<string> {
+  const { stdout } = await run('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_format', '-show_streams',
+    '-show_frames', '-read_intervals', '%+#1', '-pattern_type', 'none', `file:${path}`]);
+  return Buffer.from(stdout, 'latin1').toString('utf8');
+}
+
 export function streamOf(probe: Probe, type: 'video' | 'audio'): ProbedStream | undefined {
   return probe.streams.find((s) => s.codec_type === type);
+}
+
+/** The presentation time of every video frame, in seconds, in order. */
+export async function frameTimes(path: string): Promise<number[]> {
+  const { stdout } = await run('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries', 'frame=pts_time',
+    '-of', 'csv=p=0', path]);
+  return stdout.split('\n').filter((line) => line.trim() !== '').map(Number);
 }
 
 /** Raw 8-bit RGB pixels of one frame at a time, converted with the bt709 limited-range matrix. */

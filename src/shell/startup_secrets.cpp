@@ -1,4 +1,4 @@
-#include "shell/z85.h"
+#include "shell/startup_secrets.h"
 
 #include <sys/random.h>
 

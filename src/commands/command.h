@@ -1,6 +1,6 @@
 #pragma once
 // What the shell hands to command handlers, and what they hand back. Plain C++: the command
-// core includes this without pulling in GTK or WebKit.
+// core includes this without pulling in GTK or WebKit, and the shell without the command core.
 
 #include <expected>
 #include <functional>
@@ -11,7 +11,8 @@
 
 namespace shell {
 
-using Json = nlohmann::json;
+// Keys keep the order they were set in: answers and event payloads read as the host writes them.
+using Json = nlohmann::ordered_json;
 
 // A command's outcome: its JSON value, or the text the page's promise is rejected with.
 using Answer = std::expected<Json, std::string>;
@@ -25,6 +26,11 @@ public:
   virtual ~EventSink() = default;
   virtual void emit(std::string_view event, const Json& payload) = 0;
 };
+
+// The text of a command called with a missing or wrong argument.
+inline std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+}
 
 // The handler for commands without a "plugin:" prefix. Returns false when it does not know the
 // name; the shell then rejects the call with "Command <name> not found".

@@ -1,5 +1,6 @@
 #pragma once
-// Z85 text for binary keys, and the per-start bridge key the page must present with every command.
+// The secrets made at each start: the bridge key the page must present with every command (Z85
+// text) and the media server's URL secret, and the constant-time comparison that checks them.
 
 #include <cstdint>
 #include <span>

@@ -6,7 +6,7 @@
 
 #include <glib-object.h>
 
-namespace shell {
+namespace glib {
 
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -75,4 +75,4 @@ inline std::string take_string(gchar* text) {
   return owned ? std::string(owned.get()) : std::string();
 }
 
-}  // namespace shell
+}  // namespace glib
