@@ -27,6 +27,8 @@ function driver(app) {
     },
     async click(xpath) {
       const element = await this.waitFor(xpath);
+      // A button at the foot of a scrolling dialog body is brought into view first.
+      await app.exec('arguments[0].scrollIntoView({ block: "center" });', { 'element-6066-11e4-a52e-4f735466cecf': element });
       await app.wd('POST', `${session()}/element/${element}/click`, {});
     },
     async press(key) {
