@@ -15,7 +15,11 @@ void run_on_main(std::function<void()> work) {
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        auto& queued = *static_cast<std::function<void()>*>(data);
+        queued();
+        // What the work holds (a web-view reply, a script context) must be let go on this thread:
+        // the source's last reference, and so its destroy notify, may be dropped by the posting thread.
+        queued = nullptr;
         return G_SOURCE_REMOVE;
       },
       new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

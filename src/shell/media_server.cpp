@@ -101,6 +101,9 @@ struct MediaServer::Impl {
     const char* host = soup_message_headers_get_one(request, "Host");
     const char* origin = soup_message_headers_get_one(request, "Origin");
     const char* path = g_uri_get_path(soup_server_message_get_uri(msg));  // already percent-decoded
+    // Connections taken through our own accept loop do not carry a second request: each answer
+    // says so, and clients open a new connection for the next one instead of finding it closed.
+    soup_message_headers_replace(response, "Connection", "close");
 
     MediaDecision decision = check_media_request(
         rules, {method ? method : "", host ? host : "", origin ? origin : "", path ? path : "", from_loopback(msg)});

@@ -24,8 +24,11 @@ public:
 
 private:
   void post(Answer answer) {
-    auto sink = std::shared_ptr<ReplySink>(std::move(sink_));
-    run_on_main([sink, answer = std::move(answer)]() mutable { sink->deliver(std::move(answer)); });
+    // The sink holds web-view objects that may only be released on the main thread, so no
+    // reference to it stays behind on the calling thread.
+    run_on_main([sink = std::shared_ptr<ReplySink>(std::move(sink_)), answer = std::move(answer)]() mutable {
+      sink->deliver(std::move(answer));
+    });
   }
 
   std::unique_ptr<ReplySink> sink_;

@@ -441,9 +441,14 @@ describe('file drops from another program', () => {
     await dragFiles([[x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]], files);
     await sleep(300);
     const events = await collected();
-    assert.deepEqual(events.map((e) => e.event), ['drag-enter', 'drag-over', 'drag-over', 'drag-drop']);
+    // GTK reports as many motions as the pointer made while the page was free to take them: at
+    // least one over the window here, sometimes both.
+    const names = events.map((e) => e.event);
+    assert.equal(names[0], 'drag-enter');
+    assert.equal(names.at(-1), 'drag-drop');
+    assert.ok(names.slice(1, -1).length >= 1 && names.slice(1, -1).every((n) => n === 'drag-over'), names.join(' '));
     assert.deepEqual(events[0], { event: 'drag-enter', paths: files, position: { x: 700, y: 400 } });
-    assert.deepEqual(events[3], { event: 'drag-drop', paths: files, position: { x: 500, y: 320 } });
+    assert.deepEqual(events.at(-1), { event: 'drag-drop', paths: files, position: { x: 500, y: 320 } });
     assert.equal(await app.exec('return location.href;'), 'app://localhost/index.html');
   });
 
@@ -451,7 +456,11 @@ describe('file drops from another program', () => {
     const { x, y } = await app.windowRect();
     await dragFiles([[x + 700, y + 400], [x + 800, y + 300], [1545, 55]], files);  // back onto the source window
     await sleep(300);
-    assert.deepEqual((await collected()).map((e) => e.event), ['drag-enter', 'drag-over', 'drag-leave']);
+    const names = (await collected()).map((e) => e.event);
+    assert.equal(names[0], 'drag-enter');
+    assert.deepEqual(names.filter((n) => n === 'drag-leave'), ['drag-leave']);
+    assert.equal(names.at(-1), 'drag-leave');
+    assert.ok(names.slice(1, -1).every((n) => n === 'drag-over'), names.join(' '));
   });
 });
 

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "shell/acl.h"
@@ -72,6 +74,44 @@ TEST(Responder, ADroppedCallIsAnsweredWithAnErrorNotLeftHanging) {
   drain_main_context();
   ASSERT_EQ(recorder->answers.size(), 1u);
   EXPECT_EQ(recorder->answers.front().error(), "Command probe ended without an answer");
+}
+
+// A web-view reply may only be released on the main thread. The main loop runs while workers
+// answer, so the queued delivery often finishes before the worker's own call has returned.
+TEST(Responder, TheSinkIsReleasedOnTheMainThreadWhicheverThreadAnswers) {
+  struct Releases {
+    std::mutex lock;
+    std::vector<std::thread::id> threads;
+  };
+  class ReleaseRecordingSink : public shell::ReplySink {
+  public:
+    explicit ReleaseRecordingSink(std::shared_ptr<Releases> releases) : releases_(std::move(releases)) {}
+    ~ReleaseRecordingSink() override {
+      std::lock_guard guard(releases_->lock);
+      releases_->threads.push_back(std::this_thread::get_id());
+    }
+    void deliver(Answer) override {}
+
+  private:
+    std::shared_ptr<Releases> releases_;
+  };
+  auto releases = std::make_shared<Releases>();
+  ASSERT_TRUE(g_main_context_acquire(nullptr));
+  for (int round = 0; round < 300; ++round) {
+    std::atomic_bool answered = false;
+    auto respond = shell::make_responder(std::make_unique<ReleaseRecordingSink>(releases), "c");
+    std::thread worker([respond = std::move(respond), &answered]() mutable {
+      respond(Json(1));
+      respond = nullptr;
+      answered = true;
+    });
+    while (!answered) g_main_context_iteration(nullptr, FALSE);
+    worker.join();
+    drain_main_context();
+  }
+  g_main_context_release(nullptr);
+  ASSERT_EQ(releases->threads.size(), 300u);
+  for (auto id : releases->threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 class RouterTest : public ::testing::Test {
