@@ -124,7 +124,7 @@ function flattenedPicture(r: ClipChainRequest): { chain: string; input: string }
   const P = r.prefix;
   return {
     chain: `[${r.input}]format=rgba,split=2[${P}a0][${P}a1];` +
-      `[${P}a0]drawbox=x=0:y=0:w=iw:h=ih:color=${ffColour(r.background)}:t=fill[${P}a2];[${P}a2][${P}a1]overlay[${P}a3]`,
+      `[${P}a0]drawbox=x=0:y=0:w=iw:h=ih:color=${ffColour(r.background)}:t=fill[${P}a2];[${P}a2][${P}a1]overlay=format=rgb[${P}a3]`,
     input: `${P}a3`,
   };
 }

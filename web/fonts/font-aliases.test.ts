@@ -62,7 +62,7 @@ test('every family, asked for by name and weight as WebKitGTK asks, resolves to 
     }),
   );
   expect((await Promise.all(checks)).flat()).toEqual([]);
-}, 30_000);
+}, 180_000);  // hundreds of fc-match runs at once: slow while the other suites run beside it
 
 test('a face that stands for every weight is found by a name of its own, without a weight', async () => {
   // WebKitGTK asks fontconfig for local() names as families at the requested weight; for an alias
