@@ -5,4 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+# Half the cores: the browser, FFmpeg and end-to-end suites each use several, and time-outs
+# follow when they all crowd one machine.
+jobs=$(( $(nproc) / 2 )); [ "$jobs" -ge 2 ] || jobs=2
+ctest --output-on-failure -j"$jobs" "$@"

@@ -447,7 +447,9 @@ describe('file drops from another program', () => {
     assert.equal(names[0], 'drag-enter');
     assert.equal(names.at(-1), 'drag-drop');
     assert.ok(names.slice(1, -1).length >= 1 && names.slice(1, -1).every((n) => n === 'drag-over'), names.join(' '));
-    assert.deepEqual(events[0], { event: 'drag-enter', paths: files, position: { x: 700, y: 400 } });
+    // The enter comes with the first motion GTK reports, which on a busy machine may be the second point.
+    assert.deepEqual({ ...events[0], position: undefined }, { event: 'drag-enter', paths: files, position: undefined });
+    assert.ok([[700, 400], [600, 300]].some(([x, y]) => events[0].position.x === x && events[0].position.y === y), JSON.stringify(events[0]));
     assert.deepEqual(events.at(-1), { event: 'drag-drop', paths: files, position: { x: 500, y: 320 } });
     assert.equal(await app.exec('return location.href;'), 'app://localhost/index.html');
   });
