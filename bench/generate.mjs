@@ -7,22 +7,13 @@
 //   node bench/generate.mjs [--rounds 3] [--seconds 300]
 //
 // after ./scripts/build.sh (build/src/app/tesselon; TESSELON_BIN overrides).
-import { spawn } from 'node:child_process';
 import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { loadIntoPage, webDir } from '../tests/e2e/web-bundle.mjs';
+import { runUnderXvfb } from './under-xvfb.mjs';
 
-// The program needs a display: without one, run again under Xvfb with a private session bus.
-if (!process.env.DISPLAY) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', 'dbus-run-session', '--',
-    process.execPath, ...process.argv.slice(1)], {
-    stdio: 'inherit',
-    env: { ...process.env, NO_AT_BRIDGE: '1', GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' },
-  });
-  child.on('exit', (code) => process.exit(code ?? 1));
-  await new Promise(() => {});
-}
+await runUnderXvfb();
 const { values: options } = parseArgs({
   options: { rounds: { type: 'string', default: '3' }, seconds: { type: 'string', default: '300' } },
 });

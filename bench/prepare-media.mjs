@@ -9,6 +9,7 @@
 // importFiles until every record is prepared. Fixtures are made once with FFmpeg and kept in
 // build/bench-media (BENCH_MEDIA overrides).
 import { execFile, spawn } from 'node:child_process';
+import { runUnderXvfb } from './under-xvfb.mjs';
 import { mkdir, rm, stat, copyFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -18,16 +19,7 @@ import { importModule, loadIntoPage, webDir } from '../tests/e2e/web-bundle.mjs'
 
 const run = promisify(execFile);
 
-// The program needs a display: without one, run again under Xvfb with a private session bus.
-if (!process.env.DISPLAY && !process.argv.includes('--skip-program')) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', 'dbus-run-session', '--',
-    process.execPath, ...process.argv.slice(1)], {
-    stdio: 'inherit',
-    env: { ...process.env, NO_AT_BRIDGE: '1', GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' },
-  });
-  child.on('exit', (code) => process.exit(code ?? 1));
-  await new Promise(() => {});
-}
+if (!process.argv.includes('--skip-program')) await runUnderXvfb();
 const { values: options } = parseArgs({
   options: {
     photos: { type: 'string', default: '20' },

@@ -11,25 +11,18 @@
 // caps every repaint near 32 fps with Xvfb itself at full load, which would hide the preview's own
 // cost. Videos play from preview copies made with the program's own proxy arguments. Fixtures are
 // made once and kept in build/bench-media (BENCH_MEDIA overrides).
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { importModule, loadIntoPage, webDir } from '../tests/e2e/web-bundle.mjs';
+import { runUnderXvfb } from './under-xvfb.mjs';
 
 const run = promisify(execFile);
 
-if (!process.env.DISPLAY) {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1920x1200x24', 'dbus-run-session', '--',
-    process.execPath, ...process.argv.slice(1)], {
-    stdio: 'inherit',
-    env: { ...process.env, NO_AT_BRIDGE: '1', GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' },
-  });
-  child.on('exit', (code) => process.exit(code ?? 1));
-  await new Promise(() => {});
-}
+await runUnderXvfb('1920x1200x24');
 
 const { values: options } = parseArgs({
   options: { seconds: { type: 'string', default: '10' }, clips: { type: 'string', default: '500' } },
