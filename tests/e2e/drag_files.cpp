@@ -21,6 +21,8 @@ struct Drag {
   GtkWidget* window = nullptr;
   Display* display = nullptr;
   std::size_t step = 0;
+  std::size_t lead_in = 0;  // moves within the source window before GTK has begun the drag
+  bool began = false;
   int exit_code = 1;
 };
 
@@ -34,6 +36,9 @@ void fake_motion(Drag& d, int x, int y) {
 // One small move every 60 ms, so both programs see a motion stream as from a hand.
 gboolean next_move(gpointer data) {
   auto& d = *static_cast<Drag*>(data);
+  // On a busy machine GTK may take a while to start the drag: wait for it before leaving the
+  // source window, or the target sees the pointer arrive before there is anything to drop.
+  if (d.step >= d.lead_in && !d.began) return G_SOURCE_CONTINUE;
   if (d.step < d.points.size()) {
     auto [x, y] = d.points[d.step++];
     fake_motion(d, x, y);
@@ -54,6 +59,7 @@ gboolean start(gpointer data) {
   XFlush(d.display);
   // Leave the drag threshold behind within the source window first.
   d.points.insert(d.points.begin(), {{cx - 10, cy + 10}, {cx - 25, cy + 20}});
+  d.lead_in = 2;
   g_timeout_add(60, next_move, data);
   return G_SOURCE_REMOVE;
 }
@@ -94,6 +100,10 @@ int main(int argc, char** argv) {
                      for (auto& u : drag.uris) list.push_back(u.data());
                      list.push_back(nullptr);
                      gtk_selection_data_set_uris(data, list.data());
+                   }),
+                   &d);
+  g_signal_connect(area, "drag-begin", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer p) {
+                     static_cast<Drag*>(p)->began = true;
                    }),
                    &d);
   g_signal_connect(area, "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer p) {

@@ -423,7 +423,16 @@ describe('native dialogs', () => {
 describe('file drops from another program', () => {
   let app;
   let files;
-  const collected = () => app.run('const out = window.__drops; window.__drops = []; return out;');
+  // The page hears of a drag a little after the drag has ended: wait for its last event.
+  const collected = async () => {
+    for (let i = 0; i < 100; i++) {
+      const last = await app.exec('return window.__drops.at(-1)?.event;');
+      if (last === 'drag-drop' || last === 'drag-leave') break;
+      await sleep(100);
+    }
+    await sleep(200);
+    return app.run('const out = window.__drops; window.__drops = []; return out;');
+  };
   before(async () => {
     app = await startApp();
     files = [path.join(app.home.root, 'a b.mp4'), path.join(app.home.root, 'ü #2.png')];
@@ -439,7 +448,6 @@ describe('file drops from another program', () => {
   test("arrive as the shell's enter, over and drop events with their paths, not as page drops", async () => {
     const { x, y } = await app.windowRect();
     await dragFiles([[x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]], files);
-    await sleep(300);
     const events = await collected();
     // GTK reports as many motions as the pointer made while the page was free to take them: at
     // least one over the window here, sometimes both.
@@ -457,7 +465,6 @@ describe('file drops from another program', () => {
   test('a drag that leaves again ends with one leave event', async () => {
     const { x, y } = await app.windowRect();
     await dragFiles([[x + 700, y + 400], [x + 800, y + 300], [1545, 55]], files);  // back onto the source window
-    await sleep(300);
     const names = (await collected()).map((e) => e.event);
     assert.equal(names[0], 'drag-enter');
     assert.deepEqual(names.filter((n) => n === 'drag-leave'), ['drag-leave']);
