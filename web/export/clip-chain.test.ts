@@ -20,6 +20,7 @@ function chain(patch: Partial<ClipChainRequest> & { visual?: Partial<ClipVisual>
 /** The filters of the first chain between its input label and the fit. */
 const before = (chains: string[], fit: RegExp) => chains[0].replace(/^\[[^\]]+\]/, '').split(fit)[0];
 
+const hold = (frames: number) => `loop=loop=${frames - 1}:size=1,setpts=N/FRAME_RATE/TB,`;
 const tail = (len: string, fps: string) =>
   `tpad=stop_mode=clone:stop_duration=${len},trim=duration=${len},setpts=PTS-STARTPTS,fps=${fps},setsar=1,` +
   'scale=out_range=tv:out_color_matrix=bt709,format=yuv420p';
@@ -27,13 +28,20 @@ const tail = (len: string, fps: string) =>
 describe('clipVideoChain', () => {
   it('writes a new picture clip of a 1920 x 1080, 30 fps export as five chains', () => {
     expect(chain({ visual: { motion: 'zoom-in' } })).toEqual([
-      '[0:v]setpts=PTS-STARTPTS,fps=30,split=2[c0b0][c0f0]',
+      '[0:v]setpts=PTS-STARTPTS,split=2[c0b0][c0f0]',
       '[c0b0]scale=240:136:force_original_aspect_ratio=increase,crop=240:136,avgblur=sizeX=5,avgblur=sizeX=5,' +
         'scale=1920:1080,colorchannelmixer=rr=0.75:gg=0.75:bb=0.75,format=yuv420p[c0b1]',
       '[c0f0]scale=1920:1080:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,format=yuv420p[c0f1]',
       '[c0b1][c0f1]overlay=(W-w)/2:(H-h)/2[c0f]',
-      "[c0f]zoompan=z='1+0.12*min(1,on/120)':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=1:s=1920x1080:fps=30," +
+      "[c0f]loop=loop=119:size=1,setpts=N/FRAME_RATE/TB,zoompan=z='1+0.12*min(1,on/120)':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=1:s=1920x1080:fps=30," +
         tail('4', '30') + '[v0]',
+    ]);
+  });
+
+  it('repeats only still pictures: a video runs at its own frames', () => {
+    expect(chain({ media: video, visual: { fit: 'stretch' } })).toEqual([
+      '[0:v]setpts=(PTS-STARTPTS)/1,fps=30,scale=1920:1080[c0f]',
+      `[c0f]${tail('4', '30')}[v0]`,
     ]);
   });
 
@@ -42,30 +50,30 @@ describe('clipVideoChain', () => {
   });
 
   it.each([
-    ['fill', '[0:v]setpts=PTS-STARTPTS,fps=30,scale=1920:1080:force_original_aspect_ratio=increase,crop=1920:1080[c0f]'],
-    ['fit', '[0:v]setpts=PTS-STARTPTS,fps=30,scale=1920:1080:force_original_aspect_ratio=decrease,' +
+    ['fill', '[0:v]setpts=PTS-STARTPTS,scale=1920:1080:force_original_aspect_ratio=increase,crop=1920:1080[c0f]'],
+    ['fit', '[0:v]setpts=PTS-STARTPTS,scale=1920:1080:force_original_aspect_ratio=decrease,' +
       'pad=1920:1080:(ow-iw)/2:(oh-ih)/2:color=0x102030[c0f]'],
-    ['stretch', '[0:v]setpts=PTS-STARTPTS,fps=30,scale=1920:1080[c0f]'],
+    ['stretch', '[0:v]setpts=PTS-STARTPTS,scale=1920:1080[c0f]'],
   ] as const)('fit %s is one chain before the tail', (fit, first) => {
-    expect(chain({ visual: { fit }, background: '#102030' })).toEqual([first, `[c0f]${tail('4', '30')}[v0]`]);
+    expect(chain({ visual: { fit }, background: '#102030' })).toEqual([first, `[c0f]${hold(120)}${tail('4', '30')}[v0]`]);
   });
 
   it.each([
     ['a video at speed 2 divides its time base', { media: video, speed: 2 }, 'setpts=(PTS-STARTPTS)/2,fps=30'],
     ['shake removal on a video', { media: video, visual: { stabilize: true } }, 'setpts=(PTS-STARTPTS)/1,fps=30,deshake'],
-    ['shake removal on a picture adds nothing', { visual: { stabilize: true } }, 'setpts=PTS-STARTPTS,fps=30'],
+    ['shake removal on a picture adds nothing', { visual: { stabilize: true } }, 'setpts=PTS-STARTPTS'],
     ['quarter turn and mirrors', { visual: { rotate: 90, flipH: true, flipV: true } },
-      'setpts=PTS-STARTPTS,fps=30,transpose=1,hflip,vflip'],
-    ['half turn', { visual: { rotate: 180 } }, 'setpts=PTS-STARTPTS,fps=30,hflip,vflip'],
-    ['a zoom of exactly 1.001 crops nothing', { visual: { zoom: 1.001, panX: 1 } }, 'setpts=PTS-STARTPTS,fps=30'],
+      'setpts=PTS-STARTPTS,transpose=1,hflip,vflip'],
+    ['half turn', { visual: { rotate: 180 } }, 'setpts=PTS-STARTPTS,hflip,vflip'],
+    ['a zoom of exactly 1.001 crops nothing', { visual: { zoom: 1.001, panX: 1 } }, 'setpts=PTS-STARTPTS'],
     ['zoom 1.5 at the left and bottom edges', { visual: { zoom: 1.5, panX: -1, panY: 1 } },
-      'setpts=PTS-STARTPTS,fps=30,crop=trunc(iw/1.5/2)*2:trunc(ih/1.5/2)*2:(iw-ow)*0:(ih-oh)*1'],
+      'setpts=PTS-STARTPTS,crop=trunc(iw/1.5/2)*2:trunc(ih/1.5/2)*2:(iw-ow)*0:(ih-oh)*1'],
     ['straightened by 3 degrees', { media: video, visual: { straighten: 3 } },
       'setpts=(PTS-STARTPTS)/1,fps=30,rotate=0.0524:ow=iw:oh=ih:c=black,crop=trunc(iw/1.0917/2)*2:trunc(ih/1.0917/2)*2'],
     ['straightened and turned: the same factor', { media: video, visual: { straighten: -3, rotate: 270 } },
       'setpts=(PTS-STARTPTS)/1,fps=30,transpose=2,rotate=-0.0524:ow=iw:oh=ih:c=black,crop=trunc(iw/1.0917/2)*2:trunc(ih/1.0917/2)*2'],
     ['colour last', { visual: { brightness: 0.1, zoom: 2 } },
-      'setpts=PTS-STARTPTS,fps=30,crop=trunc(iw/2/2)*2:trunc(ih/2/2)*2:(iw-ow)*0.5:(ih-oh)*0.5,format=gbrapf32,' +
+      'setpts=PTS-STARTPTS,crop=trunc(iw/2/2)*2:trunc(ih/2/2)*2:(iw-ow)*0.5:(ih-oh)*0.5,format=gbrapf32,' +
         'colorchannelmixer=rr=1.1:rg=0:rb=0:ra=0:gr=0:gg=1.1:gb=0:ga=0:br=0:bg=0:bb=1.1:ba=0,format=gbrp'],
   ] as const)('%s', (_name, patch, filters) => {
     expect(before(chain({ ...patch, visual: { fit: 'stretch', ...('visual' in patch ? patch.visual : {}) } }), /,scale=1920:1080/))
@@ -80,6 +88,6 @@ describe('clipVideoChain', () => {
     ['pan-down', "z='1.12':x='iw/2-iw/zoom/2':y='(ih-ih/zoom)*(1-min(1,on/100))'"],
   ] as const)('motion %s over a 4 s clip at 25 fps', (motion, terms) => {
     const last = chain({ visual: { motion, fit: 'stretch' }, fps: 25 }).at(-1);
-    expect(last).toBe(`[c0f]zoompan=${terms}:d=1:s=1920x1080:fps=25,${tail('4', '25')}[v0]`);
+    expect(last).toBe(`[c0f]${hold(100)}zoompan=${terms}:d=1:s=1920x1080:fps=25,${tail('4', '25')}[v0]`);
   });
 });

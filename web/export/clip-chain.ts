@@ -1,5 +1,6 @@
 // One main clip as an FFmpeg filter chain: its input turned into exactly the clip's length of
-// frames at the export's size and rate, with every picture setting applied in a fixed order.
+// frames at the export's size and rate, with every picture setting applied in a fixed order. A
+// still picture is framed once and its frame then repeated (still-picture.ts).
 import type { MainClip, Media } from '../model/project';
 import { blurFit, type Motion } from '../model/catalogues';
 import { motionAmount, straightenScale } from '../render/framing';
@@ -8,6 +9,7 @@ import { ffColour } from './ff-colour';
 import { keepsTransparency } from './literal-picture';
 import { graphNumber } from '../model/graph-number';
 import { evenSize } from './output';
+import { framesFor, repeatStill } from './still-picture';
 
 export interface ClipChainRequest {
   /** The clip's input stream, as `<input number>:v`. */
@@ -41,7 +43,8 @@ function sourceFilters(r: ClipChainRequest): string[] {
   const { clip, media } = r;
   const v = clip.visual;
   const isVideo = media.kind === 'video';
-  const filters = [isVideo ? `setpts=(PTS-STARTPTS)/${n(clip.speed)}` : 'setpts=PTS-STARTPTS', `fps=${n(r.fps)}`];
+  // A still picture is one frame until it is framed; the tail repeats it.
+  const filters = isVideo ? [`setpts=(PTS-STARTPTS)/${n(clip.speed)}`, `fps=${n(r.fps)}`] : ['setpts=PTS-STARTPTS'];
   if (v.stabilize && isVideo) filters.push('deshake');
   if (Object.hasOwn(quarterTurns, v.rotate)) filters.push(quarterTurns[v.rotate]);
   if (v.flipH) filters.push('hflip');
@@ -135,6 +138,7 @@ export function clipVideoChain(r: ClipChainRequest): string {
   const from = flat ? { ...r, input: flat.input } : r;
   const len = n(r.length);
   const tail = [
+    r.media.kind === 'video' ? null : repeatStill(framesFor(r.length, r.fps)),
     zoompan(r),
     // Repeats the last frame, so that a source that ends early still fills the clip.
     `tpad=stop_mode=clone:stop_duration=${len}`,

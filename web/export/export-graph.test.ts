@@ -30,7 +30,7 @@ describe('buildExportGraph, the whole 1920 x 1080 example', () => {
   it('lists every argument in order', () => {
     const result = build(project);
     expect(result.args).toEqual([
-      ...words('-loop 1 -framerate 30 -t 4.2 -i file:/work/a.jpg -loop 1 -framerate 30 -t 4.2 -i file:/work/b.jpg'),
+      ...words('-framerate 30 -i file:/work/a.jpg -framerate 30 -i file:/work/b.jpg'),
       ...words('-ss 0 -t 7 -i file:/media/song -filter_complex_script /work/graph_1.txt -map [vout] -map [aout]'),
       ...words('-c:v libx264 -preset medium -profile:v high -b:v 10000k -maxrate 15000k -bufsize 20000k -g 60 -bf 2'),
       ...words('-pix_fmt yuv420p -color_range tv -colorspace bt709 -color_primaries bt709 -color_trc bt709'),
@@ -44,8 +44,8 @@ describe('buildExportGraph, the whole 1920 x 1080 example', () => {
   it('writes one line per clip, the join, the picture output and the sound', () => {
     const graph = lines(project);
     expect(graph).toHaveLength(9);
-    expect(graph[0]).toMatch(/^\[0:v\]setpts=PTS-STARTPTS,fps=30,split=2\[c0b0\]\[c0f0\];.*\[v0\]$/);
-    expect(graph[1]).toMatch(/^\[1:v\]setpts=PTS-STARTPTS,fps=30,split=2\[c1b0\]\[c1f0\];.*\[v1\]$/);
+    expect(graph[0]).toMatch(/^\[0:v\]setpts=PTS-STARTPTS,split=2\[c0b0\]\[c0f0\];.*\[v0\]$/);
+    expect(graph[1]).toMatch(/^\[1:v\]setpts=PTS-STARTPTS,split=2\[c1b0\]\[c1f0\];.*\[v1\]$/);
     expect(graph.slice(2)).toEqual([
       '[t0]tpad=stop_mode=clone:stop=-1[t0p];[h1]tpad=stop_mode=clone:stop=-1[h1p];' +
         '[t0p][h1p]xfade=transition=fade:duration=1:offset=0,trim=start_frame=0:end_frame=30,setpts=PTS-STARTPTS[x1]',
@@ -189,8 +189,8 @@ describe('buildExportGraph, layers', () => {
     const graph = lines(movie({ media: [media('p', 'image', { width: 800, height: 600 })], overlays: [item] }));
     expect(graph).toEqual([
       'color=c=0x000000:s=1920x1080:r=30:d=7,format=yuv420p[base]',
-      '[0:v]setpts=PTS-STARTPTS,fps=30,scale=614:460,format=rgba,colorchannelmixer=aa=0.5,fade=t=in:st=0:d=0.3:alpha=1,' +
-        'fade=t=out:st=4.7:d=0.3:alpha=1,setpts=PTS-STARTPTS+2/TB[ov0]',
+      '[0:v]setpts=PTS-STARTPTS,scale=614:460,format=rgba,colorchannelmixer=aa=0.5,loop=loop=149:size=1,' +
+        'setpts=N/FRAME_RATE/TB,fade=t=in:st=0:d=0.3:alpha=1,fade=t=out:st=4.7:d=0.3:alpha=1,setpts=PTS-STARTPTS+2/TB[ov0]',
       "[base][ov0]overlay=x=1191:y=29:eof_action=pass:enable='between(t,2,7)'[oc0]",
       '[oc0]format=yuv420p[vout]',
       silence('7'),
@@ -207,7 +207,8 @@ describe('buildExportGraph, layers', () => {
     const graph = lines(movie({ texts: [title('t1', 1, 4, anim)] }));
     expect(graph.slice(0, 3)).toEqual([
       'color=c=0x000000:s=1920x1080:r=30:d=5,format=yuv420p[base]',
-      '[0:v]format=rgba,fade=t=in:st=0:d=0.5:alpha=1,fade=t=out:st=3.5:d=0.5:alpha=1,setpts=PTS-STARTPTS+1/TB[tx0]',
+      '[0:v]format=rgba,loop=loop=119:size=1,setpts=N/FRAME_RATE/TB,fade=t=in:st=0:d=0.5:alpha=1,' +
+        'fade=t=out:st=3.5:d=0.5:alpha=1,setpts=PTS-STARTPTS+1/TB[tx0]',
       `[base][tx0]overlay=x=${x.replace('<u>', u)}:y=${y.replace('<u>', u)}:eof_action=pass:enable='between(t,1,5)'[tc0]`,
     ]);
   });
@@ -216,10 +217,10 @@ describe('buildExportGraph, layers', () => {
     const project = movie({ texts: [title('t1', 0, 1, 'none'), title('t2', 0, 2)] });
     const result = build(project, { textPngs: { t1: '/work/t1.png' } });
     expect(result.graph.split(';\n').slice(1, 3)).toEqual([
-      '[0:v]format=rgba,setpts=PTS-STARTPTS+0/TB[tx0]',
+      '[0:v]format=rgba,loop=loop=29:size=1,setpts=N/FRAME_RATE/TB,setpts=PTS-STARTPTS+0/TB[tx0]',
       "[base][tx0]overlay=x=0:y=0:eof_action=pass:enable='between(t,0,1)'[tc0]",
     ]);
-    expect(result.args.slice(0, 9)).toEqual(words('-loop 1 -framerate 30 -t 1 -i file:/work/t1.png -filter_complex_script'));
+    expect(result.args.slice(0, 5)).toEqual(words('-framerate 30 -i file:/work/t1.png -filter_complex_script'));
   });
 });
 

@@ -7,7 +7,6 @@ import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
-import { literalPictureArgs } from './literal-picture';
 import { frameAt, mainPieces, type MainFrames } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
@@ -18,6 +17,7 @@ import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
+import { framesFor, repeatStill, stillInput } from './still-picture';
 
 export interface ExportGraphRequest {
   project: Project;
@@ -54,13 +54,8 @@ export function noEncoderMessage(format: string): string {
 
 const g = graphNumber;
 
-/** A still picture as an input that repeats for `seconds`, read as the one file its name names. */
-function stillInput(path: string, fps: number, seconds: number): string[] {
-  return [...literalPictureArgs(path), '-loop', '1', '-framerate', g(fps), '-t', g(seconds), '-i', ffmpegInput(path)];
-}
-
-function pictureInput(media: Media, fps: number, seconds: number): string[] {
-  return stillInput(media.work || media.path, fps, seconds);
+function pictureInput(media: Media, fps: number): string[] {
+  return stillInput(media.work || media.path, fps);
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
@@ -163,7 +158,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (a.soundOnly && !clipSound) return;
     const input = usable
-      ? addInput(a, media.kind === 'image' ? pictureInput(media, F, lc.end - lc.start + 0.2) : videoInput(media, clip.in, clip.out - clip.in))
+      ? addInput(a, media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
       : -1;
     if (a.hasPicture) {
       const label = `v${n}`;
@@ -270,12 +265,13 @@ function addOverlays(a: Assembly, base: string): string {
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
     if (a.hasPicture) {
-      input = addInput(a, media.kind === 'image'
-        ? pictureInput(media, F, item.duration)
-        : videoInput(media, item.in, item.duration));
+      const still = media.kind === 'image';
+      input = addInput(a, still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
       const rect = overlayRect(item, media.width, media.height, W, H);
-      const filters = ['setpts=PTS-STARTPTS', `fps=${g(F)}`, `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
+      const filters = ['setpts=PTS-STARTPTS', ...(still ? [] : [`fps=${g(F)}`]),
+        `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
       if (item.opacity < 1) filters.push(`colorchannelmixer=aa=${g(item.opacity)}`);
+      if (still) filters.push(repeatStill(framesFor(item.duration, F)));
       if (fl > 0) {
         filters.push(`fade=t=in:st=0:d=${g(fl)}:alpha=1`, `fade=t=out:st=${g(item.duration - fl)}:d=${g(fl)}:alpha=1`);
       }
@@ -301,10 +297,10 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
   const { W, H, F } = a;
   a.project.texts.forEach((text, n) => {
     if (!Object.hasOwn(textPngs, text.id) || !(text.duration > 0)) return;
-    const input = addInput(a, stillInput(textPngs[text.id], F, text.duration));
+    const input = addInput(a, stillInput(textPngs[text.id], F));
     const f = textFadeLength(text.duration);
     const anim = text.style.anim;
-    const filters = ['format=rgba'];
+    const filters = ['format=rgba', repeatStill(framesFor(text.duration, F))];
     if (anim !== 'none') {
       filters.push(`fade=t=in:st=0:d=${g(f)}:alpha=1`, `fade=t=out:st=${g(text.duration - f)}:d=${g(f)}:alpha=1`);
     }
