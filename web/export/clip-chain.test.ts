@@ -20,10 +20,13 @@ function chain(patch: Partial<ClipChainRequest> & { visual?: Partial<ClipVisual>
 /** The filters of the first chain between its input label and the fit. */
 const before = (chains: string[], fit: RegExp) => chains[0].replace(/^\[[^\]]+\]/, '').split(fit)[0];
 
-const hold = (frames: number) => `loop=loop=${frames - 1}:size=1,setpts=N/FRAME_RATE/TB,`;
-const tail = (len: string, fps: string) =>
-  `tpad=stop_mode=clone:stop_duration=${len},trim=duration=${len},setpts=PTS-STARTPTS,fps=${fps},setsar=1,` +
-  'scale=out_range=tv:out_color_matrix=bt709,format=yuv420p';
+const finish = 'setsar=1,scale=out_range=tv:out_color_matrix=bt709,format=yuv420p';
+/** A still picture's one frame, converted and then repeated. */
+const hold = (frames: number) => `${finish},loop=loop=${frames - 1}:size=1,setpts=N/FRAME_RATE/TB,`;
+const timing = (len: string, fps: string) => `tpad=stop_mode=clone:stop_duration=${len},trim=duration=${len},setpts=PTS-STARTPTS,fps=${fps}`;
+const tail = (len: string, fps: string) => `${timing(len, fps)},${finish}`;
+/** The window a motion shows, as the motion filter's corners: top left, then bottom right. */
+const corners = (filter: string) => ['x0', 'y0', 'x3', 'y3'].map((k) => new RegExp(`${k}='([^']*)'`).exec(filter)![1]);
 
 describe('clipVideoChain', () => {
   it('writes a new picture clip of a 1920 x 1080, 30 fps export as five chains', () => {
@@ -33,8 +36,10 @@ describe('clipVideoChain', () => {
         'scale=1920:1080,colorchannelmixer=rr=0.75:gg=0.75:bb=0.75,format=yuv420p[c0b1]',
       '[c0f0]scale=1920:1080:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,format=yuv420p[c0f1]',
       '[c0b1][c0f1]overlay=(W-w)/2:(H-h)/2[c0f]',
-      "[c0f]loop=loop=119:size=1,setpts=N/FRAME_RATE/TB,zoompan=z='1+0.12*min(1,on/120)':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':d=1:s=1920x1080:fps=30," +
-        tail('4', '30') + '[v0]',
+      (`[c0f]${hold(120)}perspective=` +
+        "x0='(W-W/<z>)/2':y0='(H-H/<z>)/2':x1='(W-W/<z>)/2+W/<z>':y1='(H-H/<z>)/2':" +
+        "x2='(W-W/<z>)/2':y2='(H-H/<z>)/2+H/<z>':x3='(W-W/<z>)/2+W/<z>':y3='(H-H/<z>)/2+H/<z>':" +
+        `interpolation=linear:eval=frame,${timing('4', '30')}[v0]`).replaceAll('<z>', '(1+0.12*min(1,(on-1)/120))'),
     ]);
   });
 
@@ -55,7 +60,7 @@ describe('clipVideoChain', () => {
       'pad=1920:1080:(ow-iw)/2:(oh-ih)/2:color=0x102030[c0f]'],
     ['stretch', '[0:v]setpts=PTS-STARTPTS,scale=1920:1080[c0f]'],
   ] as const)('fit %s is one chain before the tail', (fit, first) => {
-    expect(chain({ visual: { fit }, background: '#102030' })).toEqual([first, `[c0f]${hold(120)}${tail('4', '30')}[v0]`]);
+    expect(chain({ visual: { fit }, background: '#102030' })).toEqual([first, `[c0f]${hold(120)}${timing('4', '30')}[v0]`]);
   });
 
   it.each([
@@ -80,14 +85,24 @@ describe('clipVideoChain', () => {
       .toBe(filters);
   });
 
+  // [motion, scale, left, top] of the window over a 4 s clip at 25 fps; q is the progress.
   it.each([
-    ['zoom-out', "z='1+0.12*(1-min(1,on/100))':x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2'"],
-    ['pan-left', "z='1.12':x='(iw-iw/zoom)*min(1,on/100)':y='ih/2-ih/zoom/2'"],
-    ['pan-right', "z='1.12':x='(iw-iw/zoom)*(1-min(1,on/100))':y='ih/2-ih/zoom/2'"],
-    ['pan-up', "z='1.12':x='iw/2-iw/zoom/2':y='(ih-ih/zoom)*min(1,on/100)'"],
-    ['pan-down', "z='1.12':x='iw/2-iw/zoom/2':y='(ih-ih/zoom)*(1-min(1,on/100))'"],
-  ] as const)('motion %s over a 4 s clip at 25 fps', (motion, terms) => {
-    const last = chain({ visual: { motion, fit: 'stretch' }, fps: 25 }).at(-1);
-    expect(last).toBe(`[c0f]${hold(100)}zoompan=${terms}:d=1:s=1920x1080:fps=25,${tail('4', '25')}[v0]`);
+    ['zoom-out', '(1+0.12*(1-q))', '(W-W/z)/2', '(H-H/z)/2'],
+    ['pan-left', '1.12', '(W-W/z)*q', '(H-H/z)/2'],
+    ['pan-right', '1.12', '(W-W/z)*(1-q)', '(H-H/z)/2'],
+    ['pan-up', '1.12', '(W-W/z)/2', '(H-H/z)*q'],
+    ['pan-down', '1.12', '(W-W/z)/2', '(H-H/z)*(1-q)'],
+  ] as const)('motion %s over a 4 s clip at 25 fps', (motion, z, left, top) => {
+    const last = chain({ visual: { motion, fit: 'stretch' }, fps: 25 }).at(-1)!;
+    const term = (t: string) => t.replaceAll('z', z).replaceAll('q', 'min(1,(on-1)/100)');
+    expect(last.startsWith(`[c0f]${hold(100)}perspective=`)).toBe(true);
+    expect(last.endsWith(`:interpolation=linear:eval=frame,${timing('4', '25')}[v0]`)).toBe(true);
+    expect(corners(last)).toEqual([term(left), term(top), `${term(left)}+W/${term('z')}`, `${term(top)}+H/${term('z')}`]);
+  });
+
+  it('moves a video with its own frames, and converts them after the motion', () => {
+    const last = chain({ media: video, visual: { motion: 'pan-left', fit: 'stretch' } }).at(-1)!;
+    expect(last).toMatch(/^\[c0f\]perspective=x0='\(W-W\/1\.12\)\*min\(1,\(on-1\)\/120\)'.*:eval=frame,tpad=/);
+    expect(last.endsWith(`${tail('4', '30')}[v0]`)).toBe(true);
   });
 });

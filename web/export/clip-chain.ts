@@ -98,24 +98,38 @@ function fitChains(r: ClipChainRequest, filters: string): string[] {
   }
 }
 
-/** The term of the zoompan expression that each motion replaces. */
+/**
+ * The window of the framed picture each motion shows, as FFmpeg expressions over the frame's W and
+ * H: its scale <z> and its top-left corner. <q> is the clip's progress, <z> the scale term.
+ */
 const motionTerms: Readonly<Record<Exclude<Motion, 'none'>, { z?: string; x?: string; y?: string }>> = {
-  'zoom-in': { z: '1+<m>*<q>' },
-  'zoom-out': { z: '1+<m>*(1-<q>)' },
-  'pan-left': { x: '(iw-iw/zoom)*<q>' },
-  'pan-right': { x: '(iw-iw/zoom)*(1-<q>)' },
-  'pan-up': { y: '(ih-ih/zoom)*<q>' },
-  'pan-down': { y: '(ih-ih/zoom)*(1-<q>)' },
+  'zoom-in': { z: '(1+<m>*<q>)' },
+  'zoom-out': { z: '(1+<m>*(1-<q>))' },
+  'pan-left': { x: '(W-W/<z>)*<q>' },
+  'pan-right': { x: '(W-W/<z>)*(1-<q>)' },
+  'pan-up': { y: '(H-H/<z>)*<q>' },
+  'pan-down': { y: '(H-H/<z>)*(1-<q>)' },
 };
 
-/** The slow zoom-and-pan: from 1 to 1.12 (or back), or a drift across a picture held at 1.12. */
-function zoompan(r: ClipChainRequest): string | null {
+/**
+ * The slow zoom-and-pan: from 1 to 1.12 (or back), or a drift across a picture held at 1.12. The
+ * window is resampled at its exact place in every frame, as the preview draws it, so the picture
+ * moves by fractions of a pixel: cropping at whole pixels would move a slow pan in steps, with
+ * frames repeated between them. `on` counts this filter's frames from 1.
+ */
+function motionFilter(r: ClipChainRequest): string | null {
   const motion = r.clip.visual.motion;
   if (motion === 'none' || !Object.hasOwn(motionTerms, motion)) return null;
   const frames = Math.max(1, Math.round(r.length * r.fps));
-  const fill = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,on/${frames})`);
-  const terms = { z: n(1 + motionAmount), x: 'iw/2-iw/zoom/2', y: 'ih/2-ih/zoom/2', ...motionTerms[motion] };
-  return `zoompan=z='${fill(terms.z)}':x='${fill(terms.x)}':y='${fill(terms.y)}':d=1:s=${r.width}x${r.height}:fps=${n(r.fps)}`;
+  const terms = { z: n(1 + motionAmount), x: '(W-W/<z>)/2', y: '(H-H/<z>)/2', ...motionTerms[motion] };
+  const progress = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,(on-1)/${frames})`);
+  const z = progress(terms.z);
+  const x = progress(terms.x.replaceAll('<z>', z));
+  const y = progress(terms.y.replaceAll('<z>', z));
+  const right = `${x}+W/${z}`;
+  const bottom = `${y}+H/${z}`;
+  const corners = [[x, y], [right, y], [x, bottom], [right, bottom]];
+  return `perspective=${corners.map(([cx, cy], i) => `x${i}='${cx}':y${i}='${cy}'`).join(':')}:interpolation=linear:eval=frame`;
 }
 
 /**
@@ -137,17 +151,20 @@ export function clipVideoChain(r: ClipChainRequest): string {
   const flat = flattenedPicture(r);
   const from = flat ? { ...r, input: flat.input } : r;
   const len = n(r.length);
+  // Every clip ends in the same pixel shape, range, colour matrix and pixel format, so that the
+  // clips can be joined. A still picture's one frame is converted before it is repeated: once
+  // per clip rather than for every frame.
+  const finish = ['setsar=1', 'scale=out_range=tv:out_color_matrix=bt709', 'format=yuv420p'];
+  const still = r.media.kind !== 'video';
   const tail = [
-    r.media.kind === 'video' ? null : repeatStill(framesFor(r.length, r.fps)),
-    zoompan(r),
+    ...(still ? [...finish, repeatStill(framesFor(r.length, r.fps))] : []),
+    motionFilter(r),
     // Repeats the last frame, so that a source that ends early still fills the clip.
     `tpad=stop_mode=clone:stop_duration=${len}`,
     `trim=duration=${len}`,
     'setpts=PTS-STARTPTS',
     `fps=${n(r.fps)}`,
-    'setsar=1',
-    'scale=out_range=tv:out_color_matrix=bt709',
-    'format=yuv420p',
+    ...(still ? [] : finish),
   ].filter((f) => f !== null);
   const chains = [...fitChains(from, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`];
   return (flat ? [flat.chain, ...chains] : chains).join(';');

@@ -25,13 +25,16 @@ const cases: [string, Partial<ClipVisual>][] = [
 ];
 
 // One two-second clip per case, joined by cuts; each is compared a tenth of the way in, where every
-// motion has started and opposite motions are far apart.
+// motion has started and opposite motions are far apart. A motion is compared again at frames
+// where its window sits between whole pixels, late in the clip, where a drift off its path shows.
 const project: Project = movie({
   fps: 30,
   media: [picture],
   main: cases.map(([, visual], i) => clip(picture, { id: `m${i}`, out: 2, visual: { ...clip(picture).visual, motion: 'none', ...visual } })),
 });
-const times = cases.map((_, i) => 2 * i + 0.2);
+const checks = cases.flatMap(([name], i) =>
+  (name.startsWith('motion') ? [0.2, 1.1, 1.7] : [0.2]).map((into) => ({ name: `${name} at ${into} s`, time: 2 * i + into })));
+const times = checks.map((c) => c.time);
 
 let exported: Uint8Array[];
 let pic: Picture;
@@ -72,8 +75,8 @@ describe('an exported frame looks like the preview of the same moment', () => {
   // Measured: 0.4 to 2 levels, and 4 for the blurred backdrop, whose blur FFmpeg and the canvas
   // make differently. Neighbouring cases compared with each other differ by 3 (Warm and Golden
   // hour) to 90 levels, so the bounds tell the cases apart.
-  it.each(cases.map(([name], i) => [name, i] as const))('%s', (name, i) => {
-    const difference = meanDifference(exported[i], previewFrame(times[i]));
-    expect(difference).toBeLessThan(name === 'fit blur' ? 5 : 2.5);
+  it.each(checks.map(({ name }, k) => [name, k] as const))('%s', (name, k) => {
+    const difference = meanDifference(exported[k], previewFrame(times[k]));
+    expect(difference).toBeLessThan(name.startsWith('fit blur') ? 5 : 2.5);
   });
 });

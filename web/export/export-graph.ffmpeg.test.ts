@@ -205,3 +205,21 @@ describe('a picture with transparency', { timeout: 300_000 }, () => {
     expect(pixel(260, 90)[0]).toBeGreaterThan(200);
   });
 });
+
+describe('motion', { timeout: 300_000 }, () => {
+  // A 2 s pan across a 180-line frame drifts 0.3 lines a frame: moved in whole pixels, two frames
+  // in three would repeat the one before them.
+  it.each(['pan-up', 'pan-left', 'zoom-in'] as const)('%s moves in every frame of its clip', async (motion) => {
+    const project = movie({ fps: 30, media: all(), main: [clip(photo, { out: 2, visual: { ...clip(photo).visual, fit: 'fill', motion } })] });
+    const graphPath = at(`motion-${motion}.txt`);
+    const result = buildExportGraph(request(project, { settings: small('yt-1080'), out: at('unused.mp4'), graphPath, textPngs: {} }));
+    await writeFile(graphPath, result.graph);
+    // The frames as the graph makes them, before the encoder.
+    const inputs = result.args.slice(0, result.args.indexOf(graphPath) + 1);
+    const { stdout } = await ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', '2', '-f', 'framemd5', '-']);
+    const sums = stdout.split('\n').filter((line) => line.startsWith('0,')).map((line) => line.split(',').at(-1)!.trim());
+    expect(sums).toHaveLength(60);
+    const repeated = sums.flatMap((sum, k) => (k > 0 && sum === sums[k - 1] ? [k] : []));
+    expect(repeated, 'frames that repeat the one before them').toEqual([]);
+  });
+});
