@@ -1,17 +1,21 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs        (after ./scripts/setup.sh)
-// Prints, at 1920 x 1080 and at 3840 x 2160: the wall time of exporting a 30 s photo slide show
-// with motion, transitions and music through libx264 with the built arguments, against a plain
-// FFmpeg encode of a 30 s still picture with the same encoder settings.
-import { spawnSync } from 'node:child_process';
+//   node bench/export.mjs [--graph-alone]       (after ./scripts/setup.sh)
+// Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
+// 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
+// export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
+// prints both wall times and their ratio. --graph-alone also times the same graph into -f null:
+// the filters' own cost, without the encoder. The machine's load is printed with the figures: on
+// a shared machine every figure moves with it.
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const webDir = fileURLToPath(new URL('../web/', import.meta.url));
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
+const graphAlone = process.argv.includes('--graph-alone');
 
 // The export graph is TypeScript: bundle it with the toolchain's own bundler into a throw-away module.
 async function loadExport() {
@@ -24,11 +28,30 @@ async function loadExport() {
   return import(pathToFileURL(join(work, 'export.mjs')).href);
 }
 
+const quiet = ['-hide_banner', '-y', '-nostats', '-loglevel', 'error'];
+
 function ffmpeg(args) {
   const started = process.hrtime.bigint();
-  const run = spawnSync('ffmpeg', ['-hide_banner', '-y', '-nostats', '-loglevel', 'error', ...args], { encoding: 'utf8' });
+  const run = spawnSync('ffmpeg', [...quiet, ...args], { encoding: 'utf8' });
   if (run.status !== 0) throw new Error(`ffmpeg ${args.join(' ')}\n${run.stderr}`);
   return Number(process.hrtime.bigint() - started) / 1e9;
+}
+
+/** Decodes `file` and pipes its frames as raw video into an encode with `encoderArgs`. */
+function pureEncode(file, { width, height, fps }, encoderArgs, out) {
+  return new Promise((resolve, reject) => {
+    const started = process.hrtime.bigint();
+    const decode = spawn('ffmpeg', [...quiet, '-i', file, '-map', '0:v', '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    const encode = spawn('ffmpeg', [...quiet, '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-s', `${width}x${height}`,
+      '-framerate', String(fps), '-i', '-', ...encoderArgs, '-an', out], { stdio: ['pipe', 'ignore', 'inherit'] });
+    decode.stdout.pipe(encode.stdin);
+    decode.on('error', reject);
+    encode.on('error', reject);
+    encode.on('exit', (code) => code === 0
+      ? resolve(Number(process.hrtime.bigint() - started) / 1e9)
+      : reject(new Error(`pure encode exited ${code}`)));
+  });
 }
 
 // Phone-sized photos (12 MP) of different kinds, and 30 s of music.
@@ -60,22 +83,27 @@ function slideShow() {
   return x.movie({ name: 'Benchmark', width: 3840, height: 2160, media: [...media, music], main, audio });
 }
 
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
+console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${new Date().toISOString()}`);
 for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
-  const built = x.buildExportGraph(x.request(slideShow(), {
-    settings, encoders: ['libx264'], out: join(work, `${presetId}.mp4`), graphPath, textPngs: {},
-  }));
+  const out = join(work, `${presetId}.mp4`);
+  const built = x.buildExportGraph(x.request(slideShow(), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} }));
   writeFileSync(graphPath, built.graph);
+  const loadBefore = load();
   const exportSeconds = ffmpeg(built.args);
 
-  // The picture is decoded and scaled once, so this is the encoder's own cost.
-  const plain = ffmpeg([
-    '-framerate', '30', '-i', photos[0].path,
-    '-vf', `scale=${built.width}:${built.height},format=yuv420p,loop=loop=899:size=1,setpts=N/FRAME_RATE/TB`,
-    ...x.videoEncoderArgs('h264', 'libx264', settings.videoKbps, 30), join(work, `plain-${presetId}.mp4`),
-  ]);
-  console.log(`${built.width} x ${built.height}: export ${exportSeconds.toFixed(1)} s, ` +
-    `plain encode of a still ${plain.toFixed(1)} s, ratio ${(exportSeconds / plain).toFixed(2)}`);
+  // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
+  const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
+  const encodeSeconds = await pureEncode(out, built, encoderArgs, join(work, `pure-${presetId}.mp4`));
+  let alone = '';
+  if (graphAlone) {
+    const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
+    alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
+  }
+  console.log(`${built.width} x ${built.height}: export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
+    `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
+    `(load average before ${loadBefore}, after ${load()})`);
 }
 rmSync(work, { recursive: true, force: true });
