@@ -1,7 +1,7 @@
 // The run, job by job: state, progress, speed, where each file went, and what went wrong.
 import type { ExportJob } from '../../export/export-job';
 import { Button, iosDeviceWord } from '../../ui';
-import { encoderWords } from './encoder-words';
+import { jobFileLine, jobStateText } from './job-texts';
 import type { DialogPlatform } from './preset-choice';
 
 export interface ProgressViewProps {
@@ -15,30 +15,6 @@ export interface ProgressViewProps {
   onCancel: () => void;
   onBack: () => void;
   onDone: () => void;
-}
-
-/** The words at the right of a job's first line. */
-export function jobStateText(job: Pick<ExportJob, 'state' | 'progress' | 'speed'>): string {
-  switch (job.state) {
-    case 'waiting':
-      return 'Waiting';
-    case 'rendering': {
-      const percent = `${Math.round(job.progress * 100)}%`;
-      return job.speed && job.speed !== 'N/A' ? `${percent} · ${job.speed} speed` : percent;
-    }
-    case 'done':
-      return '✓ Ready';
-    case 'cancelled':
-      return 'Cancelled';
-    case 'failed':
-      return 'Failed';
-  }
-}
-
-/** The line under the bar: where the file goes and what encodes it. */
-export function jobFileLine(job: Pick<ExportJob, 'file' | 'encoder'>, platform: DialogPlatform): string {
-  const where = platform === 'android' ? `Movies › Tesselon › ${job.file.slice(job.file.lastIndexOf('/') + 1)}` : job.file;
-  return job.encoder ? `${where} · encoded by ${encoderWords(job.encoder)}` : where;
 }
 
 const stateColour = (state: ExportJob['state']) => (state === 'done' ? 'text-green-400' : state === 'failed' ? 'text-bad' : 'text-slate-400');

@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import type { ExportJob } from '../../export/export-job';
 import { findPreset } from '../../export/presets';
 import { newProject } from '../../model/project';
 import { encoderWords } from './encoder-words';
+import { jobFileLine, jobStateText } from './job-texts';
 import { exportFileName, maxFileNameBytes, safeFileName } from './file-names';
 import { openingFolder } from './export-folder';
 import { codecOffered, initialChoice, listedPresetGroups, togglePreset, type Capabilities } from './preset-choice';
@@ -136,4 +138,25 @@ describe('the folder the dialog opens with', () => {
   it('keeps the remembered folder when the check itself fails', async () => {
     expect(await openingFolder({ stored: '/films', videos: '/v', mobile: false, exists: () => Promise.reject(new Error('x')) })).toBe('/films');
   });
+});
+
+describe('progress card texts', () => {
+  const job = (patch: Partial<ExportJob>): ExportJob => ({
+    settings: settings('yt-1080'), label: 'YouTube 1080p', file: '/v/Trip - YouTube 1080p.mp4', state: 'rendering', progress: 0, speed: '', ...patch,
+  });
+  it.each([
+    [{ state: 'waiting' }, 'Waiting'],
+    [{ progress: 0.999, speed: 'N/A' }, '100%'],
+    [{ progress: 0.42, speed: '1.52x' }, '42% · 1.52x speed'],
+    [{ state: 'done', progress: 1 }, '✓ Ready'],
+    [{ state: 'cancelled' }, 'Cancelled'],
+    [{ state: 'failed' }, 'Failed'],
+  ] as const)('%j reads %j', (patch, text) => expect(jobStateText(job(patch))).toBe(text));
+
+  it.each([
+    [null, 'desktop', '/v/Trip - YouTube 1080p.mp4'],
+    ['prores_ks', 'desktop', '/v/Trip - YouTube 1080p.mp4 · encoded by processor (software)'],
+    ['h264_nvenc', 'desktop', '/v/Trip - YouTube 1080p.mp4 · encoded by NVIDIA graphics card'],
+    ['h264_mediacodec', 'android', 'Movies › Tesselon › Trip - YouTube 1080p.mp4 · encoded by this device\'s hardware encoder'],
+  ] as const)('encoder %s on %s', (encoder, platform, line) => expect(jobFileLine(job({ encoder }), platform)).toBe(line));
 });
