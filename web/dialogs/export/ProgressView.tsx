@@ -123,15 +123,15 @@ export function ProgressView(props: ProgressViewProps) {
       )}
       <div className="flex justify-end gap-2">
         {running ? (
-          <Button kind="danger" tip="Stop exporting" body="Stops now. Files already finished are kept." onClick={props.onCancel}>
+          <Button key="cancel" kind="danger" tip="Stop exporting" body="Stops now. Files already finished are kept." onClick={props.onCancel}>
             Cancel
           </Button>
         ) : (
           <>
-            <Button tip="Export something else" onClick={props.onBack}>
+            <Button key="back" tip="Export something else" onClick={props.onBack}>
               Back
             </Button>
-            <Button kind="primary" tip="Close" onClick={props.onDone}>
+            <Button key="done" kind="primary" tip="Close" onClick={props.onDone}>
               Done
             </Button>
           </>
