@@ -6,7 +6,9 @@ import { encoderWords } from './encoder-words';
 import { jobFileLine, jobStateText } from './job-texts';
 import { exportFileName, maxFileNameBytes, safeFileName } from './file-names';
 import { openingFolder } from './export-folder';
-import { codecOffered, initialChoice, listedPresetGroups, togglePreset, type Capabilities } from './preset-choice';
+import {
+  codecOffered, fitChoiceToDevice, initialChoice, listedPresetGroups, platformContainers, togglePreset, type Capabilities,
+} from './preset-choice';
 import { bitrateText, estimatedSizeMB, formatSize } from './summary';
 
 const bytes = (text: string) => new TextEncoder().encode(text).length;
@@ -101,6 +103,29 @@ describe('which presets are listed', () => {
     ['h264', true], ['prores', true], ['gif', true], ['mp3', true], ['wav', true], ['aac', true],
     ['hevc', false], ['av1', false], ['vp9', false],
   ])('with libx264 only, %s offered: %s', (codec, offered) => expect(codecOffered(codec, desktop(['libx264']))).toBe(offered));
+});
+
+describe('phones and tablets', () => {
+  const android = (h264: number, hevc: number): Capabilities => ({ platform: 'android', tools: null, caps: { h264, hevc } });
+  const listed = (caps: Capabilities) =>
+    listedPresetGroups(caps, new Map(), { width: 1920, height: 1080 }).flatMap((g) => g.presets.map((p) => p.presetId));
+
+  it('offers the device codecs within the device limits', () => {
+    expect(listed(android(1920, 0))).toEqual(['yt-1080', 'yt-shorts', 'ig-reels', 'ig-feed', 'tiktok', 'facebook', 'fb-square', 'x', 'linkedin', 'whatsapp', 'tv-usb']);
+    expect(listed(android(3840, 3840))).toContain('yt-4k-hevc');
+    expect(codecOffered('hevc', { platform: 'ios', tools: null, caps: { h264: 0, hevc: 0 } })).toBe(true);
+    expect(codecOffered('prores', { platform: 'ios', tools: null, caps: { h264: 0, hevc: 0 } })).toBe(false);
+    expect([platformContainers('android', ['mp4', 'mov', 'mkv']), platformContainers('ios', ['mp4', 'mov', 'mkv'])]).toEqual([['mp4'], ['mp4', 'mov']]);
+  });
+
+  it('a device without 4K H.264 starts from YouTube 1080p', () => {
+    const fitted = fitChoiceToDevice(initialChoice(), { h264: 1920, hevc: 0 });
+    expect([[...fitted.ticked.keys()], fitted.current]).toEqual([['yt-1080'], 'yt-1080']);
+    const own = togglePreset(initialChoice(), 'tiktok');
+    const kept = fitChoiceToDevice(own, { h264: 1920, hevc: 0 });
+    expect([[...kept.ticked.keys()], kept.current]).toEqual([['yt-4k', 'tiktok'], 'tiktok']);
+    expect(fitChoiceToDevice(initialChoice(), { h264: 3840, hevc: 0 }).current).toBe('yt-4k');
+  });
 });
 
 describe('size estimate', () => {
