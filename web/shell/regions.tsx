@@ -8,6 +8,7 @@ export { seekTo, togglePlay } from '../preview/playhead';
 export { WelcomeDialog, HelpDialog, GuidedTour, AppIcon, MakerButton } from '../dialogs';
 export { startUpdateCheck } from '../updates/start-update-check';
 export { ExportDialog } from '../dialogs/export';
+export { InspectorPanel } from '../inspector';
 export type LibraryTab = 'media' | 'backdrops' | 'quick' | 'titles' | 'music' | 'transitions';
 
 function Blank({ tour, className = 'bg-ink-800' }: { tour?: string; className?: string }) {
@@ -16,10 +17,6 @@ function Blank({ tour, className = 'bg-ink-800' }: { tour?: string; className?: 
 
 export function LibraryPanel(_: { only?: LibraryTab }): ReactNode {
   return <Blank tour="library" />;
-}
-
-export function InspectorPanel(): ReactNode {
-  return <Blank tour="inspector" />;
 }
 
 
