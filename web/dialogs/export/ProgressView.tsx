@@ -1,6 +1,6 @@
 // The run, job by job: state, progress, speed, where each file went, and what went wrong.
 import type { ExportJob } from '../../export/export-job';
-import { Button, iosDeviceWord } from '../../ui';
+import { Button, Tooltip, iosDeviceWord } from '../../ui';
 import { jobFileLine, jobStateText } from './job-texts';
 import type { DialogPlatform } from './preset-choice';
 
@@ -44,9 +44,11 @@ function JobCard({ job, platform, onReveal }: { job: ExportJob; platform: Dialog
         <pre className="max-h-28 overflow-auto whitespace-pre-wrap rounded bg-ink-950 p-2 font-mono text-[11px] text-bad">{job.error}</pre>
       )}
       {job.state === 'done' && platform === 'desktop' && (
-        <button type="button" className="self-start text-xs text-second underline hover:text-slate-100" onClick={() => onReveal(job.file)}>
-          Show in folder
-        </button>
+        <Tooltip title="Show in folder" body="Opens the file manager with this file selected.">
+          <button type="button" className="self-start text-xs text-second underline hover:text-slate-100" onClick={() => onReveal(job.file)}>
+            Show in folder
+          </button>
+        </Tooltip>
       )}
     </div>
   );
