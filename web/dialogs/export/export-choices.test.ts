@@ -9,7 +9,8 @@ import { openingFolder } from './export-folder';
 import {
   codecOffered, fitChoiceToDevice, initialChoice, listedPresetGroups, platformContainers, togglePreset, type Capabilities,
 } from './preset-choice';
-import { bitrateText, estimatedSizeMB, formatSize } from './summary';
+import { bitrateText, estimatedSizeMB, formatSize, summaryLines } from './summary';
+import { newTextItem } from '../../model/project';
 
 const bytes = (text: string) => new TextEncoder().encode(text).length;
 const tools = (encoders: string[]) => ({ ffmpeg: '/usr/bin/ffmpeg', version: '5.1', encoders, cache: '/c', videos: '/v' });
@@ -140,6 +141,20 @@ describe('size estimate', () => {
   ])('%s', (_, s, seconds, mb, shown) => {
     expect(estimatedSizeMB(s, movie, seconds)).toBeCloseTo(mb, 3);
     expect(formatSize(estimatedSizeMB(s, movie, seconds))).toBe(shown);
+  });
+
+  it('names the encoder, or says there is none for the format', () => {
+    const project = { ...movie, texts: [newTextItem(0, 'Hi', {}, 5)] };
+    const encoderLine = (s: ReturnType<typeof settings>, encoders: string[] | null, platform: 'desktop' | 'ios' = 'desktop') =>
+      summaryLines(s, project, encoders ? tools(encoders) : null, platform).filter((l) => l.text.includes('ncoder'));
+    expect(encoderLine(settings('yt-4k-hevc'), ['libx264'])).toEqual([
+      { text: 'This computer has no HEVC encoder. Choose H.264.', tone: 'bad' },
+    ]);
+    expect(encoderLine(settings('yt-4k-hevc'), ['libx264', 'hevc_qsv'])).toEqual([{ text: 'Encoder: Intel graphics', tone: 'plain' }]);
+    expect(encoderLine(settings('yt-4k', { hardware: false }), ['h264_nvenc', 'libx264'])).toEqual([{ text: 'Encoder: processor (software)', tone: 'plain' }]);
+    expect(encoderLine(settings('yt-4k-hevc'), null)).toEqual([]);
+    expect(encoderLine(settings('gif'), ['libx264'])).toEqual([]);
+    expect(encoderLine(settings('mp3'), ['libx264'])).toEqual([]);
   });
 
   it('bit rate text: half as much again above 40 fps, "automatic" at 0', () => {

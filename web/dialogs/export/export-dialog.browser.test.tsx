@@ -294,6 +294,19 @@ describe('a run', () => {
     expect($('[data-testid="export-outcome"]')).toBeNull();
   });
 
+  it('outside the shell or without a folder nothing starts, and a notification says why', async () => {
+    const { startExport } = await import('./start-export');
+    const { initialChoice } = await import('./preset-choice');
+    const request = {
+      project: movie(10), ticked: initialChoice().ticked, uploadKit: true, photos: false, mobile: false,
+      exists: async () => false, confirm: async () => true, onStart: () => expect.unreachable(), onJobs: () => undefined,
+    };
+    expect(await startExport({ ...request, inShell: false, folder: '/v' })).toBe(false);
+    expect(await startExport({ ...request, inShell: true, folder: '' })).toBe(false);
+    expect(toasts).toEqual(['Exporting needs the desktop app.', 'Choose a folder to save into first.']);
+    expect(localStorage.getItem('tn.exportFolder')).toBeNull();
+  });
+
   it('asks once, naming them, before replacing files already in the folder; no means no run', async () => {
     present.add('/home/me/Videos/Trip - YouTube 4K.mp4');
     present.add('/home/me/Videos/Trip - thumbnail.jpg');
