@@ -128,6 +128,7 @@ describe('the export dialog in the program', () => {
     await ui.click(`//button[@data-preset='whatsapp']`);
     await ui.type(`//input[@name='width']`, '320');
     await ui.type(`//input[@name='height']`, '180');
+    await app.screenshot('export-dialog-settings-h264');
     await ui.click(`//button[@data-preset='gif']`);
     await ui.click(`//button[starts-with(normalize-space(.), '📂')]`);
     await ui.waitFor(`//button[normalize-space(.)='📂 ${folder}']`);
