@@ -2,7 +2,7 @@
 import type { ReactNode } from 'react';
 import type { Project } from '../../model/project';
 import { findPreset, type ExportSettings } from '../../export/presets';
-import { Checkbox, Slider, Tooltip } from '../../ui';
+import { Checkbox, Slider, Tooltip, readNumber } from '../../ui';
 import type { ToolsInfo } from '../../bridge/shell-api';
 import { findCodec, hasEncoderChoice, offeredCodecs, platformContainers, type Capabilities } from './preset-choice';
 import { bitrateText, summaryLines, type SummaryLine } from './summary';
@@ -21,9 +21,7 @@ const soundRates = [96, 128, 160, 192, 256, 320, 384];
 
 /** A typed size: whole pixels within the range; empty or unreadable text is 0 (keep the movie's). */
 export function readSize(text: string, max: number): number {
-  const value = Math.round(Number(text));
-  if (!text.trim() || !Number.isFinite(value)) return 0;
-  return Math.min(max, Math.max(0, value));
+  return Math.round(readNumber(text, 0, max) ?? 0);
 }
 
 function Field({ title, body, label, children }: { title: string; body: string; label: string; children: ReactNode }) {
