@@ -1,0 +1,9 @@
+import type { TextItem } from '../model/project';
+
+export interface TitlePanelProps {
+  title: TextItem;
+}
+
+export function TitlePanel(_: TitlePanelProps) {
+  return null;
+}
