@@ -9,15 +9,7 @@ export { seekTo, togglePlay } from '../preview/playhead';
 export { WelcomeDialog, HelpDialog, GuidedTour, AppIcon, MakerButton } from '../dialogs';
 export { startUpdateCheck } from '../updates/start-update-check';
 export { InspectorPanel } from '../inspector';
-export type LibraryTab = 'media' | 'backdrops' | 'quick' | 'titles' | 'music' | 'transitions';
-
-function Blank({ tour, className = 'bg-ink-800' }: { tour?: string; className?: string }) {
-  return <div data-tour={tour} className={`h-full w-full ${className}`} />;
-}
-
-export function LibraryPanel(_: { only?: LibraryTab }): ReactNode {
-  return <Blank tour="library" />;
-}
+export { LibraryPanel, type LibraryTab } from '../library/LibraryPanel';
 
 export function ExportDialog({ onClose }: { onClose: () => void }): ReactNode {
   return (
