@@ -1,6 +1,7 @@
 // The library panel in the real program: files added through the native dialog (scripted answers)
 // become tiles with the host's thumbnails and waveforms, "Add all unused" puts them on the
-// timeline, a Quick Movie style with music is applied, and the saved project shows the tracks.
+// timeline, a Quick Movie style with music is applied, and the saved project shows the tracks and
+// the photos' working copies.
 // Every tab is photographed on the way.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -118,6 +119,14 @@ describe('the library in the program', () => {
     assert.deepEqual(project.main.map((c) => c.visual.look), ['vivid', 'vivid', 'vivid']);
     assert.deepEqual(project.main.map((c) => c.transition?.kind ?? null), [null, 'slideleft', 'fade']);
     assert.equal(project.texts[0].text, 'My movie');
+    // The photos' working copies, made on the page's picture workers, are whole pictures on disk.
+    const copies = ['garden.jpg', 'portrait.png'].map((name) => {
+      const { work } = project.media.find((m) => m.name === name);
+      const [stream] = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_entries',
+        'stream=codec_name,width,height', work], { encoding: 'utf8' })).streams;
+      return [name, stream.codec_name, stream.width, stream.height];
+    });
+    assert.deepEqual(copies, [['garden.jpg', 'mjpeg', 1200, 800], ['portrait.png', 'png', 600, 900]]);
     const music = project.audio.map((a) => [a.track, byId.get(a.mediaId).template, byId.get(a.mediaId).kind]);
     assert.deepEqual(music, [['music', 'music', 'audio']]);
   });
