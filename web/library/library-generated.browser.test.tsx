@@ -11,6 +11,7 @@ import { LibraryPanel } from './LibraryPanel';
 import { backdropDesigns } from './backdrop-designs';
 import { makeColourFlow } from './colour-flow-runs';
 import { sampleStyle } from './titles-tab';
+import { previewMusic } from '../generated-media/preview-music';
 import { all, button, click, el, mount, notices, settle, unmount } from './testing/mount';
 
 beforeEach(() => loadProject({ ...newProject('Summer trip'), width: 640, height: 360 }));
@@ -154,5 +155,13 @@ describe('Titles', () => {
     click(el('[data-template="lower"]'));
     const [text] = getState().project.texts;
     expect([text.text, text.start, text.role]).toEqual(['Name · Place', 7, 'chapter']);
+  });
+});
+
+describe('Music samples', () => {
+  it('a sample that cannot be made is told to the user and answers false, so its button goes back', async () => {
+    mount(<LibraryPanel only="music" />);
+    expect(await act(() => previewMusic({ mood: 'polka', seed: 1 }))).toBe(false);
+    expect(notices).toEqual([['Could not play the sample.', 'bad']]);
   });
 });
