@@ -47,9 +47,11 @@ describe('the library in the program', () => {
     const file = (name) => path.join(dir, name);
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=1200x800', '-frames:v', '1', '-q:v', '3', file('garden.jpg'));
     ffmpeg('-f', 'lavfi', '-i', 'color=c=0x2050d0:s=600x900', '-frames:v', '1', file('portrait.png'));
+    // The web view cannot decode TIFF: it reaches the picture workers through FFmpeg's conversion.
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=400x300', '-frames:v', '1', file('scan.tif'));
     makeVideo(file('walk.mp4'), { seconds: 3, size: '640x360' });
     ffmpeg('-f', 'lavfi', '-i', 'sine=f=330:d=5', file('birds.wav'));
-    files = ['garden.jpg', 'portrait.png', 'walk.mp4', 'birds.wav'].map(file);
+    files = ['garden.jpg', 'portrait.png', 'scan.tif', 'walk.mp4', 'birds.wav'].map(file);
     saved = file('Holiday.tesselon');
     app = await startApp({ dialogScript: [files, saved], timeoutMs: 240000 });
     await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
@@ -84,20 +86,20 @@ describe('the library in the program', () => {
     await clickButton('＋ Add photos, videos, music');
     const ready = await until(
       () => app.exec(tiles),
-      (list) => list.length === 4 && list.every((t) => t.loaded && !t.text.includes('preparing…')),
-      'four prepared tiles',
+      (list) => list.length === 5 && list.every((t) => t.loaded && !t.text.includes('preparing…')),
+      'five prepared tiles',
     );
-    assert.deepEqual(ready.map((t) => t.text.replace(/[＋✕]/g, '')), ['garden.jpg', 'portrait.png', 'walk.mp400:03', 'birds.wav00:05']);
+    assert.deepEqual(ready.map((t) => t.text.replace(/[＋✕]/g, '')), ['garden.jpg', 'portrait.png', 'scan.tif', 'walk.mp400:03', 'birds.wav00:05']);
     // Photos carry their thumbnail in the record; the video's thumbnail and the sound's waveform
     // are files of the work folder, served by the host's media server.
     assert.deepEqual(ready.map((t) => t.src.startsWith('data:image/jpeg') ? 'data' : t.src.startsWith('http://127.0.0.1:') ? 'server' : t.src),
-      ['data', 'data', 'server', 'server']);
+      ['data', 'data', 'data', 'server', 'server']);
     await app.screenshot('library-my-files');
   });
 
   test('"Add all unused" puts the photos and the video on the main track', async () => {
     await clickButton('Add all unused to the movie');
-    await until(() => app.exec(`return document.querySelectorAll('[data-track="main"] [data-block]').length;`), (n) => n === 3, 'three clips');
+    await until(() => app.exec(`return document.querySelectorAll('[data-track="main"] [data-block]').length;`), (n) => n === 4, 'four clips');
   });
 
   test('a Quick Movie style with music, then the saved project\'s tracks', async () => {
@@ -115,18 +117,18 @@ describe('the library in the program', () => {
     await app.wd('DELETE', `/session/${app.session()}/actions`);
     const project = await until(() => JSON.parse(readFileSync(saved, 'utf8')), (p) => p.audio.length > 0, 'the saved project');
     const byId = new Map(project.media.map((m) => [m.id, m]));
-    assert.deepEqual(project.main.map((c) => byId.get(c.mediaId).name), ['garden.jpg', 'portrait.png', 'walk.mp4']);
-    assert.deepEqual(project.main.map((c) => c.visual.look), ['vivid', 'vivid', 'vivid']);
-    assert.deepEqual(project.main.map((c) => c.transition?.kind ?? null), [null, 'slideleft', 'fade']);
+    assert.deepEqual(project.main.map((c) => byId.get(c.mediaId).name), ['garden.jpg', 'portrait.png', 'scan.tif', 'walk.mp4']);
+    assert.deepEqual(project.main.map((c) => c.visual.look), ['vivid', 'vivid', 'vivid', 'vivid']);
+    assert.deepEqual(project.main.map((c) => c.transition?.kind ?? null), [null, 'slideleft', 'fade', 'slideup']);
     assert.equal(project.texts[0].text, 'My movie');
     // The photos' working copies, made on the page's picture workers, are whole pictures on disk.
-    const copies = ['garden.jpg', 'portrait.png'].map((name) => {
+    const copies = ['garden.jpg', 'portrait.png', 'scan.tif'].map((name) => {
       const { work } = project.media.find((m) => m.name === name);
       const [stream] = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_entries',
         'stream=codec_name,width,height', work], { encoding: 'utf8' })).streams;
       return [name, stream.codec_name, stream.width, stream.height];
     });
-    assert.deepEqual(copies, [['garden.jpg', 'mjpeg', 1200, 800], ['portrait.png', 'png', 600, 900]]);
+    assert.deepEqual(copies, [['garden.jpg', 'mjpeg', 1200, 800], ['portrait.png', 'png', 600, 900], ['scan.tif', 'mjpeg', 400, 300]]);
     const music = project.audio.map((a) => [a.track, byId.get(a.mediaId).template, byId.get(a.mediaId).kind]);
     assert.deepEqual(music, [['music', 'music', 'audio']]);
   });
