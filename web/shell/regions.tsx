@@ -8,6 +8,7 @@ export { TimelinePanel } from '../timeline/TimelinePanel';
 export { seekTo, togglePlay } from '../preview/playhead';
 export { WelcomeDialog, HelpDialog, GuidedTour, AppIcon, MakerButton } from '../dialogs';
 export { startUpdateCheck } from '../updates/start-update-check';
+export { InspectorPanel } from '../inspector';
 export type LibraryTab = 'media' | 'backdrops' | 'quick' | 'titles' | 'music' | 'transitions';
 
 function Blank({ tour, className = 'bg-ink-800' }: { tour?: string; className?: string }) {
@@ -16,10 +17,6 @@ function Blank({ tour, className = 'bg-ink-800' }: { tour?: string; className?: 
 
 export function LibraryPanel(_: { only?: LibraryTab }): ReactNode {
   return <Blank tour="library" />;
-}
-
-export function InspectorPanel(): ReactNode {
-  return <Blank tour="inspector" />;
 }
 
 export function ExportDialog({ onClose }: { onClose: () => void }): ReactNode {

@@ -10,3 +10,5 @@ export { Section, type SectionProps } from './section';
 export { Segmented, type SegmentedOption, type SegmentedProps } from './segmented';
 export { Checkbox, type CheckboxProps } from './checkbox';
 export { Dialog, type DialogProps } from './dialog';
+export { NumberField, readNumber, type NumberFieldProps } from './number-field';
+export { ColourField, type ColourFieldProps } from './colour-field';

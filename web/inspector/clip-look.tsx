@@ -1,0 +1,69 @@
+// The colour look of the clip and its three colour sliders.
+import { looks } from '../model/catalogues';
+import { useEditorStore } from '../shell/use-store';
+import { Button, Section, Slider, Tooltip } from '../ui';
+import { withLookOnAll } from './clip-changes';
+import type { ClipSectionProps } from './clip-writers';
+
+export function LookSection({ clip, write }: ClipSectionProps) {
+  const store = useEditorStore();
+  const { visual } = clip;
+  const applyToAll = (
+    <Tooltip title="Apply to all clips" body="Gives every clip this look and these brightness, contrast and colour-strength values.">
+      <button type="button" className="text-[11px] text-accent hover:underline" onClick={() => store.commit(withLookOnAll(clip.id))}>
+        Apply to all clips
+      </button>
+    </Tooltip>
+  );
+  return (
+    <Section title="Colour look" right={applyToAll}>
+      <div className="grid grid-cols-3 gap-1">
+        {looks.map((look) => (
+          <Button
+            key={look.id}
+            tip={look.name}
+            body={look.tip}
+            kind={visual.look === look.id ? 'primary' : 'plain'}
+            className="px-1 text-xs"
+            onClick={() => write.visual.commit({ look: look.id })}
+          >
+            {look.name}
+          </Button>
+        ))}
+      </div>
+      <Slider
+        label="Brightness"
+        tip="Lighten a dark shot or tone down a bright one."
+        value={visual.brightness}
+        min={-0.5}
+        max={0.5}
+        step={0.01}
+        reset={0}
+        onStart={write.visual.start}
+        onChange={(brightness) => write.visual.live({ brightness })}
+      />
+      <Slider
+        label="Contrast"
+        tip="Difference between light and dark. Higher is punchier."
+        value={visual.contrast}
+        min={0.5}
+        max={1.8}
+        step={0.01}
+        reset={1}
+        onStart={write.visual.start}
+        onChange={(contrast) => write.visual.live({ contrast })}
+      />
+      <Slider
+        label="Colour strength"
+        tip="How vivid the colours are. All the way down is black and white."
+        value={visual.saturation}
+        min={0}
+        max={2.5}
+        step={0.01}
+        reset={1}
+        onStart={write.visual.start}
+        onChange={(saturation) => write.visual.live({ saturation })}
+      />
+    </Section>
+  );
+}

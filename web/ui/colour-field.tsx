@@ -1,0 +1,47 @@
+// A labelled colour input. One opening of the picker is one undo step, whether it was opened with
+// the pointer or the keyboard: the snapshot is pushed at the first colour chosen after the opening,
+// every chosen colour is then passed on (the caller writes it live), and an opening that chooses
+// nothing leaves no empty step behind.
+import { useRef } from 'react';
+import { useEditorStore } from '../shell/use-store';
+import { Tooltip } from './tooltip';
+
+export interface ColourFieldProps {
+  label: string;
+  tip: string;
+  /** "#" and six hexadecimal digits. */
+  value: string;
+  onChange: (colour: string) => void;
+}
+
+export function ColourField({ label, tip, value, onChange }: ColourFieldProps) {
+  const store = useEditorStore();
+  const started = useRef(false);
+  const open = () => {
+    started.current = false;
+  };
+
+  return (
+    <Tooltip title={label} body={tip}>
+      <label className="flex items-center justify-between gap-2">
+        <span className="text-xs text-slate-300">{label}</span>
+        <input
+          type="color"
+          className="h-7 w-12 cursor-pointer rounded border border-ink-600 bg-ink-900"
+          value={value}
+          onPointerDown={open}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter' || event.key === ' ') open();
+          }}
+          onChange={(event) => {
+            if (!started.current) {
+              started.current = true;
+              store.pushUndoSnapshot();
+            }
+            onChange(event.target.value);
+          }}
+        />
+      </label>
+    </Tooltip>
+  );
+}
