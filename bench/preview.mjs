@@ -4,7 +4,8 @@
 // frames that came late, the longest gap, the engine's main-thread time per drawn frame (draw ms)
 // and per animation frame (frame ms: syncing the elements and drawing), the animation frames the
 // engine got per second, the share of the time its frames took (busy), the playhead's drift from
-// the wall clock over the run and the delay from pressing play to the first playing frame; first
+// the wall clock over the run, the delay from pressing play to the first playing frame and the
+// videos' seeks while playing (a start seeks once; more are re-seeks after a drift); first
 // the page's own animation-frame rate with nothing drawn and with a bare canvas repainted on every
 // frame, the ceilings any case is held to; and the time the timeline panel takes to render a
 // 500-clip project.
@@ -88,7 +89,7 @@ try {
   const repainted = await rate(true);
   console.log(`page's own frame rate: ${idle.toFixed(1)} fps with nothing drawn, ${repainted.toFixed(1)} fps ` +
     `with a 960 x 540 canvas filled on every frame (load ${loadavg()[0].toFixed(1)})`);
-  console.log('case                              fps  (of 30)  late frames  longest gap  frames/s  draw ms  frame ms  busy  clock drift  start  load');
+  console.log('case                              fps  (of 30)  late frames  longest gap  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
   for (const [label, kind] of cases) {
     const figures = await app.run(
       `const T = window.__tesselonPreview;
@@ -122,7 +123,7 @@ try {
       `${label.padEnd(32)} ${fps.toFixed(1).padStart(5)}  ${String(30).padStart(7)}  ${String(figures.late).padStart(11)}  ` +
       `${`${figures.longestGapMs} ms`.padStart(11)}  ${figures.ticksPerSecond.toFixed(1).padStart(8)}  ${String(figures.drawMs).padStart(7)}  ` +
       `${String(figures.tickMs).padStart(8)}  ${`${figures.busyPercent}%`.padStart(4)}  ` +
-      `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${loadavg()[0].toFixed(1).padStart(4)}`,
+      `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${String(figures.seeks).padStart(5)}  ${loadavg()[0].toFixed(1).padStart(4)}`,
     );
   }
 

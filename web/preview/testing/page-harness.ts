@@ -27,6 +27,8 @@ export interface PlaybackFigures {
   late: number;
   /** The longest time between two drawn frames, in milliseconds. */
   longestGapMs: number;
+  /** Seeks of the videos while playing: the first start of each, and any re-seek after a drift. */
+  seeks: number;
   /** Share of the wall-clock time the engine's frames took on the main thread, in per cent. */
   busyPercent: number;
   /** Animation frames the engine got while playing, per second. */
@@ -110,12 +112,18 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   draws.length = 0;
   drawTimes.length = 0;
   tickTimes.length = 0;
+  // Seeks of a running video: each one stalls its picture while the web view seeks.
+  let seeks = 0;
+  const countSeek = () => seeks++;
+  const videos = [...engine.videos.values()];
+  for (const video of videos) video.addEventListener('seeking', countSeek);
   const started = performance.now();
   store.setState({ playing: true });
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const wall = (performance.now() - started) / 1000;
   const first = firstPlaying as { at: number; time: number } | null;
   const last = lastPlaying as { at: number; time: number } | null;
+  for (const video of videos) video.removeEventListener('seeking', countSeek);
   engine.stop();
   canvas.remove();
   let longest = 0;
@@ -128,6 +136,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
     longestGapMs: Math.round(longest),
     clockDriftMs: first && last ? Math.round((last.time - first.time) * 1000 - (last.at - first.at)) : NaN,
     startMs: first ? Math.round(first.at - started) : NaN,
+    seeks,
     busyPercent: Math.round((tickTimes.reduce((sum, ms) => sum + ms, 0) / (wall * 1000)) * 100),
     ticksPerSecond: Number((tickTimes.length / wall).toFixed(1)),
     drawMs: median(drawTimes),
