@@ -1,0 +1,191 @@
+// The export dialog in the real program, driven with real clicks and keys: a 6 s movie opened from
+// its project file is exported with two presets at once into a folder chosen in the (scripted)
+// native folder dialog; ffprobe checks both files; "Show in folder" reaches a stand-in file
+// manager on the suite's private D-Bus; a cancelled export leaves an older file of its name intact
+// and writes nothing under the final name of the jobs it stopped.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startApp } from './harness.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const ffprobe = (file) =>
+  JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_format', '-show_streams', file]));
+
+/** A 640 x 360 movie of one 6 s title: nothing to import or prepare, so the suite stays quick. */
+function writeProject(file) {
+  const style = {
+    font: 'Segoe UI', size: 0.09, weight: 800, italic: false, color: '#ffffff', outline: null, outlineWidth: 0.06,
+    shadow: true, box: null, boxOpacity: 0.55, align: 'center', x: 0.5, y: 0.5, uppercase: false, spacing: 0, anim: 'fade',
+  };
+  const project = {
+    version: 1, name: 'Six seconds', width: 640, height: 360, fps: 25, background: '#204060', duckMusic: true,
+    normalize: true, media: [], main: [], texts: [{ id: 't1', start: 0, duration: 6, text: 'Six seconds', role: 'title', style }],
+    overlays: [], audio: [],
+  };
+  writeFileSync(file, JSON.stringify(project));
+}
+
+/** The stand-in file manager (file_manager_stub.cpp), owning its bus name before the program starts. */
+async function startFileManager(record) {
+  const stub = spawn(process.env.TESSELON_FILE_MANAGER_STUB, [record], { stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((resolve, reject) => {
+    stub.stdout.on('data', (data) => String(data).includes('ready') && resolve());
+    stub.on('exit', (code) => reject(new Error(`file_manager_stub ended with ${code}`)));
+    setTimeout(() => reject(new Error('file_manager_stub did not start')), 20000);
+  });
+  return stub;
+}
+
+function driver(app) {
+  const session = () => `/session/${app.session()}`;
+  const find = async (xpath) => Object.values(await app.wd('POST', `${session()}/element`, { using: 'xpath', value: xpath }))[0];
+  const ref = (id) => ({ 'element-6066-11e4-a52e-4f735466cecf': id });
+  return {
+    async waitFor(xpath, timeoutMs = 60000) {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        try {
+          return await find(xpath);
+        } catch (error) {
+          if (Date.now() > end) throw new Error(`not found: ${xpath}: ${error.message}`);
+          await sleep(100);
+        }
+      }
+    },
+    async click(xpath) {
+      const element = await this.waitFor(xpath);
+      await app.exec('arguments[0].scrollIntoView({ block: "center" });', ref(element));
+      await app.wd('POST', `${session()}/element/${element}/click`, {});
+    },
+    /** Empties a field and types into it, key by key. */
+    async type(xpath, text) {
+      const element = await this.waitFor(xpath);
+      await app.wd('POST', `${session()}/element/${element}/clear`, {});
+      await app.wd('POST', `${session()}/element/${element}/value`, { text });
+    },
+    /** Waits until the page script returns something truthy. */
+    async until(body, what, timeoutMs = 180000) {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const value = await app.exec(body);
+        if (value) return value;
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await app.exec(cards))}`);
+        await sleep(150);
+      }
+    },
+  };
+}
+
+/** Each progress card's name and state text. */
+const cards = `return [...document.querySelectorAll('[data-testid="job-card"]')].map((c) =>
+  [c.querySelector('b').textContent, c.querySelector('[data-testid="job-state"]').textContent]);`;
+const dialogTitle = `return document.querySelector('[role="dialog"] h2')?.textContent ?? '';`;
+const finished = `return document.querySelector('[role="dialog"] h2')?.textContent === 'Export finished';`;
+
+describe('the export dialog in the program', () => {
+  let work;
+  let folder;
+  let record;
+  let fileManager;
+  let app;
+  let ui;
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-dialog-'));
+    folder = path.join(work, 'My exports');
+    mkdirSync(folder);
+    const projectFile = path.join(work, 'Six seconds.tesselon');
+    writeProject(projectFile);
+    record = path.join(work, 'shown.txt');
+    fileManager = await startFileManager(record);
+    // Answers, in order: the project to open, the export folder, "replace the files" before the second run.
+    app = await startApp({ dialogScript: [projectFile, folder, true], timeoutMs: 240000 });
+    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+    ui = driver(app);
+    await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
+    await ui.until(`return document.querySelector('header')?.textContent.includes('Six seconds') && !document.querySelector('[role="dialog"]');`,
+      'the project to open');
+  });
+
+  after(async () => {
+    await app?.stop();
+    fileManager?.kill('SIGTERM');
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  const whatsapp = () => path.join(folder, 'Six seconds - WhatsApp _ messaging.mp4');
+  const gif = () => path.join(folder, 'Six seconds - Animated GIF.gif');
+
+  test('two presets at once, into a folder chosen in the native dialog', async () => {
+    await ui.click(`//header//button[normalize-space(.)='⬇ Export']`);
+    await ui.waitFor(`//h2[normalize-space(.)='Export your movie']`);
+    // YouTube 4K starts ticked and shown: a click unticks it.
+    await ui.click(`//button[@data-preset='yt-4k']`);
+    await ui.click(`//button[@data-preset='whatsapp']`);
+    await ui.type(`//input[@name='width']`, '320');
+    await ui.type(`//input[@name='height']`, '180');
+    await app.screenshot('export-dialog-settings-h264');
+    await ui.click(`//button[@data-preset='gif']`);
+    await ui.click(`//button[starts-with(normalize-space(.), '📂')]`);
+    await ui.waitFor(`//button[normalize-space(.)='📂 ${folder}']`);
+    const summary = await app.exec(`return [...document.querySelectorAll('[data-testid="export-summary"] > div')].map((d) => d.textContent);`);
+    assert.deepEqual(summary, ['Picture: 480×270', 'Length: 00:06 · about 6 MB']);
+    await app.screenshot('export-dialog-settings');
+
+    await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);
+    await ui.until(finished, 'the run to end');
+    assert.deepEqual(await app.exec(cards), [['WhatsApp / messaging', '✓ Ready'], ['Animated GIF', '✓ Ready']]);
+    await app.screenshot('export-dialog-progress');
+  });
+
+  test('both files are there with their sizes and lengths', () => {
+    const mp4 = ffprobe(whatsapp());
+    assert.ok(Math.abs(Number(mp4.format.duration) - 6) < 0.15, mp4.format.duration);
+    assert.deepEqual(mp4.streams.filter((s) => s.codec_type === 'video').map((s) => [s.codec_name, s.width, s.height]), [['h264', 320, 180]]);
+    assert.deepEqual(mp4.streams.filter((s) => s.codec_type === 'audio').map((s) => s.codec_name), ['aac']);
+    const animation = ffprobe(gif());
+    assert.ok(Math.abs(Number(animation.format.duration) - 6) < 0.2, animation.format.duration);
+    assert.deepEqual(animation.streams.map((s) => [s.codec_name, s.width, s.height]), [['gif', 480, 270]]);
+    assert.deepEqual(readdirSync(folder).filter((name) => name.includes('.part-')), []);
+  });
+
+  test('"Show in folder" hands the file to the file manager', async () => {
+    await ui.click(`(//button[normalize-space(.)='Show in folder'])[1]`);
+    for (let i = 0; i < 200 && !existsSync(record); i++) await sleep(50);
+    const shown = readFileSync(record, 'utf8').trim().split('\n').map(decodeURIComponent);
+    assert.deepEqual(shown, [`file://${whatsapp()}`]);
+  });
+
+  test('a cancelled export keeps an older file of its name and writes nothing under the names it stopped', async () => {
+    const master = path.join(folder, 'Six seconds - Master file 4K (ProRes 422 HQ).mov');
+    const tv = path.join(folder, 'Six seconds - TV _ USB stick 1080p.mp4');
+    writeFileSync(master, 'an older master');
+    await ui.click(`//button[normalize-space(.)='Back']`);
+    // GIF, ticked last, is shown: one click unticks it; WhatsApp takes one click to show, one to untick.
+    for (const id of ['gif', 'whatsapp', 'whatsapp']) await ui.click(`//button[@data-preset='${id}']`);
+    assert.deepEqual(await app.exec(`return [...document.querySelectorAll('[data-preset][aria-pressed="true"]')].length;`), 0);
+    await ui.click(`//button[@data-preset='stream-master']`);
+    await ui.click(`//button[@data-preset='tv-usb']`);
+    await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);
+    // The older master is in the folder: the scripted question box says yes, and the run starts.
+    await ui.until(`return [...document.querySelectorAll('[data-testid="job-state"]')][0]?.textContent.includes('speed');`,
+      'FFmpeg to report on the master');
+    await app.screenshot('export-dialog-running');
+    // While it runs, the close button leaves the dialog open.
+    await ui.click(`//button[@aria-label='Close']`);
+    assert.equal(await app.exec(dialogTitle), 'Exporting your movie…');
+    await ui.click(`//button[normalize-space(.)='Cancel']`);
+    await ui.until(finished, 'the run to end');
+    assert.deepEqual(await app.exec(cards), [['Master file 4K (ProRes 422 HQ)', 'Cancelled'], ['TV / USB stick 1080p', 'Cancelled']]);
+    assert.equal(readFileSync(master, 'utf8'), 'an older master');
+    assert.equal(existsSync(tv), false);
+    assert.deepEqual(readdirSync(folder).filter((name) => name.includes('.part-')), []);
+    await app.screenshot('export-dialog-cancelled');
+    await ui.click(`//button[normalize-space(.)='Done']`);
+    assert.equal(await app.exec(dialogTitle), '');
+  });
+});

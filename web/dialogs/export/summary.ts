@@ -1,0 +1,74 @@
+// The numbers and lines under a preset's controls: output size, length, size estimate, encoder
+// and the warnings about the destination's limits.
+import type { Project } from '../../model/project';
+import { formatTime, movieLength } from '../../model/timeline';
+import { isAudioOnlyCodec } from '../../export/codecs';
+import { effectiveVideoKbps, outputSize } from '../../export/output';
+import { findPreset, type ExportSettings } from '../../export/presets';
+import { encoderWords } from './encoder-words';
+import { chosenEncoder, findCodec, hasEncoderChoice, type DialogPlatform } from './preset-choice';
+import type { ToolsInfo } from '../../bridge/shell-api';
+
+type Movie = Pick<Project, 'width' | 'height' | 'fps'>;
+
+/** The frame rate the export will have: the settings', or the movie's when they keep it. */
+export function exportFps(settings: ExportSettings, movie: Movie): number {
+  return settings.fps || movie.fps;
+}
+
+/** The file size in MB (1000 × 1000 bytes) a movie of `seconds` will roughly have. */
+export function estimatedSizeMB(settings: ExportSettings, movie: Movie, seconds: number): number {
+  let videoKbps: number;
+  if (isAudioOnlyCodec(settings.codec)) videoKbps = 0;
+  else if (settings.codec === 'prores') videoKbps = outputSize(settings, movie.width, movie.height).w >= 3000 ? 700000 : 180000;
+  else videoKbps = effectiveVideoKbps(settings, exportFps(settings, movie)) || 8000;
+  const soundKbps = settings.codec === 'wav' ? 1536 : settings.audioKbps;
+  return ((videoKbps + soundKbps) * seconds) / 8 / 1000;
+}
+
+/** "614 MB", "5.3 GB"; never below "1 MB". */
+export function formatSize(mb: number): string {
+  if (mb > 1000) return `${(mb / 1000).toFixed(1)} GB`;
+  return `${Math.max(1, Math.round(mb))} MB`;
+}
+
+/** The picture quality slider's value text. */
+export function bitrateText(settings: ExportSettings, movie: Movie): string {
+  const kbps = effectiveVideoKbps(settings, exportFps(settings, movie));
+  return kbps === 0 ? 'automatic' : `${(kbps / 1000).toFixed(1)} Mbps`;
+}
+
+export interface SummaryLine {
+  text: string;
+  tone: 'plain' | 'warn' | 'bad';
+}
+
+export function summaryLines(settings: ExportSettings, project: Project, tools: ToolsInfo | null, platform: DialogPlatform): SummaryLine[] {
+  const lines: SummaryLine[] = [];
+  const codec = findCodec(settings.codec);
+  const length = movieLength(project);
+  if (codec?.video) {
+    const size = outputSize(settings, project.width, project.height);
+    const reframed = size.w * project.height !== size.h * project.width;
+    lines.push({
+      text: `Picture: ${size.w}×${size.h}${reframed ? " · reframed automatically from your movie's shape" : ''}`,
+      tone: 'plain',
+    });
+  }
+  const mb = estimatedSizeMB(settings, project, length);
+  lines.push({ text: `Length: ${formatTime(length)} · about ${formatSize(mb)}`, tone: 'plain' });
+  const encoder = chosenEncoder(settings, tools);
+  if (encoder) lines.push({ text: `Encoder: ${encoderWords(encoder)}`, tone: 'plain' });
+  else if (platform === 'desktop' && tools && hasEncoderChoice(settings.codec)) {
+    lines.push({ text: `This computer has no ${settings.codec.toUpperCase()} encoder. Choose H.264.`, tone: 'bad' });
+  }
+  // The limits are the destination's, so they come from the preset row, not the edited settings.
+  const limits = findPreset(settings.presetId);
+  if (limits?.maxSeconds && length > limits.maxSeconds) {
+    lines.push({ text: `⚠ Your movie is longer than this site usually allows (${formatTime(limits.maxSeconds)}).`, tone: 'warn' });
+  }
+  if (limits?.maxMB && mb > limits.maxMB) {
+    lines.push({ text: `⚠ The file may be over the site's ${limits.maxMB} MB limit. Lower the picture quality.`, tone: 'warn' });
+  }
+  return lines;
+}
