@@ -89,7 +89,7 @@ try {
   const repainted = await rate(true);
   console.log(`page's own frame rate: ${idle.toFixed(1)} fps with nothing drawn, ${repainted.toFixed(1)} fps ` +
     `with a 960 x 540 canvas filled on every frame (load ${loadavg()[0].toFixed(1)})`);
-  console.log('case                              fps  (of 30)  late frames  longest gap  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
+  console.log('case                              fps  (of 30)  late frames  longest gap (movie time)  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
   for (const [label, kind] of cases) {
     const figures = await app.run(
       `const T = window.__tesselonPreview;
@@ -121,7 +121,7 @@ try {
     const fps = figures.drawn / figures.seconds;
     console.log(
       `${label.padEnd(32)} ${fps.toFixed(1).padStart(5)}  ${String(30).padStart(7)}  ${String(figures.late).padStart(11)}  ` +
-      `${`${figures.longestGapMs} ms`.padStart(11)}  ${figures.ticksPerSecond.toFixed(1).padStart(8)}  ${String(figures.drawMs).padStart(7)}  ` +
+      `${`${figures.longestGapMs} ms at ${figures.longestGapAt.toFixed(1)} s`.padStart(24)}  ${figures.ticksPerSecond.toFixed(1).padStart(8)}  ${String(figures.drawMs).padStart(7)}  ` +
       `${String(figures.tickMs).padStart(8)}  ${`${figures.busyPercent}%`.padStart(4)}  ` +
       `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${String(figures.seeks).padStart(5)}  ${loadavg()[0].toFixed(1).padStart(4)}`,
     );

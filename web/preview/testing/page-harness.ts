@@ -27,6 +27,8 @@ export interface PlaybackFigures {
   late: number;
   /** The longest time between two drawn frames, in milliseconds. */
   longestGapMs: number;
+  /** The movie time of the frame that ended the longest gap, in seconds. */
+  longestGapAt: number;
   /** Seeks of the videos while playing: the first start of each, and any re-seek after a drift. */
   seeks: number;
   /** Share of the wall-clock time the engine's frames took on the main thread, in per cent. */
@@ -83,6 +85,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   document.body.appendChild(canvas);
   engine.canvas = canvas;
   const draws: number[] = [];
+  const drawnAt: number[] = [];
   const drawTimes: number[] = [];
   const tickTimes: number[] = [];
   const draw = engine.draw.bind(engine);
@@ -91,6 +94,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
     draw(p, t);
     drawTimes.push(performance.now() - before);
     draws.push(before);
+    drawnAt.push(t);
   };
   // The playhead and the wall clock at the first and the latest playing frame.
   let firstPlaying: { at: number; time: number } | null = null;
@@ -110,6 +114,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   const ready = performance.now() + 10000;
   while (performance.now() < ready && [...engine.videos.values()].some((v) => v.readyState < 3)) await new Promise((r) => setTimeout(r, 50));
   draws.length = 0;
+  drawnAt.length = 0;
   drawTimes.length = 0;
   tickTimes.length = 0;
   // Seeks of a running video: each one stalls its picture while the web view seeks.
@@ -127,13 +132,19 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   engine.stop();
   canvas.remove();
   let longest = 0;
-  for (let i = 1; i < draws.length; i++) longest = Math.max(longest, draws[i] - draws[i - 1]);
+  let longestAt = 0;
+  for (let i = 1; i < draws.length; i++) {
+    if (draws[i] - draws[i - 1] <= longest) continue;
+    longest = draws[i] - draws[i - 1];
+    longestAt = drawnAt[i];
+  }
   const median = (xs: number[]) => Number((xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)] ?? 0).toFixed(2));
   return {
     seconds: wall,
     drawn: draws.length,
     late: Math.max(0, Math.round(wall * project.fps) - draws.length),
     longestGapMs: Math.round(longest),
+    longestGapAt: Number(longestAt.toFixed(2)),
     clockDriftMs: first && last ? Math.round((last.time - first.time) * 1000 - (last.at - first.at)) : NaN,
     startMs: first ? Math.round(first.at - started) : NaN,
     seeks,
