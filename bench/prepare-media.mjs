@@ -6,7 +6,9 @@
 //
 // after ./scripts/build.sh. The program half runs the real `tesselon` (build/src/app/tesselon,
 // TESSELON_BIN overrides) under Xvfb through the end-to-end harness, and times the page's own
-// importFiles until every record is prepared. Fixtures are made once with FFmpeg and kept in
+// importFiles until every record is prepared. That bundled harness cannot start the program's
+// picture workers, so its photo figure is the page's own fallback path; bench/import-responsiveness.mjs
+// times photos through the program's add-files button, workers included. Fixtures are made once with FFmpeg and kept in
 // build/bench-media (BENCH_MEDIA overrides).
 import { execFile, spawn } from 'node:child_process';
 import { runUnderXvfb } from './under-xvfb.mjs';

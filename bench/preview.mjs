@@ -1,8 +1,14 @@
 #!/usr/bin/env node
 // Benchmark: frames per second the preview really delivers while playing a 1080p 30 fps project
 // in the program's own web view (WebKitGTK under Xvfb), against the project's rate, with the
-// frames that came late, the longest gap and the playhead's drift from the wall clock; and the
-// time the timeline panel takes to render a 500-clip project.
+// frames that came late, the longest gap, the engine's main-thread time per drawn frame (draw ms)
+// and per animation frame (frame ms: syncing the elements and drawing), the animation frames the
+// engine got per second, the share of the time its frames took (busy), the playhead's drift from
+// the wall clock over the run, the delay from pressing play to the first playing frame and the
+// videos' seeks while playing (a start seeks once; more are re-seeks after a drift); first
+// the page's own animation-frame rate with nothing drawn and with a bare canvas repainted on every
+// frame, the ceilings any case is held to; and the time the timeline panel takes to render a
+// 500-clip project.
 //
 //   node bench/preview.mjs [--seconds 10] [--clips 500]
 //
@@ -75,7 +81,15 @@ try {
   ];
   console.log(`Preview playback in the program (WebKitGTK ${'under Xvfb'}), window ${rect.width} x ${rect.height}, ` +
     `960 px canvas, 1080p 30 fps project, ${seconds} s per case, load ${loadavg()[0].toFixed(1)}`);
-  console.log('case                              fps  (of 30)  late frames  longest gap  draw ms  clock drift');
+  // The ceilings on this machine at this load: how often the page gets an animation frame with
+  // nothing drawn, and with a preview-sized canvas filled anew on every frame (the web view then
+  // paints and composites it each time). The preview cannot deliver more than the second.
+  const rate = (repaint) => app.run(`return await window.__tesselonPreview.frameRate(args[0], args[1]);`, Math.min(5, seconds), repaint);
+  const idle = await rate(false);
+  const repainted = await rate(true);
+  console.log(`page's own frame rate: ${idle.toFixed(1)} fps with nothing drawn, ${repainted.toFixed(1)} fps ` +
+    `with a 960 x 540 canvas filled on every frame (load ${loadavg()[0].toFixed(1)})`);
+  console.log('case                              fps  (of 30)  late frames  longest gap (movie time)  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
   for (const [label, kind] of cases) {
     const figures = await app.run(
       `const T = window.__tesselonPreview;
@@ -107,7 +121,9 @@ try {
     const fps = figures.drawn / figures.seconds;
     console.log(
       `${label.padEnd(32)} ${fps.toFixed(1).padStart(5)}  ${String(30).padStart(7)}  ${String(figures.late).padStart(11)}  ` +
-      `${`${figures.longestGapMs} ms`.padStart(11)}  ${String(figures.drawMs).padStart(7)}  ${`${figures.clockDriftMs} ms`.padStart(11)}`,
+      `${`${figures.longestGapMs} ms at ${figures.longestGapAt.toFixed(1)} s`.padStart(24)}  ${figures.ticksPerSecond.toFixed(1).padStart(8)}  ${String(figures.drawMs).padStart(7)}  ` +
+      `${String(figures.tickMs).padStart(8)}  ${`${figures.busyPercent}%`.padStart(4)}  ` +
+      `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${String(figures.seeks).padStart(5)}  ${loadavg()[0].toFixed(1).padStart(4)}`,
     );
   }
 

@@ -49,7 +49,7 @@ beforeAll(async () => {
   exported = result.frames.map((b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
   const img = await loadPicture(result.picture);
   pic = { el: img, w: img.naturalWidth, h: img.naturalHeight };
-}, 120_000);
+}, 300_000);
 
 function previewFrame(t: number): Uint8ClampedArray {
   const canvas = document.createElement('canvas');

@@ -175,3 +175,25 @@ describe('sliders', () => {
     expect([undoAll(), clipOf('c1').volume, clipOf('c1').visual.straighten]).toEqual([2, 0.3, 0]);
   });
 });
+
+test('Auto-straighten levels the clip from its own picture, in one undo step', async () => {
+  // A photo of light bands turned 5 degrees clockwise, given as a data URL the page loads directly.
+  const c = document.createElement('canvas');
+  [c.width, c.height] = [640, 360];
+  const g = c.getContext('2d')!;
+  g.fillStyle = '#202020';
+  g.fillRect(0, 0, 640, 360);
+  g.translate(320, 180);
+  g.rotate((5 * Math.PI) / 180);
+  g.filter = 'blur(2px)';
+  g.fillStyle = '#e0e0e0';
+  for (let y = -720; y < 720; y += 60) g.fillRect(-1280, y, 2560, 30);
+  const tilted = { ...fakeMedia('image', 0, 'tilted'), path: c.toDataURL('image/png'), width: 640, height: 360 };
+  loadProject({ ...newProject(), media: [tilted], main: [{ ...newMainClip(tilted), id: 'c0' }] });
+  select('c0');
+  await userEvent.click(page.getByText('🪄 Auto-straighten'));
+  await expect.poll(() => clipOf('c0').visual.straighten).toBeLessThan(-4.5);
+  expect(clipOf('c0').visual.straighten).toBeGreaterThan(-5.5);
+  expect(has(`${clipOf('c0').visual.straighten.toFixed(1)}°`)).toBe(true);
+  expect([undoAll(), clipOf('c0').visual.straighten]).toEqual([1, 0]);
+});

@@ -3,14 +3,15 @@ import { createFakeShell, installFakeShell } from '../bridge/testing/fake-shell'
 import { soundReport, videoReport } from './testing/probe-reports';
 import type { Toast } from '../model/toasts';
 
+function probeAnswer({ path }: Record<string, unknown>): string {
+  const p = path as string;
+  if (p.includes('broken')) throw new Error(`Could not read this file: ${p}: Invalid data found when processing input`);
+  if (p.endsWith('.txt')) return '{"streams":[],"format":{}}';
+  return p.endsWith('.mp3') ? soundReport(20) : videoReport(8, !p.includes('silent'));
+}
 const shell = createFakeShell({
   tools_info: () => ({ ffmpeg: '/usr/bin/ffmpeg', version: '5.1', encoders: ['libx264', 'aac'], cache: '/work', videos: '/v' }),
-  probe: ({ path }) => {
-    const p = path as string;
-    if (p.includes('broken')) throw new Error(`Could not read this file: ${p}: Invalid data found when processing input`);
-    if (p.endsWith('.txt')) return '{"streams":[],"format":{}}';
-    return p.endsWith('.mp3') ? soundReport(20) : videoReport(8, !p.includes('silent'));
-  },
+  probe: probeAnswer,
 });
 installFakeShell(shell);
 const { getState, loadProject, canUndo, undo } = await import('../model/store');
@@ -76,6 +77,25 @@ describe('importFiles', () => {
       failed: ['broken caf\uFFFD.mov (its name is not valid text: rename the file)'],
     });
     expect(canUndo()).toBe(false);
+  });
+
+  it('shows each file as soon as it is probed, and still undoes the whole import in one step', async () => {
+    const answers: (() => void)[] = [];
+    shell.handle('probe', () => new Promise((resolve) => answers.push(() => resolve(videoReport(8, true)))));
+    const running = importFiles(['/u/one.mp4', '/u/two.mp4']);
+    await settle();
+    answers.shift()!();
+    await settle();
+    await settle();
+    // The second file is still being probed; the first is already in the project and preparing.
+    expect(getState().project.media.map((m) => m.name)).toEqual(['one.mp4']);
+    expect(preparationQueue.running).toBe(1);
+    answers.shift()!();
+    await running;
+    expect(getState().project.media.map((m) => m.name)).toEqual(['one.mp4', 'two.mp4']);
+    undo();
+    expect([getState().project.media, canUndo()]).toEqual([[], false]);
+    shell.handle('probe', probeAnswer);
   });
 });
 

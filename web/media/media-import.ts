@@ -1,6 +1,6 @@
 // Import: file paths from the add-files dialog or a drop become Media records of the project.
 import type { Media } from '../model/project';
-import { commit, getState } from '../model/store';
+import { commit, getState, update } from '../model/store';
 import { appendMedia } from '../model/editing';
 import { isMobile } from '../bridge/platform';
 import { baseName } from '../bridge/paths';
@@ -61,25 +61,29 @@ export async function pickMediaFiles(kind: PickKind = 'all'): Promise<string[]> 
   return kept;
 }
 
-/** Probes each new path one after another, adds what could be read in one undoable step, and
- * queues its preparation. Paths the project already holds are skipped without a word. */
+/** Probes each new path one after another; each readable file shows in the project (and starts
+ * its preparation) as soon as it is probed, so a long import fills the library file by file, yet
+ * the whole import is one undoable step. Paths the project already holds are skipped without a word. */
 export async function importFiles(paths: readonly string[]): Promise<ImportResult> {
   const known = new Set(getState().project.media.map((m) => m.path));
   const added: Media[] = [];
   const failed: string[] = [];
   for (const path of paths) {
     if (known.has(path)) continue;
+    let media: Media;
     try {
-      added.push(mediaFromProbe(await probeFile(path), path));
+      media = mediaFromProbe(await probeFile(path), path);
     } catch {
       // The shell hands over a name that was not valid text with U+FFFD in place of its odd
       // bytes; such a path names no file, and the user needs to know why.
       failed.push(path.includes('\uFFFD') ? `${baseName(path)} (its name is not valid text: rename the file)` : baseName(path));
+      continue;
     }
-  }
-  if (added.length > 0) {
-    commit((project) => appendMedia(project, added));
-    added.forEach(prepareMedia);
+    // The first record makes the undo step; the later ones join it as a gesture's moves do.
+    if (added.length === 0) commit((project) => appendMedia(project, [media]));
+    else update((project) => appendMedia(project, [media]));
+    added.push(media);
+    prepareMedia(media);
   }
   return { added, failed };
 }

@@ -38,3 +38,17 @@ describe('loadImage', () => {
     await expect(loadImage('data:image/png;base64,AAAA')).rejects.toThrow(/^image$/);
   });
 });
+
+describe('scalePictureOffThread', () => {
+  it('makes the working copy and thumbnail on a worker; a picture that does not decode fails with "image"', async () => {
+    const { scalePictureOffThread } = await import('./picture-workers');
+    const sizes = { workLongest: 500, thumbLongest: 32, png: false };
+    const made = await scalePictureOffThread(source(800, 600).toDataURL('image/png'), sizes);
+    expect(made && [made.width, made.height, made.thumb.slice(0, 23)]).toEqual([500, 375, 'data:image/jpeg;base64,']);
+    const copy = await loadImage(`data:image/jpeg;base64,${made!.work}`);
+    expect([copy.naturalWidth, copy.naturalHeight]).toEqual([500, 375]);
+    const thumb = await loadImage(made!.thumb);
+    expect([thumb.naturalWidth, thumb.naturalHeight]).toEqual([32, 24]);
+    await expect(scalePictureOffThread('data:image/png;base64,AAAA', sizes)).rejects.toThrow(/^image$/);
+  });
+});

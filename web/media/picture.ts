@@ -1,4 +1,5 @@
 // Pictures in the page: loading through the shell's media URLs and scaling on a canvas.
+import { scaledSize } from './picture-size';
 
 /** Loads a picture for drawing on a canvas (anonymous cross-origin, so the canvas stays
  * readable); fails with the message "image". */
@@ -13,15 +14,12 @@ export function loadImage(url: string): Promise<HTMLImageElement> {
   });
 }
 
-/** A canvas holding the picture scaled so its longest side is at most `longest`, never enlarged;
- * each side at least 2 pixels. A picture thinner than that is enlarged as a whole, so that a
- * 1 × 40 strip stays a strip (2 × 80), unless that would break the longest side. */
+/** A canvas holding the picture at its `scaledSize`. */
 export function scaledCanvas(picture: CanvasImageSource, width: number, height: number, longest: number): HTMLCanvasElement {
-  const fit = Math.min(1, longest / Math.max(width, height));
-  const scale = Math.max(fit, Math.min(2 / Math.min(width, height), longest / Math.max(width, height)));
+  const size = scaledSize(width, height, longest);
   const canvas = document.createElement('canvas');
-  canvas.width = Math.max(2, Math.round(width * scale));
-  canvas.height = Math.max(2, Math.round(height * scale));
+  canvas.width = size.width;
+  canvas.height = size.height;
   const ctx = canvas.getContext('2d');
   if (!ctx) throw new Error('image');
   ctx.imageSmoothingEnabled = true;

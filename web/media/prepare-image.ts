@@ -1,5 +1,6 @@
 // A picture's working copy (at most 5000 pixels on its longest side) and its thumbnail (a JPEG
-// data URL kept in the record). Pictures the web view cannot decode are converted first.
+// data URL kept in the record), made on a worker thread where the web view can. Pictures the web
+// view cannot decode are converted first.
 import type { Media } from '../model/project';
 import { keepsTransparency } from '../export/literal-picture';
 import { isMobile } from '../bridge/platform';
@@ -9,6 +10,7 @@ import { deviceCall } from '../bridge/device-plugin';
 import { writeBase64 } from '../bridge/commands';
 import { conversionArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
+import { scalePictureOffThread, type ScaledPicture } from './picture-workers';
 import { updateMedia } from '../model/store';
 
 export const workingCopyLongestSide = 5000;
@@ -21,29 +23,39 @@ export function workingCopyPath(folder: string, media: Pick<Media, 'id' | 'path'
   return workFilePath(folder, media.id, `_work.${keepsTransparency(media.path) ? 'png' : 'jpg'}`);
 }
 
-async function decodablePicture(media: Media, folder: string): Promise<HTMLImageElement> {
+/** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */
+async function scaleInPage(url: string, png: boolean): Promise<ScaledPicture> {
+  const picture = await loadImage(url);
+  const { naturalWidth: width, naturalHeight: height } = picture;
+  const work = scaledCanvas(picture, width, height, workingCopyLongestSide);
+  const encoded = png ? work.toDataURL('image/png') : work.toDataURL('image/jpeg', 0.93);
+  const thumbCanvas = scaledCanvas(picture, width, height, thumbnailLongestSide);
+  const scaled = { width: work.width, height: work.height, work: dataUrlPayload(encoded), thumb: thumbCanvas.toDataURL('image/jpeg', 0.8) };
+  releaseCanvas(work);
+  releaseCanvas(thumbCanvas);
+  return scaled;
+}
+
+async function scalePicture(url: string, png: boolean): Promise<ScaledPicture> {
+  const sizes = { workLongest: workingCopyLongestSide, thumbLongest: thumbnailLongestSide, png };
+  return (await scalePictureOffThread(url, sizes)) ?? scaleInPage(url, png);
+}
+
+/** Scales the picture, or when the web view cannot decode it, a JPEG conversion of it. */
+async function scaleDecodable(media: Media, folder: string, png: boolean): Promise<ScaledPicture> {
   try {
-    return await loadImage(mediaUrl(media.path));
+    return await scalePicture(mediaUrl(media.path), png);
   } catch {
     const converted = workFilePath(folder, media.id, '_conv.jpg');
     if (isMobile) await deviceCall('to_jpeg', { path: media.path, out: converted });
     else await runFfmpeg(conversionArgs(media.path, converted));
-    return loadImage(mediaUrl(converted));
+    return scalePicture(mediaUrl(converted), png);
   }
 }
 
 export async function prepareImage(media: Media, folder: string): Promise<void> {
-  const picture = await decodablePicture(media, folder);
-  const { naturalWidth: width, naturalHeight: height } = picture;
-
-  const work = scaledCanvas(picture, width, height, workingCopyLongestSide);
+  const scaled = await scaleDecodable(media, folder, keepsTransparency(media.path));
   const workPath = workingCopyPath(folder, media);
-  const encoded = keepsTransparency(media.path) ? work.toDataURL('image/png') : work.toDataURL('image/jpeg', 0.93);
-  const size = { width: work.width, height: work.height };
-  const thumbCanvas = scaledCanvas(picture, width, height, thumbnailLongestSide);
-  const thumb = thumbCanvas.toDataURL('image/jpeg', 0.8);
-  releaseCanvas(work);
-  releaseCanvas(thumbCanvas);
-  await writeBase64(workPath, dataUrlPayload(encoded));
-  updateMedia(media.id, { work: workPath, thumb, ...size, status: 'ready' });
+  await writeBase64(workPath, scaled.work);
+  updateMedia(media.id, { work: workPath, thumb: scaled.thumb, width: scaled.width, height: scaled.height, status: 'ready' });
 }

@@ -88,6 +88,29 @@ test('a press hides the tooltip and the focus it gives does not bring it back; T
   expect(getState().hint).toBe('Before');
 });
 
+test('a control that goes away while explaining itself takes its hint and tooltip with it', () => {
+  render(exportButton);
+  vi.useFakeTimers();
+  act(() => pointer('pointerover', page.getByText('⬇ Export').element()));
+  act(() => vi.advanceTimersByTime(500));
+  expect(tooltip()).not.toBeNull();
+  const withoutExport = (
+    <>
+      {false}
+      <Button tip="Before">Before</Button>
+      <TooltipLayer />
+    </>
+  );
+  render(withoutExport);
+  expect([tooltip(), getState().hint]).toEqual([null, '']);
+
+  // One that was not explaining leaves another control's hint alone.
+  render(exportButton);
+  act(() => pointer('pointerover', page.getByText('Before').element()));
+  render(withoutExport);
+  expect(getState().hint).toBe('Before');
+});
+
 test('buttons take their kind’s look, and a caller’s classes win over the kit’s', () => {
   render(
     <>

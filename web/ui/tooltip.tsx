@@ -1,5 +1,5 @@
 // Wraps one control so it explains itself: the footer hint at once, the tooltip box after a rest.
-import { cloneElement, type FocusEvent, type PointerEvent, type ReactElement } from 'react';
+import { cloneElement, useEffect, useRef, type FocusEvent, type PointerEvent, type ReactElement } from 'react';
 import { useEditorStore } from '../shell/use-store';
 import { showTooltip, tooltipDelayMs, type TooltipRect } from './tooltip-channel';
 
@@ -38,15 +38,29 @@ function focusIsFromKeyboard(element: Element): boolean {
 export function Tooltip({ title, body, keys, children }: TooltipProps) {
   const own = children.props;
   const { setState } = useEditorStore();
+  const explaining = useRef(false);
 
   const explain = (element: Element) => {
+    explaining.current = true;
     setState({ hint: hintText(title, body) });
     showTooltip({ title, body, keys, rect: boxOf(element) }, tooltipDelayMs);
   };
   const forget = () => {
+    explaining.current = false;
     setState({ hint: '' });
     showTooltip(null);
   };
+
+  // A control that goes away while it explains itself (a Cancel button once the work is done)
+  // takes its hint and tooltip with it.
+  const forgetOnUnmount = useRef(forget);
+  forgetOnUnmount.current = forget;
+  useEffect(
+    () => () => {
+      if (explaining.current) forgetOnUnmount.current();
+    },
+    [],
+  );
 
   return cloneElement(children, {
     onPointerEnter(event: PointerEvent<Element>) {

@@ -27,10 +27,51 @@ export interface PlaybackFigures {
   late: number;
   /** The longest time between two drawn frames, in milliseconds. */
   longestGapMs: number;
-  /** Playhead time minus wall-clock time at the end, in milliseconds. */
+  /** The movie time of the frame that ended the longest gap, in seconds. */
+  longestGapAt: number;
+  /** Seeks of the videos while playing: the first start of each, and any re-seek after a drift. */
+  seeks: number;
+  /** Share of the wall-clock time the engine's frames took on the main thread, in per cent. */
+  busyPercent: number;
+  /** Animation frames the engine got while playing, per second. */
+  ticksPerSecond: number;
+  /** From the first playing frame to the last: playhead time gained minus wall-clock time passed, in milliseconds. */
   clockDriftMs: number;
+  /** From pressing play to the first playing frame, in milliseconds. */
+  startMs: number;
   /** Milliseconds of main thread spent in the engine's drawing per drawn frame (median). */
   drawMs: number;
+  /** Milliseconds of main thread spent in the engine's whole frame, syncing the elements and drawing (median over every frame). */
+  tickMs: number;
+}
+
+/**
+ * Animation frames per second the page gets with nothing drawn, or with a preview-sized canvas
+ * shown as `play` shows it and filled anew on every frame: the ceilings the preview plays under.
+ */
+async function frameRate(seconds: number, repaint = false): Promise<number> {
+  const canvas = document.createElement('canvas');
+  canvas.width = 960;
+  canvas.height = 540;
+  canvas.style.cssText = 'position:fixed;left:20px;top:60px;z-index:99999;width:768px;height:432px';
+  if (repaint) document.body.appendChild(canvas);
+  const ctx = canvas.getContext('2d')!;
+  let frames = 0;
+  let running = true;
+  const count = () => {
+    frames++;
+    if (repaint) {
+      ctx.fillStyle = `hsl(${(frames * 7) % 360} 60% 50%)`;
+      ctx.fillRect(0, 0, 960, 540);
+    }
+    if (running) requestAnimationFrame(count);
+  };
+  requestAnimationFrame(count);
+  const started = performance.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  running = false;
+  canvas.remove();
+  return frames / ((performance.now() - started) / 1000);
 }
 
 /** Plays the project for `seconds` on a canvas shown at preview size; what the engine drew. */
@@ -44,37 +85,73 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   document.body.appendChild(canvas);
   engine.canvas = canvas;
   const draws: number[] = [];
+  const drawnAt: number[] = [];
   const drawTimes: number[] = [];
+  const tickTimes: number[] = [];
   const draw = engine.draw.bind(engine);
   engine.draw = (p, t) => {
     const before = performance.now();
     draw(p, t);
     drawTimes.push(performance.now() - before);
     draws.push(before);
+    drawnAt.push(t);
+  };
+  // The playhead and the wall clock at the first and the latest playing frame.
+  let firstPlaying: { at: number; time: number } | null = null;
+  let lastPlaying: { at: number; time: number } | null = null;
+  const tick = engine.tick.bind(engine);
+  engine.tick = () => {
+    const before = performance.now();
+    tick();
+    tickTimes.push(performance.now() - before);
+    const { playing, time } = store.getState();
+    if (!playing) return;
+    lastPlaying = { at: before, time };
+    firstPlaying ??= lastPlaying;
   };
   // Every element loaded and parked at the start before the clock runs.
   engine.start();
   const ready = performance.now() + 10000;
   while (performance.now() < ready && [...engine.videos.values()].some((v) => v.readyState < 3)) await new Promise((r) => setTimeout(r, 50));
   draws.length = 0;
+  drawnAt.length = 0;
   drawTimes.length = 0;
+  tickTimes.length = 0;
+  // Seeks of a running video: each one stalls its picture while the web view seeks.
+  let seeks = 0;
+  const countSeek = () => seeks++;
+  const videos = [...engine.videos.values()];
+  for (const video of videos) video.addEventListener('seeking', countSeek);
   const started = performance.now();
   store.setState({ playing: true });
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const wall = (performance.now() - started) / 1000;
-  const playhead = store.getState().time;
+  const first = firstPlaying as { at: number; time: number } | null;
+  const last = lastPlaying as { at: number; time: number } | null;
+  for (const video of videos) video.removeEventListener('seeking', countSeek);
   engine.stop();
   canvas.remove();
   let longest = 0;
-  for (let i = 1; i < draws.length; i++) longest = Math.max(longest, draws[i] - draws[i - 1]);
-  drawTimes.sort((a, b) => a - b);
+  let longestAt = 0;
+  for (let i = 1; i < draws.length; i++) {
+    if (draws[i] - draws[i - 1] <= longest) continue;
+    longest = draws[i] - draws[i - 1];
+    longestAt = drawnAt[i];
+  }
+  const median = (xs: number[]) => Number((xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)] ?? 0).toFixed(2));
   return {
     seconds: wall,
     drawn: draws.length,
     late: Math.max(0, Math.round(wall * project.fps) - draws.length),
     longestGapMs: Math.round(longest),
-    clockDriftMs: Math.round((playhead - wall) * 1000),
-    drawMs: Number((drawTimes[Math.floor(drawTimes.length / 2)] ?? 0).toFixed(2)),
+    longestGapAt: Number(longestAt.toFixed(2)),
+    clockDriftMs: first && last ? Math.round((last.time - first.time) * 1000 - (last.at - first.at)) : NaN,
+    startMs: first ? Math.round(first.at - started) : NaN,
+    seeks,
+    busyPercent: Math.round((tickTimes.reduce((sum, ms) => sum + ms, 0) / (wall * 1000)) * 100),
+    ticksPerSecond: Number((tickTimes.length / wall).toFixed(1)),
+    drawMs: median(drawTimes),
+    tickMs: median(tickTimes),
   };
 }
 
@@ -164,6 +241,7 @@ function videoSources(): Record<string, { src: string; paused: boolean; time: nu
   seekTo,
   store: editorStore,
   play,
+  frameRate,
   timeTimeline,
   newProject,
   newMainClip,

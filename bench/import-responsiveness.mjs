@@ -1,0 +1,135 @@
+#!/usr/bin/env node
+// Benchmark: how long the page stops answering while 20 photos of 24 megapixels are added through
+// the program's own add-files button and prepared, against the whole import. Two trivial calls run
+// all the while:
+// an animation-frame loop (the gap between two frames) and a bridge round trip to the host (a
+// file-exists call, one after another); the longest wait of each is the figure. The same photos'
+// nearest FFmpeg jobs, run from a shell two at a time, give the cost the import is compared with.
+//
+//   node bench/import-responsiveness.mjs [--photos 20] [--rounds 2]
+//
+// after ./scripts/build.sh; runs the program (build/src/app/tesselon, TESSELON_BIN overrides)
+// under Xvfb. The photos are made once with FFmpeg into build/bench-media (BENCH_MEDIA overrides),
+// the same files as bench/prepare-media.mjs uses.
+import { execFile, spawn } from 'node:child_process';
+import { copyFile, mkdir, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs, promisify } from 'node:util';
+import { runUnderXvfb } from './under-xvfb.mjs';
+import { webDir } from '../tests/e2e/web-bundle.mjs';
+
+await runUnderXvfb();
+const { values: options } = parseArgs({
+  options: { photos: { type: 'string', default: '20' }, rounds: { type: 'string', default: '2' } },
+});
+const photoCount = Number(options.photos);
+const rounds = Number(options.rounds);
+const root = resolve(webDir, '..');
+const mediaDir = process.env.BENCH_MEDIA ?? join(root, 'build', 'bench-media');
+const run = promisify(execFile);
+
+async function makePhotos() {
+  await mkdir(mediaDir, { recursive: true });
+  const photo = join(mediaDir, 'source-photo.jpg');
+  // A detailed, noisy 6000 × 4000 picture decodes and encodes like a real 24-megapixel photo.
+  if (!existsSync(photo)) {
+    await run('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=size=6000x4000',
+      '-vf', 'noise=alls=18:allf=u', '-frames:v', '1', '-q:v', '3', photo]);
+  }
+  const photos = [];
+  for (let i = 1; i <= photoCount; i++) {
+    const path = join(mediaDir, `photo-${String(i).padStart(2, '0')}.jpg`);
+    if (!existsSync(path)) await copyFile(photo, path);
+    photos.push(path);
+  }
+  return photos;
+}
+
+// In the page, before the click: the two watchers, and a check for the end of the import (every
+// tile prepared) that notes its time.
+const watch = `
+  const count = arguments[0];
+  const w = (window.__importWatch = { started: performance.now(), frameGap: 0, roundTrip: 0, frames: 0, trips: 0, seconds: 0 });
+  const done = () => {
+    const tiles = [...document.querySelectorAll('[data-media-tile]')];
+    return tiles.length === count && tiles.every((t) => !t.textContent.includes('preparing…'));
+  };
+  let last = performance.now();
+  const frame = (now) => {
+    w.frameGap = Math.max(w.frameGap, now - last);
+    last = now;
+    w.frames++;
+    if (done()) w.seconds = (performance.now() - w.started) / 1000;
+    else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); });
+  (async () => {
+    while (!w.seconds) {
+      const asked = performance.now();
+      await window.__TESSELON__.invoke('exists', { path: '/' });
+      w.roundTrip = Math.max(w.roundTrip, performance.now() - asked);
+      w.trips++;
+      await new Promise((r) => setTimeout(r, 10));
+    }
+  })();`;
+
+const quote = (arg) => `'${String(arg).replaceAll("'", `'\\''`)}'`;
+const commandLine = (args) => ['ffmpeg', '-hide_banner', '-y', '-nostats', '-progress', 'pipe:1', ...args].map(quote).join(' ') + ' >/dev/null 2>&1';
+
+/** The nearest FFmpeg equivalents of a photo's preparation (working copy, thumbnail), one shell
+ * line per photo, run two at a time as the program's queue does; answers the seconds taken. */
+async function shellBaseline(paths) {
+  const out = join(mediaDir, 'responsiveness-out');
+  await rm(out, { recursive: true, force: true });
+  await mkdir(out, { recursive: true });
+  const lines = paths.map((path, i) => [
+    ['-i', path, '-vf', 'scale=5000:5000:force_original_aspect_ratio=decrease', '-q:v', '2', join(out, `p${i}_work.jpg`)],
+    ['-i', path, '-vf', 'scale=320:320:force_original_aspect_ratio=decrease', '-q:v', '4', join(out, `p${i}_thumb.jpg`)],
+  ].map(commandLine).join(' && '));
+  const started = performance.now();
+  await new Promise((resolvePromise, reject) => {
+    const child = spawn('xargs', ['-0', '-r', '-P', '2', '-n', '1', 'bash', '-c'], { stdio: ['pipe', 'inherit', 'inherit'] });
+    child.on('error', reject);
+    child.on('exit', (code) => (code === 0 ? resolvePromise() : reject(new Error(`xargs exited with ${code}`))));
+    child.stdin.end(lines.map((line) => `${line}\0`).join(''));
+  });
+  return (performance.now() - started) / 1000;
+}
+
+const photos = await makePhotos();
+const { startApp } = await import('../tests/e2e/harness.mjs');
+const binary = process.env.TESSELON_BIN ?? join(root, 'build', 'src', 'app', 'tesselon');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+console.log(`${photoCount} photos of 6000x4000 (24 MP) added through the program's add-files button and prepared`);
+for (let round = 1; round <= rounds; round++) {
+  // A fresh program each round: the add-files dialog answers with the photos (scripted answers).
+  const app = await startApp({ binary, dialogScript: [photos], timeoutMs: 600000 });
+  try {
+    await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
+    while (!(await app.exec(`return document.querySelector('[data-dialog]') !== null;`))) await sleep(100);
+    await app.exec(`document.querySelector('[role="dialog"] button[aria-label="Close"]')?.click();`);
+    await sleep(500);
+    await app.exec(watch, photoCount);
+    const found = await app.wd('POST', `/session/${app.session()}/element`,
+      { using: 'xpath', value: '//button[normalize-space(.)="＋ Add photos, videos, music"]' });
+    await app.wd('POST', `/session/${app.session()}/element/${Object.values(found)[0]}/click`, {});
+    let r;
+    const giveUp = Date.now() + 15 * 60 * 1000;
+    do {
+      await sleep(500);
+      r = await app.exec('return window.__importWatch;');
+      if (Date.now() > giveUp) throw new Error(`the import did not end: ${JSON.stringify(r)}`);
+    } while (!r.seconds);
+    const load = loadavg().map((l) => l.toFixed(1)).join(' ');
+    const shell = await shellBaseline(photos);
+    const shellLoad = loadavg().map((l) => l.toFixed(1)).join(' ');
+    console.log(`round ${round}: the same photos' FFmpeg jobs from a shell, two at a time: ${shell.toFixed(1)} s (load ${shellLoad}); ` +
+      `the program took ${(r.seconds / shell).toFixed(2)} times that`);
+    console.log(`round ${round}: import ${r.seconds.toFixed(1)} s; longest frame gap ${Math.round(r.frameGap)} ms ` +
+      `(${r.frames} frames); longest bridge round trip ${Math.round(r.roundTrip)} ms (${r.trips} calls); load ${load}`);
+  } finally {
+    await app.stop();
+  }
+}
