@@ -7,7 +7,7 @@ import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
-import { frameAt, mainPieces, type MainFrames } from './main-pieces';
+import { frameAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
@@ -18,6 +18,7 @@ import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
 import { framesFor, repeatStill, stillInput } from './still-picture';
+import type { FrameRange } from './segments';
 
 export interface ExportGraphRequest {
   project: Project;
@@ -32,6 +33,11 @@ export interface ExportGraphRequest {
   textPngs: Readonly<Record<string, string>>;
   /** The `version` line of tools_info: decides how FFmpeg is told to read the graph file. */
   ffmpegVersion?: string;
+  /** Only these movie frames of the picture, without sound (one piece of a segmented export);
+   * its ends must be cuts that `segmentRanges` allows. */
+  window?: FrameRange;
+  /** Only the sound, encoded as the export encodes it (the sound of a segmented export). */
+  soundAlone?: boolean;
 }
 
 export interface ExportGraph {
@@ -84,6 +90,8 @@ interface Assembly {
   soundOnly: boolean;
   /** The background as FFmpeg colour text. */
   background: string;
+  /** The movie frames this graph renders. */
+  window: FrameRange;
   inputs: string[][];
   chains: string[];
   voice: string[];
@@ -101,12 +109,20 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
   const format = settings.codec;
   const { w: W, h: H } = outputSize(settings, project.width, project.height);
   const F = settings.fps || project.fps;
-  const len = movieLength(project);
-  if (!(len > 0)) throw new Error(emptyTimelineMessage);
+  const movieLen = movieLength(project);
+  if (!(movieLen > 0)) throw new Error(emptyTimelineMessage);
+  const { window: picked, soundAlone = false } = request;
+  if ((picked || soundAlone) && (format === 'gif' || isAudioOnlyCodec(format))) {
+    throw new Error('Only movie formats are rendered in pieces.');
+  }
+  const window = picked ?? { from: 0, to: frameAt(movieLen, F) };
+  // A piece's own clock starts at its first frame: items over the picture move with it.
+  const len = picked ? (window.to - window.from) / F : movieLen;
 
-  const soundOnly = isAudioOnlyCodec(format);
+  const soundOnly = isAudioOnlyCodec(format) || soundAlone;
   const a: Assembly = {
-    project, W, H, F, len, soundOnly, hasPicture: !soundOnly, hasSound: format !== 'gif',
+    project: picked ? windowedItems(project, window.from / F, len) : project, W, H, F, len, soundOnly,
+    hasPicture: !soundOnly, hasSound: format !== 'gif' && !picked, window,
     background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
   };
   const main = addMainTrack(a);
@@ -135,8 +151,13 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
     args.push('-vn');
   }
   if (a.hasSound) args.push(...audioEncoderArgs(format, settings.container, settings.audioKbps));
-  if (['mp4', 'mov', 'm4a'].includes(settings.container)) args.push('-movflags', '+faststart');
-  args.push('-t', g(len), '-metadata', `title=${project.name}`, request.out);
+  if (picked) {
+    // Exactly the piece's frames, so that the joined pieces last as long as the movie.
+    args.push('-an', '-frames:v', String(window.to - window.from), request.out);
+  } else {
+    if (['mp4', 'mov', 'm4a'].includes(settings.container) && !soundAlone) args.push('-movflags', '+faststart');
+    args.push('-t', g(len), '-metadata', `title=${project.name}`, request.out);
+  }
 
   return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F };
 }
@@ -150,6 +171,8 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
   const { project, W, H, F } = a;
   const laidOut = layoutMain(project.main);
   const plan = mainPieces(laidOut, F);
+  const pieces = piecesWithin(plan, a.window);
+  const used = new Set(pieces.flatMap((p) => (p.kind === 'blend' ? [p.clip - 1, p.clip] : [p.clip])));
   const streams: (string | null)[] = laidOut.map(() => null);
   laidOut.forEach((lc, n) => {
     const { clip } = lc;
@@ -157,6 +180,8 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const usable = media && media.kind !== 'audio';
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (a.soundOnly && !clipSound) return;
+    // A piece of the movie opens only the clips it shows.
+    if (!a.soundOnly && !used.has(n)) return;
     const input = usable
       ? addInput(a, media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
       : -1;
@@ -182,14 +207,39 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       a.voice.push(`ma${n}`);
     }
   });
-  if (!a.hasPicture || laidOut.length === 0) return { label: '', frames: 0 };
-  return { label: joinPieces(a, plan, streams as string[]), frames: plan.total };
+  if (!a.hasPicture || pieces.length === 0) return { label: '', frames: 0 };
+  const frames = pieces.reduce((sum, p) => sum + pieceFrames(p), 0);
+  return { label: joinPieces(a, plan, pieces, streams), frames };
+}
+
+const pieceFrames = (p: MainPiece) => (p.kind === 'alone' ? p.to - p.from : p.frames - p.skip);
+
+/** The pieces whose frames lie in the window; a piece across its edge means the window is not at a cut. */
+function piecesWithin(plan: MainFrames, window: FrameRange): MainPiece[] {
+  let at = 0;
+  const within: MainPiece[] = [];
+  for (const p of plan.pieces) {
+    const end = at + pieceFrames(p);
+    if (at >= window.from && at < window.to) within.push(p);
+    if ((at < window.from && end > window.from) || (at < window.to && end > window.to)) {
+      throw new Error(`A piece of the movie must start and end at a cut (frames ${window.from} to ${window.to}).`);
+    }
+    at = end;
+  }
+  return within;
+}
+
+/** The items over the picture that show in a piece of `length` seconds from `offset`, timed from its start. */
+function windowedItems(project: Project, offset: number, length: number): Project {
+  const inside = <T extends { start: number; duration: number }>(items: readonly T[]) => items
+    .filter((item) => item.start < offset + length && item.start + item.duration > offset)
+    .map((item) => ({ ...item, start: item.start - offset }));
+  return { ...project, overlays: inside(project.overlays), texts: inside(project.texts) };
 }
 
 /** Cuts each clip stream into its pieces, blends the transitions, and joins all pieces in order. */
-function joinPieces(a: Assembly, plan: MainFrames, streams: readonly string[]): string {
+function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[], streams: readonly (string | null)[]): string {
   const { F } = a;
-  const { pieces } = plan;
   // Which parts of each clip stream the pieces read: [from, to) in the clip's own frames.
   const parts: { from: number; to: number; label: string }[][] = streams.map(() => []);
   const part = (clip: number, from: number, to: number, name: string) => {
@@ -216,6 +266,7 @@ function joinPieces(a: Assembly, plan: MainFrames, streams: readonly string[]): 
     shown.push(`x${n}`);
   }
   streams.forEach((stream, n) => {
+    if (stream === null) return;
     const list = parts[n];
     const whole = list.length === 1 && list[0].from === 0 && list[0].to === plan.spans[n].end - plan.spans[n].start;
     if (whole) {
@@ -249,7 +300,7 @@ function addBase(a: Assembly, main: string, mainFrames: number): string {
     a.chains.push(`color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(len)},format=yuv420p[base]`);
     return 'base';
   }
-  const missing = frameAt(len, F) - mainFrames;
+  const missing = a.window.to - a.window.from - mainFrames;
   if (missing <= 0) return main;
   a.chains.push(`[${main}]tpad=stop_mode=add:stop=${missing}:color=${a.background}[base]`);
   return 'base';

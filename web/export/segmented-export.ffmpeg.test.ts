@@ -1,0 +1,102 @@
+// A movie exported in pieces by the real FFmpeg, compared with the same movie exported in one run.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { readFile, writeFile } from 'node:fs/promises';
+import { newOverlayItem, type Project } from '../model/project';
+import { ffmpeg, ffprobe, frameTimes, makeFixture, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { buildExportGraph } from './export-graph';
+import { segmentedExport } from './segmented-export';
+import { clip, fade, media, movie, request, settings, title } from './test-projects';
+
+let folder: Awaited<ReturnType<typeof scratchFolder>>;
+const at = (name: string) => folder.path(name);
+
+const photo = media('photo', 'image', { width: 640, height: 360 });
+const camera = media('camera', 'video', { width: 320, height: 240, duration: 4, hasAudio: true });
+const song = media('song', 'audio', { duration: 20 });
+
+beforeAll(async () => {
+  folder = await scratchFolder();
+  await Promise.all([
+    makeFixture(at('photo'), ['testsrc2=s=640x360:d=1'], ['-frames:v', '1', '-update', '1', '-f', 'image2', '-c:v', 'png']),
+    // Moving pictures with a frame counter: a frame lost or doubled at a join shows.
+    makeFixture(at('camera'), ['testsrc2=s=320x240:r=30:d=4', 'sine=f=440:d=4'],
+      ['-c:v', 'libx264', '-preset', 'ultrafast', '-c:a', 'aac', '-f', 'mp4']),
+    makeFixture(at('song'), ['sine=f=220:d=20'], ['-c:a', 'aac', '-f', 'ipod']),
+    makeFixture(at('title.png'), ['color=c=black@0:s=320x180,format=rgba,drawbox=x=110:y=75:w=100:h=30:color=white:t=fill'],
+      ['-frames:v', '1', '-update', '1']),
+  ]);
+});
+afterAll(() => folder.remove());
+
+/** Cuts, transitions, pans, a picture over the picture, a title and music over eight clips. */
+function slideShow(): Project {
+  const files = [photo, camera, song].map((m) => ({ ...m, path: at(m.id), work: undefined }));
+  const pan = (motion: 'pan-left' | 'zoom-in') => ({ ...clip(photo).visual, motion });
+  const main = [
+    clip(photo, { id: 'a', out: 1.5, visual: pan('zoom-in') }),
+    clip(camera, { id: 'b', out: 2 }),
+    clip(photo, { id: 'c', out: 1.5, visual: pan('pan-left'), transition: fade(0.5) }),
+    clip(camera, { id: 'd', in: 1, out: 3, transition: fade(0.4) }),
+    clip(photo, { id: 'e', out: 1.2 }),
+    clip(camera, { id: 'f', out: 1.5, transition: fade(0.3) }),
+    clip(photo, { id: 'g', out: 2, visual: pan('zoom-in') }),
+    clip(camera, { id: 'h', in: 2, out: 4 }),
+  ];
+  return movie({
+    fps: 30, media: files, main,
+    overlays: [{ ...newOverlayItem(files[0], 2.2), duration: 1.5 }],
+    texts: [title('t1', 6.5, 2)],
+    audio: [{ id: 'music', mediaId: 'song', track: 'music', start: 0, in: 0, duration: 20, volume: 1, fadeIn: 0, fadeOut: 0, loop: false }],
+  } as Partial<Project>);
+}
+
+/** Per-frame PSNR of two files' pictures. */
+async function framePsnr(a: string, b: string, stats: string): Promise<number[]> {
+  await ffmpeg(['-i', a, '-i', b, '-lavfi', `psnr=stats_file=${stats}`, '-f', 'null', '-']);
+  const text = await readFile(stats, 'utf8');
+  return text.trim().split('\n').map((line) => {
+    const value = /psnr_avg:(\S+)/.exec(line)?.[1] ?? '0';
+    return value === 'inf' ? Infinity : Number(value);
+  });
+}
+
+describe('a movie exported in pieces', { timeout: 300_000 }, () => {
+  it('has the frames, times and sound of the movie exported in one run', async () => {
+    const project = slideShow();
+    const base = request(project, { settings: settings('yt-1080', { width: 320, height: 180 }), encoders: ['libx264'],
+      textPngs: { t1: at('title.png') } });
+    const whole = buildExportGraph({ ...base, out: at('whole.mp4'), graphPath: at('whole.txt') });
+    await writeFile(at('whole.txt'), whole.graph);
+    await ffmpeg(whole.args);
+
+    const plan = segmentedExport({ ...base, out: at('joined.mp4'), maxClips: 2,
+      partPath: (name) => at(`joined.part-x${name}.mp4`), workPath: (name) => at(`work-${name}`) });
+    expect(plan).not.toBeNull();
+    const { pieces, sound, join } = plan!;
+    expect(pieces.length).toBeGreaterThan(2);
+    for (const step of [...pieces, sound]) await writeFile(step.graphPath, step.graph);
+    await Promise.all([...pieces, sound].map((step) => ffmpeg(step.args)));
+    await writeFile(join.listPath, join.list);
+    await ffmpeg(join.args);
+
+    const step = 1 / whole.fps;
+    const [wholeTimes, joinedTimes] = await Promise.all([frameTimes(at('whole.mp4')), frameTimes(at('joined.mp4'))]);
+    expect(joinedTimes.length).toBe(wholeTimes.length);
+    const stray = joinedTimes.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
+    expect(stray, 'frames away from their place').toEqual([]);
+
+    // The frames on both sides of every join show what the one-run export shows.
+    const psnr = await framePsnr(at('whole.mp4'), at('joined.mp4'), at('psnr.txt'));
+    let at0 = 0;
+    const joins = pieces.slice(0, -1).map((p) => (at0 += Math.round(p.seconds * whole.fps)));
+    for (const frame of joins) {
+      for (const k of [frame - 1, frame]) expect(psnr[k], `frame ${k}, beside a join`).toBeGreaterThan(45);
+    }
+    const low = psnr.map((v, k) => [k, v]).filter(([, v]) => v < 40);
+    expect(low, 'frames unlike the one-run export').toEqual([]);
+
+    const [wholeProbe, joinedProbe] = await Promise.all([ffprobe(at('whole.mp4')), ffprobe(at('joined.mp4'))]);
+    expect(Number(streamOf(joinedProbe, 'audio')?.duration)).toBeCloseTo(Number(streamOf(wholeProbe, 'audio')?.duration), 1);
+    expect(Number(joinedProbe.format.duration)).toBeCloseTo(whole.duration, 1);
+  });
+});
