@@ -2,7 +2,9 @@
 // (12-megapixel photos, each clip as a new picture clip is made: blurred fit and a slow zoom,
 // joined by short fades) exported at 1920 x 1080, printing for each the peak memory of FFmpeg and
 // of this program (which builds the graph, as the export runner does), the time to the first
-// encoded frame and the whole export's time. The machine's load is printed with the figures.
+// encoded frame and the whole export's time. The movie is exported as the export runner does it:
+// in pieces of a few clips, a few FFmpeg runs at once, then joined; the memory is that of all
+// FFmpeg runs at one moment together. The machine's load is printed with the figures.
 // FFmpeg is stopped when its memory passes --limit-mb (the machine is shared), and the time it
 // took to get there is printed instead.
 //   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--limit-mb 6000]   (after ./scripts/setup.sh)
@@ -13,6 +15,7 @@ import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
+import { runSegmented } from './segmented-run.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -31,7 +34,7 @@ async function loadExport() {
   const require = createRequire(join(webDir, 'package.json'));
   const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
   const entry = join(work, 'entry.ts');
-  const modules = ['export/export-graph', 'export/test-projects'];
+  const modules = ['export/export-graph', 'export/segmented-export', 'export/test-projects'];
   writeFileSync(entry, modules.map((m) => `export * from ${JSON.stringify(join(webDir, m))};`).join('\n'));
   await build({ input: entry, output: { file: join(work, 'export.mjs'), format: 'esm' }, logLevel: 'silent' });
   return import(pathToFileURL(join(work, 'export.mjs')).href);
@@ -106,14 +109,22 @@ for (const count of counts) {
   });
   const main = media.map((m, i) => x.clip(m, { id: `m${i}`, out: clipSeconds, transition: i ? x.fade(0.3) : null }));
   const graphPath = join(work, `graph-${count}.txt`);
-  const built = x.buildExportGraph(x.request(x.movie({ name: 'Many', media, main }), {
+  const base = x.request(x.movie({ name: 'Many', media, main }), {
     settings: x.settings('yt-1080'), encoders: ['libx264'], out: join(work, `many-${count}.mp4`), graphPath, textPngs: {},
-  }));
-  writeFileSync(graphPath, built.graph);
+  });
+  const built = x.buildExportGraph(base);
+  const plan = x.segmentedExport({ ...base, partPath: (name) => join(work, `many-${count}.part-${name}.mp4`),
+    workPath: (name) => join(work, `${count}-${name}`) });
   const loadBefore = loadavg()[0].toFixed(1);
-  const run = await exportTimed(built.args);
+  let run;
+  if (plan) {
+    run = await runSegmented(plan, { runsAtOnce: x.segmentRunsAtOnce, limit });
+  } else {
+    writeFileSync(graphPath, built.graph);
+    run = await exportTimed(built.args);
+  }
   const program = process.resourceUsage().maxRSS * 1024;
-  console.log(`${String(count).padStart(3)} photo clips (${built.duration.toFixed(1)} s): peak memory FFmpeg ${mb(run.peak)} + ` +
+  console.log(`${String(count).padStart(3)} photo clips (${built.duration.toFixed(1)} s, ${plan ? `${plan.pieces.length} pieces` : 'one run'}): peak memory FFmpeg ${mb(run.peak)} + ` +
     `program ${mb(program)} = ${mb(run.peak + program)}, first frame after ${run.firstFrame === null ? '(none)' : `${run.firstFrame.toFixed(1)} s`}, ` +
     (run.stopped === null || run.stopped === undefined ? `whole export ${run.total.toFixed(1)} s`
       : `stopped after ${run.stopped.toFixed(1)} s over the ${options['limit-mb']} MB limit`) + ` (load ${loadBefore} before, ${loadavg()[0].toFixed(1)} after)`);

@@ -1,9 +1,11 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--graph-alone]       (after ./scripts/setup.sh)
+//   node bench/export.mjs [--one-run] [--graph-alone]       (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
-// prints both wall times and their ratio. --graph-alone also times the same graph into -f null:
+// prints both wall times and their ratio. The export runs as the export runner runs it: the
+// picture in pieces, a few FFmpeg runs at once, the sound once, then a stream-copy join (--one-run:
+// the whole movie in one FFmpeg run instead). --graph-alone also times the one-run graph into -f null:
 // the filters' own cost, without the encoder. The machine's load is printed with the figures: on
 // a shared machine every figure moves with it.
 import { spawn, spawnSync } from 'node:child_process';
@@ -12,17 +14,19 @@ import { createRequire } from 'node:module';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { runSegmented } from './segmented-run.mjs';
 
 const webDir = fileURLToPath(new URL('../web/', import.meta.url));
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
 const graphAlone = process.argv.includes('--graph-alone');
+const oneRun = process.argv.includes('--one-run');
 
 // The export graph is TypeScript: bundle it with the toolchain's own bundler into a throw-away module.
 async function loadExport() {
   const require = createRequire(join(webDir, 'package.json'));
   const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
   const entry = join(work, 'entry.ts');
-  const modules = ['export/export-graph', 'export/encoders', 'export/test-projects'];
+  const modules = ['export/export-graph', 'export/segmented-export', 'export/encoders', 'export/test-projects'];
   writeFileSync(entry, modules.map((m) => `export * from ${JSON.stringify(join(webDir, m))};`).join('\n'));
   await build({ input: entry, output: { file: join(work, 'export.mjs'), format: 'esm' }, logLevel: 'silent' });
   return import(pathToFileURL(join(work, 'export.mjs')).href);
@@ -89,10 +93,13 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
   const out = join(work, `${presetId}.mp4`);
-  const built = x.buildExportGraph(x.request(slideShow(), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} }));
+  const base = x.request(slideShow(), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
+  const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
+  const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),
+    workPath: (name) => join(work, `${presetId}-${name}`) });
   const loadBefore = load();
-  const exportSeconds = ffmpeg(built.args);
+  const exportSeconds = plan ? (await runSegmented(plan, { runsAtOnce: x.segmentRunsAtOnce })).total : ffmpeg(built.args);
 
   // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
   const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
@@ -102,7 +109,8 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
     const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
     alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
   }
-  console.log(`${built.width} x ${built.height}: export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
+  const form = plan ? `${plan.pieces.length} pieces, ${x.segmentRunsAtOnce} at once` : 'one run';
+  console.log(`${built.width} x ${built.height} (${form}): export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
     `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
     `(load average before ${loadBefore}, after ${load()})`);
 }

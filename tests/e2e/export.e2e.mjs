@@ -146,9 +146,12 @@ describe('export through the real program', () => {
     assert.deepEqual(thumbnail.streams.map((s) => [s.codec_name, s.width, s.height]), [['mjpeg', 1280, 720]]);
   });
 
-  test('the work folder keeps each job\'s graph and the MP4\'s title pictures', () => {
+  test('the work folder keeps each job\'s graphs and the MP4\'s title pictures', () => {
     const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
-    assert.equal(names.filter((n) => /^graph_[0-9a-z]+_[01]\.txt$/.test(n)).length, 2, names.join(' '));
+    // The MP4 in pieces (a graph for each piece and one for the sound, and the join's list), the MP3 in one run.
+    assert.deepEqual(names.filter((n) => /^export_[0-9a-z]+_0_/.test(n)).map((n) => n.replace(/^export_[0-9a-z]+_0_/, '')),
+      ['a.txt', 'pieces.txt', 's0.txt', 's1.txt'], names.join(' '));
+    assert.equal(names.filter((n) => /^graph_[0-9a-z]+_1\.txt$/.test(n)).length, 1, names.join(' '));
     assert.equal(names.filter((n) => /^text_[0-9a-z]+_0_t.+\.png$/.test(n)).length, 3, names.join(' '));
     assert.equal(names.filter((n) => /^text_[0-9a-z]+_1_/.test(n)).length, 0);
   });
@@ -188,7 +191,7 @@ describe('an export aimed at one of the movie\'s own files', () => {
 // The media people bring: a voice note that is sound alone in a .webm, a phone video stored on its
 // side with a display matrix, a picture whose name FFmpeg would read as a frame pattern. Each is
 // read through the real probe, and the movie joins its clips with cuts and transitions in every
-// order, the last clip entering with a transition.
+// order, the last clip entering with a transition; long enough to be rendered in pieces.
 describe('a movie of the media people bring, cut and blended in every order', () => {
   let app;
   let work;
@@ -222,7 +225,8 @@ describe('a movie of the media people bring, cut and blended in every order', ()
        // beach | phone ~ hills | beach ~ phone | hills ~ beach
        const order = [[beach, null], [phone, null], [hills, blend('fade')], [beach, null], [phone, blend('wipeleft')],
          [hills, null], [beach, blend('circleopen')]];
-       const main = order.map(([m, transition], i) => ({ ...x.newMainClip(m, 1.5), id: 'm' + i, transition }));
+       // Twice over: long enough that the picture is rendered in pieces and joined.
+       const main = [...order, ...order].map(([m, transition], i) => ({ ...x.newMainClip(m, 1.5), id: 'm' + i, transition }));
        const voiceItem = { ...x.newAudioItem(voice, 1, 'voice'), duration: 5 };
        x.loadProject({ ...x.newProject('Every order'), width: 640, height: 360, media, main, audio: [voiceItem] });
        const settings = { ...x.findPreset('whatsapp') };
@@ -231,7 +235,8 @@ describe('a movie of the media people bring, cut and blended in every order', ()
          folder, uploadKit: false, onJobs: (list) => { last = list; } }).done;
        const graph = x.buildExportGraph({ project: x.getState().project, settings, encoders: ['libx264'], out, graphPath: '/g',
          textPngs: {} });
-       return { jobs: last, media: media.map((m) => [m.kind, m.width, m.height, m.rotation]), length: graph.duration };`,
+       return { jobs: last, media: media.map((m) => [m.kind, m.width, m.height, m.rotation]), length: graph.duration,
+         cache: (await x.toolsInfo()).cache };`,
       [voice, phone, beach, hills],
       out,
       work,
@@ -257,5 +262,8 @@ describe('a movie of the media people bring, cut and blended in every order', ()
     const end = (s) => Number(s.start_time) + Number(s.duration);
     assert.ok(Math.abs(end(video) - end(audio)) < 0.05, `picture ends at ${end(video)}, sound at ${end(audio)}`);
     assert.equal(execFileSync('ls', [path.dirname(out)], { encoding: 'utf8' }).includes('.part-'), false);
+    // It was rendered in pieces: the join's list of them is in the work folder.
+    const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
+    assert.ok(names.some((n) => /^export_[0-9a-z]+_0_pieces\.txt$/.test(n)), names.join(' '));
   });
 });

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { newProject, newTextItem, type Project, type TextItem } from '../model/project';
+import { newMainClip, newProject, newTextItem, type Project, type TextItem } from '../model/project';
 import { getState, loadProject, setState } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
 import type { ExportJob } from '../export/export-job';
@@ -26,6 +26,8 @@ let runs: Run[];
 let timeline: string[];
 let scripts: RunScript[];
 let pendingCancel: ((error: Error) => void) | null;
+/** Each running FFmpeg's way to end it as the host's cancel does. */
+let cancels: Map<string, (error: Error) => void>;
 let toasts: Toast[];
 
 const progress = (id: string, secs: number, speed = '2.00x') => shell.emit('job-progress', { id, secs, speed });
@@ -49,6 +51,7 @@ beforeEach(() => {
   timeline = [];
   scripts = [];
   pendingCancel = null;
+  cancels = new Map();
   toasts = [];
   shell.calls.length = 0;
   shell.handle('tools_info', () => info);
@@ -61,17 +64,22 @@ beforeEach(() => {
     movies.set(run.args[run.args.length - 1], `movie of ${run.id}`);
     timeline.push(`start ${run.id}`);
     const script = scripts.shift() ?? finishes(10);
-    const cancelled = new Promise((_, reject) => (pendingCancel = reject));
+    const cancelled = new Promise((_, reject) => {
+      pendingCancel = reject;
+      cancels.set(run.id, reject);
+    });
     try {
       return await Promise.race([script(run), cancelled]);
     } finally {
       pendingCancel = null;
+      cancels.delete(run.id);
       timeline.push(`end ${run.id}`);
     }
   });
-  shell.handle('cancel_job', () => {
-    if (!pendingCancel) return false;
-    pendingCancel(new Error('Cancelled'));
+  shell.handle('cancel_job', ({ id }) => {
+    const cancel = cancels.get(String(id));
+    if (!cancel) return false;
+    cancel(new Error('Cancelled'));
     return true;
   });
   shell.handle('finish_export', ({ part, out, keep }) => {
@@ -308,6 +316,58 @@ describe('runExports', () => {
     expect(last[0].state).toBe('done');
     expect(toasts.map((t) => [t.text, t.kind])).toEqual([[uploadKitFailedMessage, 'bad']]);
     expect([...files.keys()].filter((p) => p.startsWith('/out/'))).toEqual([]);
+  });
+});
+
+describe('runExports with a movie long enough to render in pieces', () => {
+  // Eighteen one-second photo clips joined by cuts: pieces of at most eight clips.
+  const slideShow = () => {
+    const photos = Array.from({ length: 18 }, (_, n) => media(`p${n}`, 'image', { width: 640, height: 360 }));
+    return movie({ name: 'Trip', media: photos, main: photos.map((m) => ({ ...newMainClip(m, 1), id: `c${m.id}` })) });
+  };
+  /** Most runs under way at one moment. */
+  const mostAtOnce = () => {
+    let now = 0;
+    let most = 0;
+    for (const event of timeline) most = Math.max(most, (now += event.startsWith('start') ? 1 : -1));
+    return most;
+  };
+
+  it('runs the sound and the pieces a few at a time, joins them, and keeps only the movie', async () => {
+    const { lists, last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
+    expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'libx264' });
+    // The sound, the three pieces, then the join of all of them.
+    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual(['0', '1', '2', '3', 'join']);
+    expect(mostAtOnce()).toBe(3);
+    const join = runs[4].args;
+    const list = files.get(join[join.indexOf('-f') + 5].replace(/^file:/, ''))!;
+    expect(list.split('\n').filter(Boolean)).toEqual(runs.slice(1, 4).map((r) => `file 'file:${r.args[r.args.length - 1]}'`));
+    // One progress for the job, rising from the first piece's frames to the end.
+    const progress = lists.filter((l) => l[0].state === 'rendering').map((l) => l[0].progress);
+    expect(progress.every((p, i) => i === 0 || p >= progress[i - 1])).toBe(true);
+    expect(progress.some((p) => p > 0.1 && p < 0.9)).toBe(true);
+    expect([...movies.keys()]).toEqual(['/out/trip.mp4']);
+  });
+
+  it('on a cancel stops every running piece, starts no more and removes every temporary file', async () => {
+    const hang: RunScript = async ({ id }) => {
+      progress(id, 0.5);
+      await tick();
+      return new Promise(() => {});
+    };
+    scripts = [hang, hang, async (r) => {
+      cancelExport();
+      return hang(r);
+    }];
+    movies.set('/out/trip.mp4', 'good earlier export');
+    const { last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
+    expect(last[0].state).toBe('cancelled');
+    // The sound and the two pieces under way were cancelled; the third piece and the join never started.
+    expect(runs).toHaveLength(3);
+    const cancelled = new Set(shell.callsOf('cancel_job').map((c) => String(c.id).replace(/^export_[0-9a-z]+_0_/, '')));
+    expect([...cancelled].sort()).toEqual(['0', '1', '2']);
+    expect(shell.callsOf('finish_export').every((c) => c.keep === false)).toBe(true);
+    expect([...movies]).toEqual([['/out/trip.mp4', 'good earlier export']]);
   });
 });
 

@@ -19,6 +19,7 @@ import {
   type ExportJob,
 } from '../export/export-job';
 import { buildExportGraph } from '../export/export-graph';
+import { segmentedExport, segmentRunsAtOnce, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { outputSize } from '../export/output';
 import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { renderTextPng } from '../render/draw-text';
@@ -52,11 +53,12 @@ export interface ExportRun {
   cancel(): void;
 }
 
-/** What the user's cancel touches: whether it came, and the FFmpeg job running now. */
+/** What the user's cancel touches: whether it came, and the FFmpeg jobs running now. */
 interface CancelState {
   requested: boolean;
-  runningJobId: string | null;
+  running: Set<string>;
 }
+
 
 export const uploadKitFailedMessage = 'The video is ready, but the extra upload files could not be written.';
 
@@ -92,6 +94,18 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
   // FFmpeg writes beside the output and the file takes the output's name only when it has ended
   // well: a failed or cancelled export leaves an earlier file of that name as it was.
   const part = exportPartPath(job.file, stamp);
+  const segmented = segmentedExport({
+    project,
+    settings,
+    encoders: info.encoders,
+    out: part,
+    textPngs,
+    ffmpegVersion: info.version,
+    // The pieces and the sound are the export's own temporary files, named as finish_export accepts.
+    partPath: (name) => exportPartPath(job.file, `${stamp}${name}`),
+    workPath: (name) => joinPath(info.cache, `export_${stamp}_${name}`),
+  });
+  if (segmented) return runSegmented(segmented, { job, stamp, part, cancel, change });
   const graph = buildExportGraph({
     project,
     settings,
@@ -104,29 +118,105 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
   await writeText(graphPath, graph.graph);
   change({ encoder: graph.encoder });
 
-  const jobId = `export_${stamp}`;
-  cancel.runningJobId = jobId;
-  // A cancel that came while the titles were drawn has had no FFmpeg job to stop.
+  try {
+    await runJob(`export_${stamp}`, graph.args, cancel, (secs, speed) =>
+      change({ progress: progressFraction(secs, graph.duration), speed }));
+  } catch (error) {
+    // The job's own error is what the user needs to see, not a failure to tidy up after it.
+    await finishExport(part, job.file, false).catch(() => undefined);
+    throw error;
+  }
+  await finishExport(part, job.file, true);
+}
+
+/** Runs one FFmpeg job that the user's cancel stops, whenever the cancel comes. */
+async function runJob(jobId: string, args: string[], cancel: CancelState, onProgress: (secs: number, speed: string) => void) {
+  // A cancel that came while the titles were drawn, or while other pieces ran, has had no job to stop.
   if (cancel.requested) throw new Error(cancelledMessage);
+  cancel.running.add(jobId);
   let cancelResent = false;
   try {
     await runFfmpeg(
-      graph.args,
+      args,
       (secs, speed) => {
         // A cancel that reached the host before it had registered the job found nothing to stop.
         if (cancel.requested && !cancelResent) {
           cancelResent = true;
           void cancelJob(jobId).catch(() => undefined);
         }
-        change({ progress: progressFraction(secs, graph.duration), speed });
+        onProgress(secs, speed);
       },
       jobId,
     );
+  } finally {
+    cancel.running.delete(jobId);
+  }
+}
+
+interface SegmentedContext {
+  job: ExportJob;
+  stamp: string;
+  part: string;
+  cancel: CancelState;
+  change: (patch: Partial<ExportJob>) => void;
+}
+
+/** The sound counts for this share of its length in the job's progress: it renders far faster than pictures. */
+const soundWeight = 0.1;
+
+/**
+ * A long movie: its pieces and its sound run a few at a time, then one run joins them. The job's
+ * progress is the share of the movie's pictures (and, lightly, sound) done; a failed or cancelled
+ * run stops the others, and every temporary file is removed however the job ends.
+ */
+async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change }: SegmentedContext): Promise<void> {
+  const steps: ExportStep[] = [plan.sound, ...plan.pieces];
+  const weight = (i: number) => (i === 0 ? soundWeight : 1);
+  const whole = steps.reduce((sum, step, i) => sum + step.seconds * weight(i), 0);
+  const done = steps.map(() => 0);
+  const started = performance.now();
+  const report = () => {
+    const picture = done.reduce((sum, secs, i) => sum + secs * weight(i), 0);
+    const elapsed = (performance.now() - started) / 1000;
+    // Several runs at once: the speed shown is the movie's seconds made per second of waiting.
+    const madeSecs = done.slice(1).reduce((sum, secs) => sum + secs, 0);
+    change({ progress: progressFraction(picture, whole), speed: elapsed > 0 ? `${(madeSecs / elapsed).toFixed(2)}x` : '' });
+  };
+  change({ encoder: plan.encoder });
+  const remove = (paths: string[]) =>
+    Promise.all(paths.map((path) => finishExport(path, job.file, false).catch(() => undefined)));
+  try {
+    for (const step of steps) await writeText(step.graphPath, step.graph);
+    await writeText(plan.join.listPath, plan.join.list);
+    let next = 0;
+    let failure: unknown = null;
+    const worker = async () => {
+      while (next < steps.length && failure === null) {
+        const i = next++;
+        const step = steps[i];
+        try {
+          await runJob(`export_${stamp}_${i}`, step.args, cancel, (secs) => {
+            done[i] = Math.min(step.seconds, Math.max(0, secs));
+            report();
+          });
+          done[i] = step.seconds;
+          report();
+        } catch (error) {
+          if (failure === null) failure = error;
+          // One run failing ends the export: the others would be wasted work.
+          for (const id of cancel.running) void cancelJob(id).catch(() => undefined);
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(segmentRunsAtOnce, steps.length) }, worker));
+    if (failure !== null) throw failure;
+    await runJob(`export_${stamp}_join`, plan.join.args, cancel, () => undefined);
   } catch (error) {
     // The job's own error is what the user needs to see, not a failure to tidy up after it.
-    await finishExport(part, job.file, false).catch(() => undefined);
+    await remove([...plan.temporary, part]);
     throw error;
   }
+  await remove(plan.temporary);
   await finishExport(part, job.file, true);
 }
 
@@ -184,12 +274,12 @@ async function writeUploadKit(project: Project, folder: string): Promise<void> {
  * failures end up in the jobs and a kit failure in a notification, so the run itself never fails.
  */
 export function runExports(request: ExportRunRequest): ExportRun {
-  const cancel: CancelState = { requested: false, runningJobId: null };
+  const cancel: CancelState = { requested: false, running: new Set() };
   return {
     done: runAll(request, cancel),
     cancel() {
       cancel.requested = true;
-      if (cancel.runningJobId) void cancelJob(cancel.runningJobId).catch(() => undefined);
+      for (const id of cancel.running) void cancelJob(id).catch(() => undefined);
     },
   };
 }
@@ -225,7 +315,7 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
       if (cancel.requested || message === cancelledMessage) change(index, { state: 'cancelled' });
       else change(index, { state: 'failed', error: lastErrorLines(message) });
     } finally {
-      cancel.runningJobId = null;
+      cancel.running.clear();
     }
   }
 

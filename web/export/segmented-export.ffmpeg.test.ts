@@ -70,7 +70,7 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     await ffmpeg(whole.args);
 
     const plan = segmentedExport({ ...base, out: at('joined.mp4'), maxClips: 2,
-      partPath: (name) => at(`joined.part-x${name}.mp4`), workPath: (name) => at(`work-${name}`) });
+      partPath: (name) => at(`it's.part-x${name}.mp4`), workPath: (name) => at(`work-${name}`) });
     expect(plan).not.toBeNull();
     const { pieces, sound, join } = plan!;
     expect(pieces.length).toBeGreaterThan(2);

@@ -8,6 +8,7 @@ import { graphNumber } from '../model/graph-number';
 import { layoutMain, movieLength } from '../model/timeline';
 import { itemSpan } from '../model/frame';
 import { buildExportGraph, type ExportGraphRequest } from './export-graph';
+import { ffmpegInput } from './ffmpeg-input';
 import { frameAt, mainPieces } from './main-pieces';
 import { outputSize } from './output';
 import { exportableProject } from './safe-project';
@@ -15,6 +16,14 @@ import { segmentRanges, type FrameRange } from './segments';
 
 /** Clips one piece may show at most: bounds one FFmpeg process's memory. */
 export const clipsPerPiece = 8;
+
+/** FFmpeg runs of one segmented export at once: enough to use the cores, few enough to bound memory. */
+export const segmentRunsAtOnce = 3;
+
+/** Clips a piece may show: few enough that a short movie still gives every run at once a piece. */
+export function pieceClipBound(clips: number): number {
+  return Math.max(2, Math.min(clipsPerPiece, Math.ceil(clips / segmentRunsAtOnce)));
+}
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
@@ -56,7 +65,7 @@ function heldRanges(request: SegmentedExportRequest, fps: number): FrameRange[] 
 }
 
 /** A line of a concat list naming one file, quoted as the demuxer reads it. */
-const listLine = (path: string) => `file '${path.replace(/'/g, "'\\''")}'`;
+const listLine = (path: string) => `file '${ffmpegInput(path).replace(/'/g, "'\\''")}'`;
 
 /**
  * The runs of a segmented export, or null when the export should be one run: a format the copy
@@ -72,7 +81,8 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   if (!(size.w > 0 && size.h > 0)) return null;
   const F = (settings.fps > 0 && Number.isFinite(settings.fps) ? settings.fps : 0) || project.fps;
   const plan = mainPieces(layoutMain(project.main), F);
-  const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), request.maxClips ?? clipsPerPiece);
+  const bound = request.maxClips ?? pieceClipBound(project.main.length);
+  const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), bound);
   if (ranges.length < 2) return null;
 
   const base = { ...request, project };
@@ -89,7 +99,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const sound = buildExportGraph({ ...base, out: soundOut, graphPath: soundGraphPath, soundAlone: true });
 
   const listPath = request.workPath('pieces.txt');
-  const args = ['-f', 'concat', '-safe', '0', '-i', listPath, '-i', soundOut, '-map', '0:v', '-map', '1:a', '-c', 'copy'];
+  const args = ['-f', 'concat', '-safe', '0', '-i', ffmpegInput(listPath), '-i', ffmpegInput(soundOut), '-map', '0:v', '-map', '1:a', '-c', 'copy'];
   if (['mp4', 'mov'].includes(settings.container)) args.push('-movflags', '+faststart');
   args.push('-t', graphNumber(len), '-metadata', `title=${project.name}`, request.out);
   return {

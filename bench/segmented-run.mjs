@@ -1,0 +1,63 @@
+// Runs the FFmpeg steps of a segmented export as the export runner does: the sound and the pieces
+// a few at a time, then the join. Times the first encoded frame of any piece and the whole run,
+// and samples the memory of every FFmpeg process running at one moment, added together.
+import { spawn } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+
+/** Resident memory of a running process now, in bytes (0 once it has gone). */
+function residentOf(pid) {
+  try {
+    const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+export async function runSegmented(plan, { runsAtOnce, limit = Infinity }) {
+  const started = performance.now();
+  const children = new Set();
+  let firstFrame = null;
+  let peak = 0;
+  let stopped = null;
+  const poll = setInterval(() => {
+    let now = 0;
+    for (const child of children) now += residentOf(child.pid);
+    peak = Math.max(peak, now);
+    if (peak > limit && stopped === null) {
+      stopped = (performance.now() - started) / 1000;
+      for (const child of children) child.kill('SIGKILL');
+    }
+  }, 50);
+  const run = (args) => new Promise((resolve, reject) => {
+    const child = spawn('ffmpeg', ['-hide_banner', '-y', '-nostats', '-loglevel', 'error', '-progress', 'pipe:1',
+      '-stats_period', '0.1', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+    children.add(child);
+    let errors = '';
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', (text) => {
+      if (firstFrame === null && /^frame=[1-9]/m.test(text)) firstFrame = (performance.now() - started) / 1000;
+    });
+    child.stderr.on('data', (text) => { errors += text; });
+    child.on('error', reject);
+    child.on('exit', (code) => {
+      children.delete(child);
+      if (code === 0 || stopped !== null) resolve();
+      else reject(new Error(`ffmpeg exited ${code}: ${errors.slice(-2000)}`));
+    });
+  });
+  for (const step of [plan.sound, ...plan.pieces]) writeFileSync(step.graphPath, step.graph);
+  writeFileSync(plan.join.listPath, plan.join.list);
+  const steps = [plan.sound, ...plan.pieces];
+  let next = 0;
+  const worker = async () => {
+    while (next < steps.length && stopped === null) await run(steps[next++].args);
+  };
+  try {
+    await Promise.all(Array.from({ length: runsAtOnce }, worker));
+    if (stopped === null) await run(plan.join.args);
+  } finally {
+    clearInterval(poll);
+  }
+  return { firstFrame, total: stopped === null ? (performance.now() - started) / 1000 : null, peak, stopped };
+}
