@@ -320,7 +320,7 @@ describe('runExports', () => {
 });
 
 describe('runExports with a movie long enough to render in pieces', () => {
-  // Eighteen one-second photo clips joined by cuts: pieces of at most eight clips.
+  // Eighteen one-second photo clips joined by cuts: nine pieces of two clips.
   const slideShow = () => {
     const photos = Array.from({ length: 18 }, (_, n) => media(`p${n}`, 'image', { width: 640, height: 360 }));
     return movie({ name: 'Trip', media: photos, main: photos.map((m) => ({ ...newMainClip(m, 1), id: `c${m.id}` })) });
@@ -336,12 +336,12 @@ describe('runExports with a movie long enough to render in pieces', () => {
   it('runs the sound and the pieces a few at a time, joins them, and keeps only the movie', async () => {
     const { lists, last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
     expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'libx264' });
-    // The sound, the three pieces, then the join of all of them.
-    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual(['0', '1', '2', '3', 'join']);
+    // The sound, the nine pieces, then the join of all of them.
+    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual([...'0123456789', 'join']);
     expect(mostAtOnce()).toBe(3);
-    const join = runs[4].args;
+    const join = runs[runs.length - 1].args;
     const list = files.get(join[join.indexOf('-f') + 5].replace(/^file:/, ''))!;
-    expect(list.split('\n').filter(Boolean)).toEqual(runs.slice(1, 4).map((r) => `file 'file:${r.args[r.args.length - 1]}'`));
+    expect(list.split('\n').filter(Boolean)).toEqual(runs.slice(1, 10).map((r) => `file 'file:${r.args[r.args.length - 1]}'`));
     // One progress for the job, rising from the first piece's frames to the end.
     const progress = lists.filter((l) => l[0].state === 'rendering').map((l) => l[0].progress);
     expect(progress.every((p, i) => i === 0 || p >= progress[i - 1])).toBe(true);

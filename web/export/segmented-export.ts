@@ -14,16 +14,14 @@ import { outputSize } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
 
-/** Clips one piece may show at most: bounds one FFmpeg process's memory. */
-export const clipsPerPiece = 8;
+/** Clips one piece may show at most. A photo clip holds about 250 MB in FFmpeg (the decoded photo,
+ * its blurred background, colour conversion): two a piece and three pieces at once stay well under
+ * 2 GB, and each run decodes its photos quickly enough to show its first frame within seconds. A
+ * clip under a transition at a piece's edge is framed in both pieces: that costs less than it saves. */
+export const clipsPerPiece = 2;
 
 /** FFmpeg runs of one segmented export at once: enough to use the cores, few enough to bound memory. */
 export const segmentRunsAtOnce = 3;
-
-/** Clips a piece may show: few enough that a short movie still gives every run at once a piece. */
-export function pieceClipBound(clips: number): number {
-  return Math.max(2, Math.min(clipsPerPiece, Math.ceil(clips / segmentRunsAtOnce)));
-}
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
@@ -81,7 +79,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   if (!(size.w > 0 && size.h > 0)) return null;
   const F = (settings.fps > 0 && Number.isFinite(settings.fps) ? settings.fps : 0) || project.fps;
   const plan = mainPieces(layoutMain(project.main), F);
-  const bound = request.maxClips ?? pieceClipBound(project.main.length);
+  const bound = request.maxClips ?? clipsPerPiece;
   const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), bound);
   if (ranges.length < 2) return null;
 
