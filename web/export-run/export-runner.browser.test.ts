@@ -338,7 +338,7 @@ describe('runExports with a movie long enough to render in pieces', () => {
     expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'libx264' });
     // The sound, the nine pieces, then the join of all of them.
     expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual([...'0123456789', 'join']);
-    expect(mostAtOnce()).toBe(3);
+    expect(mostAtOnce()).toBe(2);
     const join = runs[runs.length - 1].args;
     const list = files.get(join[join.indexOf('-f') + 5].replace(/^file:/, ''))!;
     expect(list.split('\n').filter(Boolean)).toEqual(runs.slice(1, 10).map((r) => `file 'file:${r.args[r.args.length - 1]}'`));
@@ -355,17 +355,17 @@ describe('runExports with a movie long enough to render in pieces', () => {
       await tick();
       return new Promise(() => {});
     };
-    scripts = [hang, hang, async (r) => {
+    scripts = [hang, async (r) => {
       cancelExport();
       return hang(r);
     }];
     movies.set('/out/trip.mp4', 'good earlier export');
     const { last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
     expect(last[0].state).toBe('cancelled');
-    // The sound and the two pieces under way were cancelled; the third piece and the join never started.
-    expect(runs).toHaveLength(3);
+    // The sound and the piece under way were cancelled; no other piece and no join started.
+    expect(runs).toHaveLength(2);
     const cancelled = new Set(shell.callsOf('cancel_job').map((c) => String(c.id).replace(/^export_[0-9a-z]+_0_/, '')));
-    expect([...cancelled].sort()).toEqual(['0', '1', '2']);
+    expect([...cancelled].sort()).toEqual(['0', '1']);
     expect(shell.callsOf('finish_export').every((c) => c.keep === false)).toBe(true);
     expect([...movies]).toEqual([['/out/trip.mp4', 'good earlier export']]);
   });

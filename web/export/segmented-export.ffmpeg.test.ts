@@ -1,8 +1,10 @@
 // A movie exported in pieces by the real FFmpeg, compared with the same movie exported in one run.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { execFile } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
+import { promisify } from 'node:util';
 import { newOverlayItem, type Project } from '../model/project';
-import { ffmpeg, ffprobe, frameTimes, makeFixture, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { ffmpeg, ffprobe, frameTimes, makeFixture, scratchFolder } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import { segmentedExport } from './segmented-export';
 import { clip, fade, media, movie, request, settings, title } from './test-projects';
@@ -50,6 +52,14 @@ function slideShow(): Project {
   } as Partial<Project>);
 }
 
+/** Where a file's sound ends, from its last packet (WebM gives its streams no duration). */
+async function soundEnd(path: string): Promise<number> {
+  const { stdout } = await promisify(execFile)('ffprobe', ['-v', 'error', '-select_streams', 'a:0', '-show_entries',
+    'packet=pts_time,duration_time', '-of', 'csv=p=0', path]);
+  const [pts, duration] = stdout.trim().split('\n').at(-1)!.split(',').map(Number);
+  return pts + duration;
+}
+
 /** Per-frame PSNR of two files' pictures. */
 async function framePsnr(a: string, b: string, stats: string): Promise<number[]> {
   await ffmpeg(['-i', a, '-i', b, '-lavfi', `psnr=stats_file=${stats}`, '-f', 'null', '-']);
@@ -61,16 +71,22 @@ async function framePsnr(a: string, b: string, stats: string): Promise<number[]>
 }
 
 describe('a movie exported in pieces', { timeout: 300_000 }, () => {
-  it('has the frames, times and sound of the movie exported in one run', async () => {
+  // The encodes of a piece and of the whole movie differ a little (key frames fall elsewhere); a
+  // frame lost or doubled at a join differs a lot, as the pictures move in every frame.
+  it.each([
+    ['an MP4 of H.264', 'yt-1080', 45],
+    ['a WebM of VP9', 'webm', 30],
+  ])('%s has the frames, times and sound of the movie exported in one run', async (_name, presetId, floor) => {
     const project = slideShow();
-    const base = request(project, { settings: settings('yt-1080', { width: 320, height: 180 }), encoders: ['libx264'],
-      textPngs: { t1: at('title.png') } });
-    const whole = buildExportGraph({ ...base, out: at('whole.mp4'), graphPath: at('whole.txt') });
-    await writeFile(at('whole.txt'), whole.graph);
+    const exportSettings = settings(presetId, { width: 320, height: 180 });
+    const ext = exportSettings.container;
+    const base = request(project, { settings: exportSettings, encoders: ['libx264', 'libvpx-vp9'], textPngs: { t1: at('title.png') } });
+    const whole = buildExportGraph({ ...base, out: at(`whole.${ext}`), graphPath: at(`whole-${ext}.txt`) });
+    await writeFile(at(`whole-${ext}.txt`), whole.graph);
     await ffmpeg(whole.args);
 
-    const plan = segmentedExport({ ...base, out: at('joined.mp4'), maxClips: 2,
-      partPath: (name) => at(`it's.part-x${name}.mp4`), workPath: (name) => at(`work-${name}`) });
+    const plan = segmentedExport({ ...base, out: at(`joined.${ext}`), maxClips: 2,
+      partPath: (name) => at(`it's.part-x${name}.${ext}`), workPath: (name) => at(`work-${ext}-${name}`) });
     expect(plan).not.toBeNull();
     const { pieces, sound, join } = plan!;
     expect(pieces.length).toBeGreaterThan(2);
@@ -80,23 +96,23 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     await ffmpeg(join.args);
 
     const step = 1 / whole.fps;
-    const [wholeTimes, joinedTimes] = await Promise.all([frameTimes(at('whole.mp4')), frameTimes(at('joined.mp4'))]);
+    const [wholeTimes, joinedTimes] = await Promise.all([frameTimes(at(`whole.${ext}`)), frameTimes(at(`joined.${ext}`))]);
     expect(joinedTimes.length).toBe(wholeTimes.length);
     const stray = joinedTimes.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
     expect(stray, 'frames away from their place').toEqual([]);
 
     // The frames on both sides of every join show what the one-run export shows.
-    const psnr = await framePsnr(at('whole.mp4'), at('joined.mp4'), at('psnr.txt'));
+    const psnr = await framePsnr(at(`whole.${ext}`), at(`joined.${ext}`), at(`psnr-${ext}.txt`));
     let at0 = 0;
     const joins = pieces.slice(0, -1).map((p) => (at0 += Math.round(p.seconds * whole.fps)));
     for (const frame of joins) {
-      for (const k of [frame - 1, frame]) expect(psnr[k], `frame ${k}, beside a join`).toBeGreaterThan(45);
+      for (const k of [frame - 1, frame]) expect(psnr[k], `frame ${k}, beside a join`).toBeGreaterThan(floor);
     }
-    const low = psnr.map((v, k) => [k, v]).filter(([, v]) => v < 40);
+    const low = psnr.map((v, k) => [k, v]).filter(([, v]) => v < floor - 5);
     expect(low, 'frames unlike the one-run export').toEqual([]);
 
-    const [wholeProbe, joinedProbe] = await Promise.all([ffprobe(at('whole.mp4')), ffprobe(at('joined.mp4'))]);
-    expect(Number(streamOf(joinedProbe, 'audio')?.duration)).toBeCloseTo(Number(streamOf(wholeProbe, 'audio')?.duration), 1);
-    expect(Number(joinedProbe.format.duration)).toBeCloseTo(whole.duration, 1);
+    const [wholeSound, joinedSound] = await Promise.all([soundEnd(at(`whole.${ext}`)), soundEnd(at(`joined.${ext}`))]);
+    expect(joinedSound).toBeCloseTo(wholeSound, 1);
+    expect(Number((await ffprobe(at(`joined.${ext}`))).format.duration)).toBeCloseTo(whole.duration, 1);
   });
 });

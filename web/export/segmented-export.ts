@@ -14,14 +14,14 @@ import { outputSize } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
 
-/** Clips one piece may show at most. A photo clip holds about 250 MB in FFmpeg (the decoded photo,
- * its blurred background, colour conversion): two a piece and three pieces at once stay well under
- * 2 GB, and each run decodes its photos quickly enough to show its first frame within seconds. A
- * clip under a transition at a piece's edge is framed in both pieces: that costs less than it saves. */
+/** Clips one piece may show at most. A run of two 12-megapixel photo clips peaks near 900 MB in
+ * FFmpeg (the decoded photos, their blurred backgrounds, colour conversion), and decodes its photos
+ * quickly enough to show its first frame within seconds. A clip under a transition at a piece's
+ * edge is framed in both pieces: that costs less than it saves. */
 export const clipsPerPiece = 2;
 
-/** FFmpeg runs of one segmented export at once: enough to use the cores, few enough to bound memory. */
-export const segmentRunsAtOnce = 3;
+/** FFmpeg runs of one segmented export at once: two keep the export under 2 GB and use the cores. */
+export const segmentRunsAtOnce = 2;
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
