@@ -142,7 +142,7 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
-  auto sink = std::make_unique<WebKitReplySink>(reply, jsc_value_get_context(value));
+  auto sink = std::make_unique<WebKitReplySink>(reply, window->reply_context_.get());
   std::string text = take_string(jsc_value_to_json(value, 0));
   auto message = parse_command_message(Json::parse(text, nullptr, false));
   if (!message) {
