@@ -5,26 +5,15 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { startApp, waitForElement } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Real clicks and keys through WebDriver. */
 function driver(app) {
   const session = () => `/session/${app.session()}`;
-  const find = async (xpath) => Object.values(await app.wd('POST', `${session()}/element`, { using: 'xpath', value: xpath }))[0];
   return {
-    async waitFor(xpath, timeoutMs = 60000) {
-      const end = Date.now() + timeoutMs;
-      for (;;) {
-        try {
-          return await find(xpath);
-        } catch (error) {
-          if (Date.now() > end) throw new Error(`not found: ${xpath}: ${error.message}`);
-          await sleep(100);
-        }
-      }
-    },
+    waitFor: (xpath, timeoutMs) => waitForElement(app, xpath, timeoutMs),
     async click(xpath) {
       const element = await this.waitFor(xpath);
       // A button at the foot of a scrolling dialog body is brought into view first.

@@ -8,24 +8,9 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { dragFiles, startApp } from './harness.mjs';
+import { dragFiles, startApp, until } from './harness.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function until(read, accept, what, timeoutMs = 120000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await read();
-      if (accept(last)) return last;
-    } catch (error) {
-      last = `(${error.message})`;
-    }
-    await sleep(100);
-  }
-  assert.fail(`${what}: still ${JSON.stringify(last)}`);
-}
 
 /** Sizes of the bars and regions, measured from the page. */
 const measure = `
@@ -140,7 +125,7 @@ describe('saving and dropping', () => {
     for (let attempt = 1; ; attempt++) {
       try {
         await dragFiles([[x + 800, y + 420], [x + 760, y + 400], [x + 720, y + 390], [x + 680, y + 380], [x + 640, y + 370]], [video]);
-        await until(dialog, (d) => d === '', 'the welcome dialog closed by the drop', 30000);
+        await until(dialog, (d) => d === '', 'the welcome dialog closed by the drop', { timeoutMs: 30000 });
         break;
       } catch (error) {
         if (attempt === 3) throw error;

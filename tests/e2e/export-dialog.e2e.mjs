@@ -9,7 +9,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { startApp, waitForElement } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ffprobe = (file) =>
@@ -42,20 +42,9 @@ async function startFileManager(record) {
 
 function driver(app) {
   const session = () => `/session/${app.session()}`;
-  const find = async (xpath) => Object.values(await app.wd('POST', `${session()}/element`, { using: 'xpath', value: xpath }))[0];
   const ref = (id) => ({ 'element-6066-11e4-a52e-4f735466cecf': id });
   return {
-    async waitFor(xpath, timeoutMs = 60000) {
-      const end = Date.now() + timeoutMs;
-      for (;;) {
-        try {
-          return await find(xpath);
-        } catch (error) {
-          if (Date.now() > end) throw new Error(`not found: ${xpath}: ${error.message}`);
-          await sleep(100);
-        }
-      }
-    },
+    waitFor: (xpath, timeoutMs) => waitForElement(app, xpath, timeoutMs),
     async click(xpath) {
       const element = await this.waitFor(xpath);
       await app.exec('arguments[0].scrollIntoView({ block: "center" });', ref(element));

@@ -30,6 +30,7 @@
 // pressKeys([x, y], keys) moves the pointer there and types X keysym names ('Escape', 'Return'),
 // e.g. to answer a native dialog. fixtures.mjs: makeVideo(file, {seconds, size, rate}) makes an
 // H.264/AAC MP4 with the real FFmpeg.
+import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -57,6 +58,36 @@ export async function pressKeys(point, keys) {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Reads until `accept` takes the value, every `everyMs`; fails naming `what` and the last value. */
+export async function until(read, accept, what, { timeoutMs = 120000, everyMs = 100 } = {}) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await read();
+      if (accept(last)) return last;
+    } catch (error) {
+      last = `(${error.message})`;
+    }
+    await sleep(everyMs);
+  }
+  assert.fail(`${what}: still ${JSON.stringify(last)}`);
+}
+
+/** The WebDriver id of the first element at `xpath`, once the page shows one. */
+export async function waitForElement(app, xpath, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const found = await app.wd('POST', `/session/${app.session()}/element`, { using: 'xpath', value: xpath });
+      return Object.values(found)[0];
+    } catch (error) {
+      if (Date.now() > end) throw new Error(`not found: ${xpath}: ${error.message}`);
+      await sleep(100);
+    }
+  }
+}
 
 async function freePort() {
   return new Promise((resolve, reject) => {

@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { startApp, waitForElement } from './harness.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
@@ -18,20 +18,9 @@ const keys = { Enter: '\uE007', End: '\uE010', Control: '\uE009' };
 /** Real clicks and keys through WebDriver, and waiting for what the page shows. */
 function driver(app) {
   const session = () => `/session/${app.session()}`;
-  const find = async (xpath) => Object.values(await app.wd('POST', `${session()}/element`, { using: 'xpath', value: xpath }))[0];
   const keyActions = (actions) => app.wd('POST', `${session()}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions }] });
   return {
-    async waitFor(xpath, timeoutMs = 60000) {
-      const end = Date.now() + timeoutMs;
-      for (;;) {
-        try {
-          return await find(xpath);
-        } catch (error) {
-          if (Date.now() > end) throw new Error(`not found: ${xpath}: ${error.message}`);
-          await sleep(100);
-        }
-      }
-    },
+    waitFor: (xpath, timeoutMs) => waitForElement(app, xpath, timeoutMs),
     async until(body, accept, what, timeoutMs = 60000) {
       const end = Date.now() + timeoutMs;
       let last;

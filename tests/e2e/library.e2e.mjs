@@ -10,26 +10,12 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { startApp } from './harness.mjs';
+import { startApp, until as waitUntil } from './harness.mjs';
 
 const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Generous: preparation and composing run on a machine shared with other suites.
-async function until(read, accept, what, timeoutMs = 180000) {
-  const end = Date.now() + timeoutMs;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await read();
-      if (accept(last)) return last;
-    } catch (error) {
-      last = `(${error.message})`;
-    }
-    await sleep(200);
-  }
-  assert.fail(`${what}: still ${JSON.stringify(last)}`);
-}
+const until = (read, accept, what) => waitUntil(read, accept, what, { timeoutMs: 180000, everyMs: 200 });
 
 const tiles = `return [...document.querySelectorAll('[data-media-tile]')].map((tile) => {
   const img = tile.querySelector('img');
