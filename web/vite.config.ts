@@ -69,6 +69,9 @@ export default defineConfig({
     // must not turn a slow run into a failure.
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // Chromium starts beside the other suites under CTest; on a loaded machine its first page can
+    // take well over the default minute to call back. (Read from here, not from the project.)
+    browser: { connectTimeout: 300_000 },
     projects: [
       {
         extends: true,
