@@ -118,7 +118,7 @@ for (const count of counts) {
   const loadBefore = loadavg()[0].toFixed(1);
   let run;
   if (plan) {
-    run = await runSegmented(plan, { runsAtOnce: x.segmentRunsAtOnce, limit });
+    run = await runSegmented(plan, { order: x.runOrder(plan), limit });
   } else {
     writeFileSync(graphPath, built.graph);
     run = await exportTimed(built.args);

@@ -99,7 +99,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),
     workPath: (name) => join(work, `${presetId}-${name}`) });
   const loadBefore = load();
-  const exportSeconds = plan ? (await runSegmented(plan, { runsAtOnce: x.segmentRunsAtOnce })).total : ffmpeg(built.args);
+  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan) })).total : ffmpeg(built.args);
 
   // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
   const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
@@ -109,7 +109,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
     const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
     alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
   }
-  const form = plan ? `${plan.pieces.length} pieces, ${x.segmentRunsAtOnce} at once` : 'one run';
+  const form = plan ? `${plan.pieces.length} pieces, ${plan.runs} at once` : 'one run';
   console.log(`${built.width} x ${built.height} (${form}): export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
     `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
     `(load average before ${loadBefore}, after ${load()})`);

@@ -1,6 +1,7 @@
-// Runs the FFmpeg steps of a segmented export as the export runner does: the sound and the pieces
-// a few at a time, then the join. Times the first encoded frame of any piece and the whole run,
-// and samples the memory of every FFmpeg process running at one moment, added together.
+// Runs the FFmpeg steps of a segmented export as the export runner does: the sound from the start,
+// beside it the framed pictures and the pieces `plan.runs` at a time in `order` (the export's run order),
+// each after the runs it reads, then the join. Times the first encoded frame of any piece and the whole run, and
+// samples the memory of every FFmpeg process running at one moment, added together.
 import { spawn } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 
@@ -14,7 +15,7 @@ function residentOf(pid) {
   }
 }
 
-export async function runSegmented(plan, { runsAtOnce, limit = Infinity }) {
+export async function runSegmented(plan, { order, limit = Infinity }) {
   const started = performance.now();
   const children = new Set();
   let firstFrame = null;
@@ -29,14 +30,14 @@ export async function runSegmented(plan, { runsAtOnce, limit = Infinity }) {
       for (const child of children) child.kill('SIGKILL');
     }
   }, 50);
-  const run = (args) => new Promise((resolve, reject) => {
+  const run = (args, isPiece) => new Promise((resolve, reject) => {
     const child = spawn('ffmpeg', ['-hide_banner', '-y', '-nostats', '-loglevel', 'error', '-progress', 'pipe:1',
       '-stats_period', '0.1', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
     children.add(child);
     let errors = '';
     child.stdout.setEncoding('utf8');
     child.stdout.on('data', (text) => {
-      if (firstFrame === null && /^frame=[1-9]/m.test(text)) firstFrame = (performance.now() - started) / 1000;
+      if (isPiece && firstFrame === null && /^frame=[1-9]/m.test(text)) firstFrame = (performance.now() - started) / 1000;
     });
     child.stderr.on('data', (text) => { errors += text; });
     child.on('error', reject);
@@ -46,15 +47,22 @@ export async function runSegmented(plan, { runsAtOnce, limit = Infinity }) {
       else reject(new Error(`ffmpeg exited ${code}: ${errors.slice(-2000)}`));
     });
   });
-  for (const step of [plan.sound, ...plan.pieces]) writeFileSync(step.graphPath, step.graph);
+  const steps = order;
+  for (const step of [plan.sound, ...steps]) writeFileSync(step.graphPath, step.graph);
   writeFileSync(plan.join.listPath, plan.join.list);
-  const steps = [plan.sound, ...plan.pieces];
+  const pieces = new Set(plan.pieces);
+  const ended = new Map();
   let next = 0;
   const worker = async () => {
-    while (next < steps.length && stopped === null) await run(steps[next++].args);
+    while (next < steps.length && stopped === null) {
+      const step = steps[next++];
+      const running = Promise.all(step.needs.map((out) => ended.get(out))).then(() => run(step.args, pieces.has(step)));
+      ended.set(step.out, running);
+      await running;
+    }
   };
   try {
-    await Promise.all(Array.from({ length: runsAtOnce }, worker));
+    await Promise.all([run(plan.sound.args, false), ...Array.from({ length: plan.runs }, worker)]);
     if (stopped === null) await run(plan.join.args);
   } finally {
     clearInterval(poll);

@@ -333,15 +333,34 @@ describe('runExports with a movie long enough to render in pieces', () => {
     return most;
   };
 
-  it('runs the sound and the pieces a few at a time, joins them, and keeps only the movie', async () => {
+  const output = (r: Run) => r.args[r.args.length - 1];
+  const isPicture = (path: string) => /p\d+\.mp4$/.test(path);
+
+  it('frames each photo once, runs the sound beside the pieces, joins them, and keeps only the movie', async () => {
     const { lists, last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
     expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'libx264' });
-    // The sound, the nine pieces, then the join of all of them.
-    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual([...'0123456789', 'join']);
-    expect(mostAtOnce()).toBe(2);
+    // The sound, the eighteen photos framed and the nine pieces, then the join of all of them.
+    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual([
+      ...Array.from({ length: 28 }, (_, i) => String(i)),
+      'join',
+    ]);
+    const pictures = runs.filter((r) => isPicture(output(r)));
+    const pieces = runs.filter((r) => /s\d+\.mp4$/.test(output(r)));
+    expect([pictures.length, pieces.length]).toEqual([18, 9]);
+    // Each piece starts once the photos it shows are framed.
+    for (const piece of pieces) {
+      const read = piece.args.filter((a) => isPicture(a)).map((a) => a.replace(/^file:/, ''));
+      expect(read).toHaveLength(2);
+      for (const path of read) {
+        const framing = pictures.find((r) => output(r) === path)!;
+        expect(timeline.indexOf(`end ${framing.id}`)).toBeLessThan(timeline.indexOf(`start ${piece.id}`));
+      }
+    }
+    // Three picture runs at once, and the sound beside them.
+    expect(mostAtOnce()).toBe(4);
     const join = runs[runs.length - 1].args;
     const list = files.get(join[join.indexOf('-f') + 5].replace(/^file:/, ''))!;
-    expect(list.split('\n').filter(Boolean)).toEqual(runs.slice(1, 10).map((r) => `file 'file:${r.args[r.args.length - 1]}'`));
+    expect(list.split('\n').filter(Boolean)).toEqual(pieces.map((r) => `file 'file:${output(r)}'`));
     // One progress for the job, rising from the first piece's frames to the end.
     const progress = lists.filter((l) => l[0].state === 'rendering').map((l) => l[0].progress);
     expect(progress.every((p, i) => i === 0 || p >= progress[i - 1])).toBe(true);
@@ -349,7 +368,7 @@ describe('runExports with a movie long enough to render in pieces', () => {
     expect([...movies.keys()]).toEqual(['/out/trip.mp4']);
   });
 
-  it('on a cancel stops every running piece, starts no more and removes every temporary file', async () => {
+  it('on a cancel stops every running step, starts no more and removes every temporary file', async () => {
     const hang: RunScript = async ({ id }) => {
       progress(id, 0.5);
       await tick();
@@ -358,14 +377,14 @@ describe('runExports with a movie long enough to render in pieces', () => {
     scripts = [hang, async (r) => {
       cancelExport();
       return hang(r);
-    }];
+    }, hang, hang];
     movies.set('/out/trip.mp4', 'good earlier export');
     const { last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
     expect(last[0].state).toBe('cancelled');
-    // The sound and the piece under way were cancelled; no other piece and no join started.
-    expect(runs).toHaveLength(2);
-    const cancelled = new Set(shell.callsOf('cancel_job').map((c) => String(c.id).replace(/^export_[0-9a-z]+_0_/, '')));
-    expect([...cancelled].sort()).toEqual(['0', '1']);
+    // The sound and the three picture runs under way were cancelled; nothing else started.
+    const cancelled = new Set(shell.callsOf('cancel_job').map((c) => String(c.id)));
+    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual(['0', '1', '2', '3']);
+    expect(runs.filter((r) => !cancelled.has(r.id))).toEqual([]);
     expect(shell.callsOf('finish_export').every((c) => c.keep === false)).toBe(true);
     expect([...movies]).toEqual([['/out/trip.mp4', 'good earlier export']]);
   });

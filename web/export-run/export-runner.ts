@@ -19,7 +19,7 @@ import {
   type ExportJob,
 } from '../export/export-job';
 import { buildExportGraph } from '../export/export-graph';
-import { segmentedExport, segmentRunsAtOnce, type ExportStep, type SegmentedExport } from '../export/segmented-export';
+import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { outputSize } from '../export/output';
 import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { renderTextPng } from '../render/draw-text';
@@ -165,12 +165,14 @@ interface SegmentedContext {
 const soundWeight = 0.1;
 
 /**
- * A long movie: its pieces and its sound run a few at a time, then one run joins them. The job's
- * progress is the share of the movie's pictures (and, lightly, sound) done; a failed or cancelled
- * run stops the others, and every temporary file is removed however the job ends.
+ * A long movie: its sound runs from the start, and beside it its pictures are framed and its pieces
+ * made a few at a time (each piece once the pictures it reads are framed); then one run joins them.
+ * The job's progress is the share of the movie's pictures (and, lightly, sound) done; a failed or
+ * cancelled run stops the others, and every temporary file is removed however the job ends, each
+ * framed picture as soon as the last piece that reads it has ended.
  */
 async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change }: SegmentedContext): Promise<void> {
-  const steps: ExportStep[] = [plan.sound, ...plan.pieces];
+  const steps: ExportStep[] = [plan.sound, ...runOrder(plan)];
   const weight = (i: number) => (i === 0 ? soundWeight : 1);
   const whole = steps.reduce((sum, step, i) => sum + step.seconds * weight(i), 0);
   const done = steps.map(() => 0);
@@ -185,30 +187,43 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
   change({ encoder: plan.encoder });
   const remove = (paths: string[]) =>
     Promise.all(paths.map((path) => finishExport(path, job.file, false).catch(() => undefined)));
+  const readers = new Map<string, number>();
+  for (const need of plan.pieces.flatMap((piece) => piece.needs)) readers.set(need, (readers.get(need) ?? 0) + 1);
   try {
     for (const step of steps) await writeText(step.graphPath, step.graph);
     await writeText(plan.join.listPath, plan.join.list);
-    let next = 0;
     let failure: unknown = null;
-    const worker = async () => {
-      while (next < steps.length && failure === null) {
-        const i = next++;
-        const step = steps[i];
-        try {
-          await runJob(`export_${stamp}_${i}`, step.args, cancel, (secs) => {
-            done[i] = Math.min(step.seconds, Math.max(0, secs));
-            report();
-          });
-          done[i] = step.seconds;
-          report();
-        } catch (error) {
-          if (failure === null) failure = error;
-          // One run failing ends the export: the others would be wasted work.
-          for (const id of cancel.running) void cancelJob(id).catch(() => undefined);
-        }
+    const fail = (error: unknown) => {
+      if (failure === null) failure = error;
+      // One run failing ends the export: the others would be wasted work.
+      for (const id of cancel.running) void cancelJob(id).catch(() => undefined);
+    };
+    const ended = new Map<string, Promise<void>>();
+    const runStep = async (i: number) => {
+      const step = steps[i];
+      await Promise.all(step.needs.map((out) => ended.get(out)));
+      await runJob(`export_${stamp}_${i}`, step.args, cancel, (secs) => {
+        done[i] = Math.min(step.seconds, Math.max(0, secs));
+        report();
+      });
+      done[i] = step.seconds;
+      report();
+      for (const need of step.needs) {
+        const left = (readers.get(need) ?? 1) - 1;
+        readers.set(need, left);
+        if (left === 0) void remove([need]);
       }
     };
-    await Promise.all(Array.from({ length: Math.min(segmentRunsAtOnce, steps.length) }, worker));
+    const start = (i: number) => {
+      const running = runStep(i);
+      ended.set(steps[i].out, running);
+      return running;
+    };
+    let next = 1;
+    const worker = async () => {
+      while (next < steps.length && failure === null) await start(next++).catch(fail);
+    };
+    await Promise.all([start(0).catch(fail), ...Array.from({ length: Math.min(plan.runs, steps.length - 1) }, worker)]);
     if (failure !== null) throw failure;
     await runJob(`export_${stamp}_join`, plan.join.args, cancel, () => undefined);
   } catch (error) {

@@ -30,6 +30,9 @@ export interface ClipChainRequest {
 
 const n = graphNumber;
 
+/** What the motion and the clip's length depend on. */
+type Timing = Pick<ClipChainRequest, 'clip' | 'length' | 'fps'>;
+
 const quarterTurns: Readonly<Record<number, string>> = { 90: 'transpose=1', 180: 'hflip,vflip', 270: 'transpose=2' };
 
 /** The media's size after a quarter turn: sides swapped for 90 and 270 degrees. */
@@ -117,7 +120,7 @@ const motionTerms: Readonly<Record<Exclude<Motion, 'none'>, { z?: string; x?: st
  * moves by fractions of a pixel: cropping at whole pixels would move a slow pan in steps, with
  * frames repeated between them. `on` counts this filter's frames from 1.
  */
-function motionFilter(r: ClipChainRequest): string | null {
+function motionFilter(r: Timing): string | null {
   const motion = r.clip.visual.motion;
   if (motion === 'none' || !Object.hasOwn(motionTerms, motion)) return null;
   const frames = Math.max(1, Math.round(r.length * r.fps));
@@ -146,26 +149,46 @@ function flattenedPicture(r: ClipChainRequest): { chain: string; input: string }
   };
 }
 
-/** The clip's chains joined by ";": the fit chains, then the motion and the tail that fixes length and format. */
-export function clipVideoChain(r: ClipChainRequest): string {
-  const flat = flattenedPicture(r);
-  const from = flat ? { ...r, input: flat.input } : r;
+// Every clip ends in the same pixel shape, range, colour matrix and pixel format, so that the
+// clips can be joined.
+const finish = ['setsar=1', 'scale=out_range=tv:out_color_matrix=bt709', 'format=yuv420p'];
+
+/** The filters that give a framed picture its motion and exactly the clip's length of frames. */
+function motionAndLength(r: Timing): string[] {
   const len = n(r.length);
-  // Every clip ends in the same pixel shape, range, colour matrix and pixel format, so that the
-  // clips can be joined. A still picture's one frame is converted before it is repeated: once
-  // per clip rather than for every frame.
-  const finish = ['setsar=1', 'scale=out_range=tv:out_color_matrix=bt709', 'format=yuv420p'];
-  const still = r.media.kind !== 'video';
-  const tail = [
-    ...(still ? [...finish, repeatStill(framesFor(r.length, r.fps))] : []),
+  return [
     motionFilter(r),
     // Repeats the last frame, so that a source that ends early still fills the clip.
     `tpad=stop_mode=clone:stop_duration=${len}`,
     `trim=duration=${len}`,
     'setpts=PTS-STARTPTS',
     `fps=${n(r.fps)}`,
-    ...(still ? [] : finish),
   ].filter((f) => f !== null);
-  const chains = [...fitChains(from, sourceFilters(r).join(',')), `[${r.prefix}f]${tail.join(',')}[${r.output}]`];
-  return (flat ? [flat.chain, ...chains] : chains).join(';');
+}
+
+/** The chains that frame the input at the export's size, ending in [<prefix>f]. */
+function framingChains(r: ClipChainRequest): string[] {
+  const flat = flattenedPicture(r);
+  const chains = fitChains(flat ? { ...r, input: flat.input } : r, sourceFilters(r).join(','));
+  return flat ? [flat.chain, ...chains] : chains;
+}
+
+/** The clip's chains joined by ";": the fit chains, then the motion and the tail that fixes length and format. */
+export function clipVideoChain(r: ClipChainRequest): string {
+  // A still picture's one frame is converted before it is repeated: once per clip rather than
+  // for every frame.
+  const tail = r.media.kind === 'video'
+    ? [...motionAndLength(r), ...finish]
+    : [...finish, repeatStill(framesFor(r.length, r.fps)), ...motionAndLength(r)];
+  return [...framingChains(r), `[${r.prefix}f]${tail.join(',')}[${r.output}]`].join(';');
+}
+
+/** A still picture's one frame framed and converted as `clipVideoChain` does it, ending in [<output>]. */
+export function stillFramingChain(r: Omit<ClipChainRequest, 'length'>): string {
+  return [...framingChains({ ...r, length: 0 }), `[${r.prefix}f]${finish.join(',')}[${r.output}]`].join(';');
+}
+
+/** The rest of `clipVideoChain` for a still picture framed beforehand by `stillFramingChain`. */
+export function framedStillChain(r: Timing & Pick<ClipChainRequest, 'input' | 'output'>): string {
+  return `[${r.input}]${[repeatStill(framesFor(r.length, r.fps)), ...motionAndLength(r)].join(',')}[${r.output}]`;
 }

@@ -5,7 +5,7 @@ import type { Media, Project } from '../model/project';
 import { findMedia, layoutMain, movieLength } from '../model/timeline';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
-import { clipVideoChain } from './clip-chain';
+import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
 import { frameAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
@@ -17,7 +17,7 @@ import { effectiveVideoKbps, evenSize, outputSize } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
-import { framesFor, repeatStill, stillInput } from './still-picture';
+import { framedStillInput, framedStillOutput, framesFor, repeatStill, stillInput } from './still-picture';
 import type { FrameRange } from './segments';
 
 export interface ExportGraphRequest {
@@ -38,6 +38,11 @@ export interface ExportGraphRequest {
   window?: FrameRange;
   /** Only the sound, encoded as the export encodes it (the sound of a segmented export). */
   soundAlone?: boolean;
+  /** Main clip (by its place on the track) to the file of its still picture framed beforehand
+   * (`buildStillFraming`): the graph repeats that frame instead of framing the picture again. */
+  framedStills?: ReadonlyMap<number, string>;
+  /** Threads for the picture's encoder, where several FFmpeg runs share the cores; else its own choice. */
+  encoderThreads?: number;
 }
 
 export interface ExportGraph {
@@ -92,6 +97,7 @@ interface Assembly {
   background: string;
   /** The movie frames this graph renders. */
   window: FrameRange;
+  framedStills: ReadonlyMap<number, string>;
   inputs: string[][];
   chains: string[];
   voice: string[];
@@ -122,7 +128,7 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
   const soundOnly = isAudioOnlyCodec(format) || soundAlone;
   const a: Assembly = {
     project: picked ? windowedItems(project, window.from / F, len) : project, W, H, F, len, soundOnly,
-    hasPicture: !soundOnly, hasSound: format !== 'gif' && !picked, window,
+    hasPicture: !soundOnly, hasSound: format !== 'gif' && !picked, window, framedStills: request.framedStills ?? new Map(),
     background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
   };
   const main = addMainTrack(a);
@@ -145,6 +151,7 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
   } else if (a.hasPicture) {
     encoder = format === 'prores' ? 'prores_ks' : pickEncoder(format, request.encoders, settings.hardware);
     if (!encoder) throw new Error(noEncoderMessage(format));
+    if (request.encoderThreads) args.push('-threads', String(request.encoderThreads));
     args.push(...videoEncoderArgs(format, encoder, effectiveVideoKbps(settings, F), F),
       '-color_range', 'tv', '-colorspace', 'bt709', '-color_primaries', 'bt709', '-color_trc', 'bt709');
   } else {
@@ -163,6 +170,29 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
 }
 
 /**
+ * One still picture of the main track framed at the export's size, as `buildExportGraph` frames
+ * it, into one raw frame at `out`; null when that clip is not a still picture. A long export frames
+ * each picture once this way, beside its other runs, and its pieces only repeat the frame.
+ */
+export function buildStillFraming(
+  request: Pick<ExportGraphRequest, 'project' | 'settings' | 'ffmpegVersion' | 'graphPath' | 'out'>,
+  clipIndex: number,
+): { args: string[]; graph: string } | null {
+  const project = exportableProject(request.project);
+  const settings = safeSettings(request.settings);
+  const { w: W, h: H } = outputSize(settings, project.width, project.height);
+  const F = settings.fps || project.fps;
+  const clip = project.main[clipIndex];
+  const media = clip && findMedia(project, clip.mediaId);
+  if (!media || media.kind !== 'image') return null;
+  const graph = stillFramingChain({ input: '0:v', output: 'framed', clip, media, width: W, height: H, fps: F,
+    background: project.background, prefix: `c${clipIndex}` });
+  const args = [...pictureInput(media, F), filterGraphOption(request.ffmpegVersion), request.graphPath,
+    ...framedStillOutput('framed', request.out)];
+  return { args, graph };
+}
+
+/**
  * The main track: each clip's chains, cut into pieces of whole frames and joined by transitions or
  * cuts (see main-pieces), and each clip's sound on the voice list. Returns the label of the joined
  * picture and its end in frames, or "" when no clip made one.
@@ -172,7 +202,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
   const laidOut = layoutMain(project.main);
   const plan = mainPieces(laidOut, F);
   const pieces = piecesWithin(plan, a.window);
-  const used = new Set(pieces.flatMap((p) => (p.kind === 'blend' ? [p.clip - 1, p.clip] : [p.clip])));
+  const used = new Set(clipsOf(pieces));
   const streams: (string | null)[] = laidOut.map(() => null);
   laidOut.forEach((lc, n) => {
     const { clip } = lc;
@@ -182,16 +212,16 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     if (a.soundOnly && !clipSound) return;
     // A piece of the movie opens only the clips it shows.
     if (!a.soundOnly && !used.has(n)) return;
-    const input = usable
-      ? addInput(a, media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in))
-      : -1;
+    const framed = media?.kind === 'image' && a.hasPicture ? a.framedStills.get(n) : undefined;
+    const input = !usable ? -1 : addInput(a, framed ? framedStillInput(framed, W, H, F)
+      : media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in));
     if (a.hasPicture) {
       const label = `v${n}`;
       // The clip lasts exactly its frames, so that every piece cut from it is whole.
       const length = (plan.spans[n].end - plan.spans[n].start) / F;
-      a.chains.push(usable
-        ? clipVideoChain({ input: `${input}:v`, output: label, clip, media, length, width: W, height: H, fps: F,
-          background: project.background, prefix: `c${n}` })
+      const request = { input: `${input}:v`, output: label, clip, length, fps: F };
+      a.chains.push(framed ? framedStillChain(request)
+        : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}` })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
         : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
@@ -210,6 +240,14 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
   if (!a.hasPicture || pieces.length === 0) return { label: '', frames: 0 };
   const frames = pieces.reduce((sum, p) => sum + pieceFrames(p), 0);
   return { label: joinPieces(a, plan, pieces, streams), frames };
+}
+
+/** The main clips whose frames the pieces show, by their place on the track. */
+const clipsOf = (pieces: readonly MainPiece[]) => pieces.flatMap((p) => (p.kind === 'blend' ? [p.clip - 1, p.clip] : [p.clip]));
+
+/** The main clips a window of the movie shows (its ends must be cuts that `segmentRanges` allows). */
+export function clipsShownIn(plan: MainFrames, window: FrameRange): number[] {
+  return [...new Set(clipsOf(piecesWithin(plan, window)))].sort((x, y) => x - y);
 }
 
 const pieceFrames = (p: MainPiece) => (p.kind === 'alone' ? p.to - p.from : p.frames - p.skip);

@@ -88,9 +88,12 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     const plan = segmentedExport({ ...base, out: at(`joined.${ext}`), maxClips: 2,
       partPath: (name) => at(`it's.part-x${name}.${ext}`), workPath: (name) => at(`work-${ext}-${name}`) });
     expect(plan).not.toBeNull();
-    const { pieces, sound, join } = plan!;
+    const { pictures, pieces, sound, join } = plan!;
     expect(pieces.length).toBeGreaterThan(2);
-    for (const step of [...pieces, sound]) await writeFile(step.graphPath, step.graph);
+    // Each photo clip is framed once, before the pieces that repeat its frame.
+    expect(pictures).toHaveLength(4);
+    for (const step of [...pictures, ...pieces, sound]) await writeFile(step.graphPath, step.graph);
+    await Promise.all(pictures.map((step) => ffmpeg(step.args)));
     await Promise.all([...pieces, sound].map((step) => ffmpeg(step.args)));
     await writeFile(join.listPath, join.list);
     await ffmpeg(join.args);

@@ -7,27 +7,35 @@
 import { graphNumber } from '../model/graph-number';
 import { layoutMain, movieLength } from '../model/timeline';
 import { itemSpan } from '../model/frame';
-import { buildExportGraph, type ExportGraphRequest } from './export-graph';
+import { buildExportGraph, buildStillFraming, clipsShownIn, type ExportGraphRequest } from './export-graph';
 import { ffmpegInput } from './ffmpeg-input';
 import { frameAt, mainPieces } from './main-pieces';
 import { outputSize } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
 
-/** Clips one piece may show at most. A run of two 12-megapixel photo clips peaks near 900 MB in
- * FFmpeg (the decoded photos, their blurred backgrounds, colour conversion), and decodes its photos
- * quickly enough to show its first frame within seconds. A clip under a transition at a piece's
- * edge is framed in both pieces: that costs less than it saves. */
+/** Clips one piece may show at most: the pieces stay short, so that several run side by side and
+ * the first frame comes within seconds. A clip under a transition at a piece's edge shows in both
+ * pieces, but its picture is framed once (see `pictures`). */
 export const clipsPerPiece = 2;
 
-/** FFmpeg runs of one segmented export at once: two keep the export under 2 GB and use the cores. */
-export const segmentRunsAtOnce = 2;
+/**
+ * How many FFmpeg runs of one segmented export go at once, and how many threads each run's encoder
+ * gets. FFmpeg runs its filters on one thread, so each run keeps about one core busy with them and
+ * leaves the rest to its encoder; several runs together use all cores. An x264 run at 1080p holds
+ * about 600 MB (its look-ahead frames; 500 MB with four threads), four times that at 4K: three
+ * runs of four threads each keep a 1080p export under 2 GB, and a larger picture runs two at once
+ * with the encoder's own thread count.
+ */
+export function runsAtOnce(width: number, height: number): { runs: number; encoderThreads?: number } {
+  return width * height <= 1920 * 1200 ? { runs: 3, encoderThreads: 4 } : { runs: 2 };
+}
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
 const pieceCodecs = new Set(['h264', 'hevc', 'av1', 'vp9', 'prores']);
 
-export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window' | 'soundAlone' | 'graphPath'> {
+export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window' | 'soundAlone' | 'graphPath' | 'framedStills'> {
   /** A temporary file beside the output for one step's result ("s0", "s1", …, "a"). */
   partPath: (name: string) => string;
   /** A work file (graph or join list) in the work folder. */
@@ -42,9 +50,15 @@ export interface ExportStep {
   graphPath: string;
   out: string;
   seconds: number;
+  /** The `out` of each step this one reads, which must have ended well before it starts. */
+  needs: string[];
 }
 
 export interface SegmentedExport {
+  /** How many picture runs go at once (the sound runs beside them). */
+  runs: number;
+  /** Each still picture of the main track framed once, for the pieces that show it. */
+  pictures: ExportStep[];
   pieces: ExportStep[];
   sound: ExportStep;
   /** Joins the pieces and the sound into the request's `out`; `list` is written to `listPath` first. */
@@ -83,15 +97,36 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), bound);
   if (ranges.length < 2) return null;
 
-  const base = { ...request, project };
+  const { runs, encoderThreads } = runsAtOnce(size.w, size.h);
+  const base = { ...request, project, encoderThreads };
+  // Framing a photo costs about a second on one core: done once, beside the pieces, not again in
+  // each piece that shows it (a clip under a transition at a piece's edge shows in two).
+  const framings = new Map<number, ExportStep>();
+  const framing = (n: number): ExportStep | null => {
+    if (!framings.has(n)) {
+      const graphPath = request.workPath(`p${n}.txt`);
+      const out = request.partPath(`p${n}`);
+      const built = buildStillFraming({ ...base, graphPath, out }, n);
+      if (!built) return null;
+      framings.set(n, { ...built, graphPath, out, seconds: 0, needs: [] });
+    }
+    return framings.get(n) ?? null;
+  };
   let encoder: string | null = null;
   const pieces = ranges.map((window, i): ExportStep => {
     const graphPath = request.workPath(`s${i}.txt`);
     const out = request.partPath(`s${i}`);
-    const built = buildExportGraph({ ...base, out, graphPath, window });
+    const framedStills = new Map<number, string>();
+    for (const n of clipsShownIn(plan, window)) {
+      const picture = framing(n);
+      if (picture) framedStills.set(n, picture.out);
+    }
+    const built = buildExportGraph({ ...base, out, graphPath, window, framedStills });
     encoder = built.encoder;
-    return { args: built.args, graph: built.graph, graphPath, out, seconds: (window.to - window.from) / F };
+    return { args: built.args, graph: built.graph, graphPath, out, seconds: (window.to - window.from) / F,
+      needs: [...framedStills.values()] };
   });
+  const pictures = [...framings.values()];
   const soundGraphPath = request.workPath('a.txt');
   const soundOut = request.partPath('a');
   const sound = buildExportGraph({ ...base, out: soundOut, graphPath: soundGraphPath, soundAlone: true });
@@ -101,11 +136,39 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   if (['mp4', 'mov'].includes(settings.container)) args.push('-movflags', '+faststart');
   args.push('-t', graphNumber(len), '-metadata', `title=${project.name}`, request.out);
   return {
+    runs,
+    pictures,
     pieces,
-    sound: { args: sound.args, graph: sound.graph, graphPath: soundGraphPath, out: soundOut, seconds: len },
+    sound: { args: sound.args, graph: sound.graph, graphPath: soundGraphPath, out: soundOut, seconds: len, needs: [] },
     join: { args, list: pieces.map((p) => listLine(p.out)).join('\n') + '\n', listPath },
     duration: len,
     encoder,
-    temporary: [...pieces.map((p) => p.out), soundOut],
+    temporary: [...pictures.map((p) => p.out), ...pieces.map((p) => p.out), soundOut],
   };
+}
+
+/**
+ * The picture runs of a segmented export in the order to start them as runners come free. The longest
+ * pieces come first, so that no long piece is left running alone at the end; each piece comes
+ * after the pictures it needs and those the piece after it needs, so that those are framed while
+ * it runs. The sound is not among them: it runs beside them from the start (one core, little
+ * memory, and its loudness filter makes it one of the longest runs).
+ */
+export function runOrder(plan: SegmentedExport): ExportStep[] {
+  const pictures = new Map(plan.pictures.map((p) => [p.out, p]));
+  const pieces = [...plan.pieces].sort((x, y) => y.seconds - x.seconds);
+  const order: ExportStep[] = [];
+  const framePicturesOf = (piece: ExportStep | undefined) => {
+    for (const need of piece?.needs ?? []) {
+      const picture = pictures.get(need);
+      if (picture) order.push(picture);
+      pictures.delete(need);
+    }
+  };
+  pieces.forEach((piece, i) => {
+    framePicturesOf(piece);
+    framePicturesOf(pieces[i + 1]);
+    order.push(piece);
+  });
+  return order;
 }

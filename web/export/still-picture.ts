@@ -22,3 +22,15 @@ export function framesFor(seconds: number, fps: number): number {
 export function repeatStill(frames: number): string {
   return `loop=loop=${frames - 1}:size=1,setpts=N/FRAME_RATE/TB`;
 }
+
+/** Input arguments of a still picture framed beforehand: one raw yuv420p frame of the export's
+ * size, timed at its frame rate. */
+export function framedStillInput(path: string, width: number, height: number, fps: number): string[] {
+  return ['-f', 'rawvideo', '-pixel_format', 'yuv420p', '-video_size', `${width}x${height}`, '-framerate', graphNumber(fps),
+    '-i', ffmpegInput(path)];
+}
+
+/** Output arguments that write the one framed frame of the graph's [<label>] as raw yuv420p. */
+export function framedStillOutput(label: string, path: string): string[] {
+  return ['-map', `[${label}]`, '-frames:v', '1', '-f', 'rawvideo', '-pix_fmt', 'yuv420p', path];
+}

@@ -1,0 +1,56 @@
+import { describe, expect, it } from 'vitest';
+import { runOrder, runsAtOnce, segmentedExport } from './segmented-export';
+import { clip, fade, media, movie, request, settings } from './test-projects';
+
+const photo = media('photo', 'image', { width: 4000, height: 3000 });
+const camera = media('camera', 'video', { width: 1920, height: 1080, duration: 10 });
+
+/** Photos joined by transitions, so that a piece's edge falls where a photo shows in two pieces. */
+function plan(presetId = 'yt-1080') {
+  const main = [
+    clip(photo, { id: 'a', out: 3 }),
+    clip(photo, { id: 'b', out: 3, transition: fade(1) }),
+    clip(camera, { id: 'c', out: 3 }),
+    clip(photo, { id: 'd', out: 3, transition: fade(1) }),
+    clip(photo, { id: 'e', out: 3, transition: fade(1) }),
+  ];
+  const project = movie({ media: [photo, camera], main });
+  return segmentedExport({ ...request(project, { settings: settings(presetId) }), maxClips: 2,
+    partPath: (name) => `/out/movie.part-x${name}.mp4`, workPath: (name) => `/work/${name}` })!;
+}
+
+describe('the runs of a segmented export', () => {
+  it('frames each photo once, and its pieces repeat the framed frame', () => {
+    const { pictures, pieces } = plan();
+    expect(pictures.map((p) => p.out)).toEqual(['a', 'b', 'd', 'e'].map((_, i) => `/out/movie.part-xp${[0, 1, 3, 4][i]}.mp4`));
+    // Each photo is read from its file only by its own framing run.
+    for (const picture of pictures) expect(picture.args).toContain('file:/media/photo');
+    expect(pictures[0].graph).toContain('avgblur');
+    const needs = pieces.flatMap((p) => p.needs);
+    expect(needs.length, 'a photo under a transition at an edge shows in two pieces').toBeGreaterThan(pictures.length);
+    for (const piece of pieces) {
+      expect(piece.args).not.toContain('file:/media/photo');
+      expect(piece.args.filter((a) => a === 'rawvideo')).toHaveLength(piece.needs.length);
+    }
+  });
+
+  it('starts each piece after the pictures it reads, the longest pieces first, and the sound apart', () => {
+    const whole = plan();
+    const order = runOrder(whole);
+    order.forEach((step, i) => {
+      for (const need of step.needs) expect(order.findIndex((s) => s.out === need)).toBeLessThan(i);
+    });
+    expect(order).not.toContain(whole.sound);
+    expect(order).toHaveLength(whole.pictures.length + whole.pieces.length);
+    const lengths = order.filter((s) => whole.pieces.includes(s)).map((s) => s.seconds);
+    expect(lengths).toEqual(lengths.toSorted((x, y) => y - x));
+  });
+
+  it.each([
+    [1280, 720, 3],
+    [1920, 1080, 3],
+    [3840, 2160, 2],
+  ])('runs a %i x %i export %i at a time', (width, height, runs) => {
+    expect(runsAtOnce(width, height).runs).toBe(runs);
+  });
+});
