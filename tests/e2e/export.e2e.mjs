@@ -148,9 +148,10 @@ describe('export through the real program', () => {
 
   test('the work folder keeps each job\'s graphs and the MP4\'s title pictures', () => {
     const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
-    // The MP4 in pieces (a graph for each piece and one for the sound, and the join's list), the MP3 in one run.
+    // The MP4 in pieces (a graph for each photo's framing, each piece and the sound, and the join's
+    // list), the MP3 in one run.
     assert.deepEqual(names.filter((n) => /^export_[0-9a-z]+_0_/.test(n)).map((n) => n.replace(/^export_[0-9a-z]+_0_/, '')),
-      ['a.txt', 'pieces.txt', 's0.txt', 's1.txt'], names.join(' '));
+      ['a.txt', 'p0.txt', 'p1.txt', 'pieces.txt', 's0.txt', 's1.txt'], names.join(' '));
     assert.equal(names.filter((n) => /^graph_[0-9a-z]+_1\.txt$/.test(n)).length, 1, names.join(' '));
     assert.equal(names.filter((n) => /^text_[0-9a-z]+_0_t.+\.png$/.test(n)).length, 3, names.join(' '));
     assert.equal(names.filter((n) => /^text_[0-9a-z]+_1_/.test(n)).length, 0);
