@@ -73,20 +73,27 @@ async function framePsnr(a: string, b: string, stats: string): Promise<number[]>
 describe('a movie exported in pieces', { timeout: 300_000 }, () => {
   // The encodes of a piece and of the whole movie differ a little (key frames fall elsewhere); a
   // frame lost or doubled at a join differs a lot, as the pictures move in every frame.
-  it.each([
-    ['an MP4 of H.264', 'yt-1080', 45],
-    ['a WebM of VP9', 'webm', 30],
-  ])('%s has the frames, times and sound of the movie exported in one run', async (_name, presetId, floor) => {
+  it.concurrent.each([
+    ['an MP4 of H.264', 'yt-1080', {}, 45],
+    ['an MKV of H.264', 'yt-1080', { container: 'mkv' }, 45],
+    ['a WebM of VP9', 'webm', {}, 30],
+    ['an MP4 of HEVC', 'archive-hevc', {}, 35],
+    ['an MP4 of AV1', 'av1-4k', {}, 30],
+    ['a MOV of ProRes', 'stream-master', {}, 45],
+  ])('%s has the frames, times and sound of the movie exported in one run', async (_name, presetId, patch, floor) => {
     const project = slideShow();
-    const exportSettings = settings(presetId, { width: 320, height: 180 });
+    const exportSettings = settings(presetId, { width: 320, height: 180, ...patch });
     const ext = exportSettings.container;
-    const base = request(project, { settings: exportSettings, encoders: ['libx264', 'libvpx-vp9'], textPngs: { t1: at('title.png') } });
-    const whole = buildExportGraph({ ...base, out: at(`whole.${ext}`), graphPath: at(`whole-${ext}.txt`) });
-    await writeFile(at(`whole-${ext}.txt`), whole.graph);
+    // Each case's own files: the cases run side by side.
+    const tag = `${presetId}-${ext}`;
+    const base = request(project, { settings: exportSettings, encoders: ['libx264', 'libx265', 'libsvtav1', 'libvpx-vp9'],
+      textPngs: { t1: at('title.png') } });
+    const whole = buildExportGraph({ ...base, out: at(`whole-${tag}.${ext}`), graphPath: at(`whole-${tag}.txt`) });
+    await writeFile(at(`whole-${tag}.txt`), whole.graph);
     await ffmpeg(whole.args);
 
-    const plan = segmentedExport({ ...base, out: at(`joined.${ext}`), maxClips: 2,
-      partPath: (name) => at(`it's.part-x${name}.${ext}`), workPath: (name) => at(`work-${ext}-${name}`) });
+    const plan = segmentedExport({ ...base, out: at(`joined-${tag}.${ext}`), maxClips: 2,
+      partPath: (name) => at(`it's-${tag}.part-x${name}.${ext}`), workPath: (name) => at(`work-${tag}-${name}`) });
     expect(plan).not.toBeNull();
     const { pictures, pieces, sound, join } = plan!;
     expect(pieces.length).toBeGreaterThan(2);
@@ -99,13 +106,13 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     await ffmpeg(join.args);
 
     const step = 1 / whole.fps;
-    const [wholeTimes, joinedTimes] = await Promise.all([frameTimes(at(`whole.${ext}`)), frameTimes(at(`joined.${ext}`))]);
+    const [wholeTimes, joinedTimes] = await Promise.all([frameTimes(at(`whole-${tag}.${ext}`)), frameTimes(at(`joined-${tag}.${ext}`))]);
     expect(joinedTimes.length).toBe(wholeTimes.length);
     const stray = joinedTimes.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
     expect(stray, 'frames away from their place').toEqual([]);
 
     // The frames on both sides of every join show what the one-run export shows.
-    const psnr = await framePsnr(at(`whole.${ext}`), at(`joined.${ext}`), at(`psnr-${ext}.txt`));
+    const psnr = await framePsnr(at(`whole-${tag}.${ext}`), at(`joined-${tag}.${ext}`), at(`psnr-${tag}.txt`));
     let at0 = 0;
     const joins = pieces.slice(0, -1).map((p) => (at0 += Math.round(p.seconds * whole.fps)));
     for (const frame of joins) {
@@ -114,8 +121,8 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     const low = psnr.map((v, k) => [k, v]).filter(([, v]) => v < floor - 5);
     expect(low, 'frames unlike the one-run export').toEqual([]);
 
-    const [wholeSound, joinedSound] = await Promise.all([soundEnd(at(`whole.${ext}`)), soundEnd(at(`joined.${ext}`))]);
+    const [wholeSound, joinedSound] = await Promise.all([soundEnd(at(`whole-${tag}.${ext}`)), soundEnd(at(`joined-${tag}.${ext}`))]);
     expect(joinedSound).toBeCloseTo(wholeSound, 1);
-    expect(Number((await ffprobe(at(`joined.${ext}`))).format.duration)).toBeCloseTo(whole.duration, 1);
+    expect(Number((await ffprobe(at(`joined-${tag}.${ext}`))).format.duration)).toBeCloseTo(whole.duration, 1);
   });
 });
