@@ -36,7 +36,7 @@ const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
 const pieceCodecs = new Set(['h264', 'hevc', 'av1', 'vp9', 'prores']);
 
 export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window' | 'soundAlone' | 'graphPath' | 'framedStills'> {
-  /** A temporary file beside the output for one step's result ("s0", "s1", …, "a"). */
+  /** A temporary file beside the output for one step's result ("p0", …, "s0", "s1", …, "a"). */
   partPath: (name: string) => string;
   /** A work file (graph or join list) in the work folder. */
   workPath: (name: string) => string;
