@@ -41,8 +41,9 @@ export function rotatedSize(media: Pick<Media, 'width' | 'height'>, rotate: numb
   return sideways ? { w: media.height, h: media.width } : { w: media.width, h: media.height };
 }
 
-/** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour. */
-function sourceFilters(r: ClipChainRequest): string[] {
+/** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour.
+ * With `keepAlpha` the colour step keeps the picture's transparency. */
+function sourceFilters(r: ClipChainRequest, keepAlpha = false): string[] {
   const { clip, media } = r;
   const v = clip.visual;
   const isVideo = media.kind === 'video';
@@ -64,13 +65,14 @@ function sourceFilters(r: ClipChainRequest): string[] {
     const z = n(v.zoom);
     filters.push(`crop=trunc(iw/${z}/2)*2:trunc(ih/${z}/2)*2:(iw-ow)*${n((v.panX + 1) / 2)}:(ih-oh)*${n((v.panY + 1) / 2)}`);
   }
-  const colour = ffmpegColourFilter(v);
+  const colour = ffmpegColourFilter(v, keepAlpha);
   if (colour) filters.push(colour);
   return filters;
 }
 
-/** The chains that fit the picture into the frame, ending in [<prefix>f]. */
-function fitChains(r: ClipChainRequest, filters: string): string[] {
+/** The chains that fit the picture into the frame, ending in [<out>]. `clear`: the picture may
+ * hold transparency, and the blur fit lays it over its backdrop keeping it. */
+function fitChains(r: ClipChainRequest, filters: string, clear = false, out = `${r.prefix}f`): string[] {
   const { width: W, height: H, prefix: P } = r;
   switch (r.clip.visual.fit) {
     case 'blur': {
@@ -78,26 +80,30 @@ function fitChains(r: ClipChainRequest, filters: string): string[] {
       const bh = evenSize(H / blurFit.shrink);
       const radius = Math.max(1, Math.round((W * blurFit.radius) / blurFit.shrink));
       const dim = n(blurFit.brightness);
+      // A clear picture's backdrop is made from it laid over the background colour; the picture
+      // itself keeps its transparency, so that the backdrop shows through it, as in the preview.
+      const backdrop = clear ? [flatten(`${P}b0`, `${P}b2`, r.background, `${P}bc`)] : [];
       return [
         `[${r.input}]${filters},split=2[${P}b0][${P}f0]`,
+        ...backdrop,
         // A small copy that fills the frame, blurred twice, scaled back up and darkened.
-        `[${P}b0]scale=${bw}:${bh}:force_original_aspect_ratio=increase,crop=${bw}:${bh},` +
+        `[${clear ? `${P}b2` : `${P}b0`}]scale=${bw}:${bh}:force_original_aspect_ratio=increase,crop=${bw}:${bh},` +
           `avgblur=sizeX=${radius},avgblur=sizeX=${radius},scale=${W}:${H},` +
           `colorchannelmixer=rr=${dim}:gg=${dim}:bb=${dim},format=yuv420p[${P}b1]`,
         `[${P}f0]scale=${W}:${H}:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,` +
-          `format=yuv420p[${P}f1]`,
-        `[${P}b1][${P}f1]overlay=(W-w)/2:(H-h)/2[${P}f]`,
+          `format=${clear ? 'yuva420p' : 'yuv420p'}[${P}f1]`,
+        `[${P}b1][${P}f1]overlay=(W-w)/2:(H-h)/2[${out}]`,
       ];
     }
     case 'fill':
-      return [`[${r.input}]${filters},scale=${W}:${H}:force_original_aspect_ratio=increase,crop=${W}:${H}[${P}f]`];
+      return [`[${r.input}]${filters},scale=${W}:${H}:force_original_aspect_ratio=increase,crop=${W}:${H}[${out}]`];
     case 'fit':
       return [
         `[${r.input}]${filters},scale=${W}:${H}:force_original_aspect_ratio=decrease,` +
-          `pad=${W}:${H}:(ow-iw)/2:(oh-ih)/2:color=${ffColour(r.background)}[${P}f]`,
+          `pad=${W}:${H}:(ow-iw)/2:(oh-ih)/2:color=${ffColour(r.background)}[${out}]`,
       ];
     default:
-      return [`[${r.input}]${filters},scale=${W}:${H}[${P}f]`];
+      return [`[${r.input}]${filters},scale=${W}:${H}[${out}]`];
   }
 }
 
@@ -135,18 +141,26 @@ function motionFilter(r: Timing): string | null {
   return `perspective=${corners.map(([cx, cy], i) => `x${i}='${cx}':y${i}='${cy}'`).join(':')}:interpolation=linear:eval=frame`;
 }
 
-/**
- * A picture that may hold transparency, laid over the background colour first: the preview draws
- * it on that colour, and the fit chains would otherwise turn its clear parts black.
- */
-function flattenedPicture(r: ClipChainRequest): { chain: string; input: string } | null {
-  if (r.media.kind !== 'image' || !keepsTransparency(r.media.work || r.media.path)) return null;
+/** A picture that may hold transparency. */
+const mayBeClear = (r: ClipChainRequest) => r.media.kind === 'image' && keepsTransparency(r.media.work || r.media.path);
+
+/** The chain that lays the picture at [<input>] over the background colour, into [<output>]. */
+function flatten(input: string, output: string, background: string, prefix: string): string {
+  return `[${input}]format=rgba,split=2[${prefix}0][${prefix}1];` +
+    `[${prefix}0]drawbox=x=0:y=0:w=iw:h=ih:color=${ffColour(background)}:t=fill[${prefix}2];` +
+    `[${prefix}2][${prefix}1]overlay=format=rgb[${output}]`;
+}
+
+/** The chains that frame the input at the export's size, ending in [<prefix>f]. A picture that
+ * may hold transparency keeps it through its colour steps and its fit and is then laid over the
+ * background colour, as the preview draws it (the background takes no look; the fit chains alone
+ * would turn the clear parts black). The blur fit lays it over its backdrop instead. */
+function framingChains(r: ClipChainRequest): string[] {
+  if (!mayBeClear(r)) return fitChains(r, sourceFilters(r).join(','));
+  const filters = ['format=rgba', ...sourceFilters(r, true)].join(',');
+  if (r.clip.visual.fit === 'blur') return fitChains(r, filters, true);
   const P = r.prefix;
-  return {
-    chain: `[${r.input}]format=rgba,split=2[${P}a0][${P}a1];` +
-      `[${P}a0]drawbox=x=0:y=0:w=iw:h=ih:color=${ffColour(r.background)}:t=fill[${P}a2];[${P}a2][${P}a1]overlay=format=rgb[${P}a3]`,
-    input: `${P}a3`,
-  };
+  return [...fitChains(r, filters, true, `${P}k`), flatten(`${P}k`, `${P}f`, r.background, `${P}a`)];
 }
 
 // Every clip ends in the same pixel shape, range, colour matrix and pixel format, so that the
@@ -164,13 +178,6 @@ function motionAndLength(r: Timing): string[] {
     'setpts=PTS-STARTPTS',
     `fps=${n(r.fps)}`,
   ].filter((f) => f !== null);
-}
-
-/** The chains that frame the input at the export's size, ending in [<prefix>f]. */
-function framingChains(r: ClipChainRequest): string[] {
-  const flat = flattenedPicture(r);
-  const chains = fitChains(flat ? { ...r, input: flat.input } : r, sourceFilters(r).join(','));
-  return flat ? [flat.chain, ...chains] : chains;
 }
 
 /** The clip's chains joined by ";": the fit chains, then the motion and the tail that fixes length and format. */

@@ -4,7 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { readProjectFile } from '../model/project-file';
-import { looks, transitions } from '../model/catalogues';
+import { blurFit, looks, transitions } from '../model/catalogues';
 import { ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
@@ -184,7 +184,8 @@ describe.concurrent('exports run by the real FFmpeg', { timeout: 300_000 }, () =
 
 describe('a picture with transparency', { timeout: 300_000 }, () => {
   const clear = media('clear', 'image', { width: 200, height: 100 });
-  // The preview draws such a picture on the movie's background colour; so must the export.
+  // The preview draws such a picture on the movie's background colour; so must the export. With
+  // fit blur, its darkened backdrop shows through instead: there, the darkened background.
   it.each(['blur', 'fit', 'fill', 'stretch'] as const)('shows the background through its clear parts with fit %s', async (fit) => {
     const project = movie({
       fps: 15, background: '#2050a0', media: [{ ...clear, path: at('clear.png') }],
@@ -199,7 +200,8 @@ describe('a picture with transparency', { timeout: 300_000 }, () => {
     const frame = await rgbFrame(out, 0.5);
     const pixel = (x: number, y: number) => Array.from(frame.subarray((y * 320 + x) * 3, (y * 320 + x) * 3 + 3));
     // Left of the middle lies the picture's clear half in every fit; right of it, its red half.
-    for (const [channel, want] of pixel(60, 90).map((v, c) => [v, [0x20, 0x50, 0xa0][c]])) {
+    const shown = fit === 'blur' ? blurFit.brightness : 1;
+    for (const [channel, want] of pixel(60, 90).map((v, c) => [v, [0x20, 0x50, 0xa0][c] * shown])) {
       expect(Math.abs(channel - want), `clear part ${pixel(60, 90)}`).toBeLessThan(12);
     }
     expect(pixel(260, 90)[0]).toBeGreaterThan(200);

@@ -183,7 +183,7 @@ const mixerGainLimit = 2;
  * limit (contrast 1.8 with Vivid, saturation 2.5) is mixed at a fraction and doubled back in
  * float, where no step clips.
  */
-export function ffmpegColourFilter(visual: ColourSettings): string {
+export function ffmpegColourFilter(visual: ColourSettings, keepAlpha = false): string {
   const m = colourMatrix(visual);
   if (!m) return '';
   const largest = Math.max(...m.flat().map(Math.abs));
@@ -196,5 +196,5 @@ export function ffmpegColourFilter(visual: ColourSettings): string {
   const mixer = `colorchannelmixer=${[...row('r', m[0]), ...row('g', m[1]), ...row('b', m[2])].join(':')}`;
   const doubling = Array<string>(doublings).fill('colorchannelmixer=rr=2:gg=2:bb=2');
   // Back to 8 bits right away: later scaling and padding need not run on float pictures.
-  return ['format=gbrapf32', mixer, ...doubling, 'format=gbrp'].join(',');
+  return ['format=gbrapf32', mixer, ...doubling, keepAlpha ? 'format=gbrap' : 'format=gbrp'].join(',');
 }

@@ -11,8 +11,10 @@ export interface ExportFramesRequest {
 export interface ExportFramesResult {
   /** The 270 x 480 picture the media placeholder stood for, as a PNG data URL. */
   picture: string;
+  /** The same size of picture with clear and see-through parts, for the clear placeholder. */
+  clearPicture: string;
   /** Base64 of each frame's RGB bytes. */
   frames: string[];
 }
 
-export const placeholders = { picture: 'PICTURE.png', graph: 'GRAPH.txt', out: 'OUT.mp4' } as const;
+export const placeholders = { picture: 'PICTURE.png', clearPicture: 'CLEAR.png', graph: 'GRAPH.txt', out: 'OUT.mp4' } as const;
