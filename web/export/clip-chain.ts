@@ -160,7 +160,7 @@ function framingChains(r: ClipChainRequest): string[] {
   const filters = ['format=rgba', ...sourceFilters(r, true)].join(',');
   if (r.clip.visual.fit === 'blur') return fitChains(r, filters, true);
   const P = r.prefix;
-  return [...fitChains(r, filters, true, `${P}k`), flatten(`${P}k`, `${P}f`, r.background, `${P}a`)];
+  return [...fitChains(r, filters, false, `${P}k`), flatten(`${P}k`, `${P}f`, r.background, `${P}a`)];
 }
 
 // Every clip ends in the same pixel shape, range, colour matrix and pixel format, so that the
