@@ -9,12 +9,13 @@
 // took to get there is printed instead.
 //   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--limit-mb 6000]   (after ./scripts/setup.sh)
 import { spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
+import { memoryOf } from './processes.mjs';
 import { runSegmented } from './segmented-run.mjs';
 
 const { values: options } = parseArgs({
@@ -45,16 +46,6 @@ function make(args) {
   if (run.status !== 0) throw new Error(run.stderr);
 }
 
-/** Peak resident memory of a running process so far, in bytes (0 once it has gone). */
-function peakOf(pid) {
-  try {
-    const match = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return match ? Number(match[1]) * 1024 : 0;
-  } catch {
-    return 0;
-  }
-}
-
 /** Runs FFmpeg as the host does (progress on stdout), timing its first frame and its peak memory. */
 function exportTimed(args) {
   return new Promise((resolve, reject) => {
@@ -66,7 +57,7 @@ function exportTimed(args) {
     let errors = '';
     let stopped = null;
     const poll = setInterval(() => {
-      peak = Math.max(peak, peakOf(child.pid));
+      peak = Math.max(peak, memoryOf(child.pid, 'VmHWM'));
       if (peak > limit && stopped === null) {
         stopped = (performance.now() - started) / 1000;
         child.kill('SIGKILL');

@@ -11,13 +11,14 @@
 // after ./scripts/build.sh; runs the program (build/src/app/tesselon, TESSELON_BIN overrides)
 // under Xvfb. The photos are made once with FFmpeg into build/bench-media (BENCH_MEDIA overrides),
 // the same files as bench/prepare-media.mjs uses.
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { copyFile, mkdir, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { runUnderXvfb } from './under-xvfb.mjs';
+import { runTwoAtATime } from './processes.mjs';
 import { webDir } from '../tests/e2e/web-bundle.mjs';
 
 await runUnderXvfb();
@@ -88,14 +89,7 @@ async function shellBaseline(paths) {
     ['-i', path, '-vf', 'scale=5000:5000:force_original_aspect_ratio=decrease', '-q:v', '2', join(out, `p${i}_work.jpg`)],
     ['-i', path, '-vf', 'scale=320:320:force_original_aspect_ratio=decrease', '-q:v', '4', join(out, `p${i}_thumb.jpg`)],
   ].map(commandLine).join(' && '));
-  const started = performance.now();
-  await new Promise((resolvePromise, reject) => {
-    const child = spawn('xargs', ['-0', '-r', '-P', '2', '-n', '1', 'bash', '-c'], { stdio: ['pipe', 'inherit', 'inherit'] });
-    child.on('error', reject);
-    child.on('exit', (code) => (code === 0 ? resolvePromise() : reject(new Error(`xargs exited with ${code}`))));
-    child.stdin.end(lines.map((line) => `${line}\0`).join(''));
-  });
-  return (performance.now() - started) / 1000;
+  return runTwoAtATime(lines);
 }
 
 const photos = await makePhotos();

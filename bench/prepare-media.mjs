@@ -10,8 +10,9 @@
 // picture workers, so its photo figure is the page's own fallback path; bench/import-responsiveness.mjs
 // times photos through the program's add-files button, workers included. Fixtures are made once with FFmpeg and kept in
 // build/bench-media (BENCH_MEDIA overrides).
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { runUnderXvfb } from './under-xvfb.mjs';
+import { runTwoAtATime } from './processes.mjs';
 import { mkdir, rm, stat, copyFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -95,18 +96,6 @@ async function baselineJobs({ photos, videos }, outDir) {
     ].map(commandLine).join(' && '));
   });
   return lines;
-}
-
-/** Runs the lines from a shell, two at a time, and answers the seconds taken. */
-async function runTwoAtATime(lines) {
-  const started = performance.now();
-  await new Promise((resolvePromise, reject) => {
-    const child = spawn('xargs', ['-0', '-r', '-P', '2', '-n', '1', 'bash', '-c'], { stdio: ['pipe', 'inherit', 'inherit'] });
-    child.on('error', reject);
-    child.on('exit', (code) => (code === 0 ? resolvePromise() : reject(new Error(`xargs exited with ${code}`))));
-    child.stdin.end(lines.map((line) => `${line}\0`).join(''));
-  });
-  return (performance.now() - started) / 1000;
 }
 
 const fixtures = await makeFixtures();

@@ -3,17 +3,8 @@
 // each after the runs it reads, then the join. Times the first encoded frame of any piece and the whole run, and
 // samples the memory of every FFmpeg process running at one moment, added together.
 import { spawn } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
-
-/** Resident memory of a running process now, in bytes (0 once it has gone). */
-function residentOf(pid) {
-  try {
-    const match = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return match ? Number(match[1]) * 1024 : 0;
-  } catch {
-    return 0;
-  }
-}
+import { writeFileSync } from 'node:fs';
+import { memoryOf } from './processes.mjs';
 
 export async function runSegmented(plan, { order, limit = Infinity }) {
   const started = performance.now();
@@ -23,7 +14,7 @@ export async function runSegmented(plan, { order, limit = Infinity }) {
   let stopped = null;
   const poll = setInterval(() => {
     let now = 0;
-    for (const child of children) now += residentOf(child.pid);
+    for (const child of children) now += memoryOf(child.pid, 'VmRSS');
     peak = Math.max(peak, now);
     if (peak > limit && stopped === null) {
       stopped = (performance.now() - started) / 1000;
