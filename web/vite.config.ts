@@ -22,6 +22,10 @@ const chromium = playwright({
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      // Test pages run side by side; none may have its timers slowed for being out of sight.
+      '--disable-background-timer-throttling',
+      '--disable-renderer-backgrounding',
+      '--disable-backgrounding-occluded-windows',
     ],
   },
 });
@@ -66,9 +70,10 @@ export default defineConfig({
   },
   test: {
     // Suites run beside each other under CTest, and some run the real FFmpeg: a loaded machine
-    // must not turn a slow run into a failure.
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // (seen running the browser suite six times slower than a quiet one) must not turn a slow run
+    // into a failure.
+    testTimeout: 180_000,
+    hookTimeout: 180_000,
     // Chromium starts beside the other suites under CTest; on a loaded machine its first page can
     // take well over the default minute to call back. (Read from here, not from the project.)
     browser: { connectTimeout: 300_000 },

@@ -118,30 +118,28 @@ beforeAll(async () => {
 });
 afterAll(() => unmountApp());
 
-test('every shortcut in every focus context: what changes and whether the web view’s own action is stopped', async () => {
+test.each(contexts)('every shortcut with the focus on %s: what changes and whether the web view’s own action is stopped', async (context) => {
   const seen: unknown[] = [];
   const want: unknown[] = [];
-  for (const context of contexts) {
-    for (const row of rows) {
-      await closeDialogs();
-      prepare();
-      if (context === 'open dialog') {
-        page.getByText('? Help').element().dispatchEvent(new MouseEvent('click', { bubbles: true }));
-        await settle(10);
-      }
-      const target = targets[context]();
-      target.focus();
-      const before = observe();
-      const event = new KeyboardEvent('keydown', { ...row.init, bubbles: true, cancelable: true });
-      target.dispatchEvent(event);
-      // Stopped again at once, before the preview engine moves the playhead on.
-      const playing = getState().playing;
-      setState({ playing: false });
-      await settle(15);
-      seen.push([context, row.keys, changes(before, { ...observe(), playing }), event.defaultPrevented]);
-      const { change, stops } = expected(row, context);
-      want.push([context, row.keys, change, stops]);
+  for (const row of rows) {
+    await closeDialogs();
+    prepare();
+    if (context === 'open dialog') {
+      page.getByText('? Help').element().dispatchEvent(new MouseEvent('click', { bubbles: true }));
+      await settle(10);
     }
+    const target = targets[context]();
+    target.focus();
+    const before = observe();
+    const event = new KeyboardEvent('keydown', { ...row.init, bubbles: true, cancelable: true });
+    target.dispatchEvent(event);
+    // Stopped again at once, before the preview engine moves the playhead on.
+    const playing = getState().playing;
+    setState({ playing: false });
+    await settle(15);
+    seen.push([context, row.keys, changes(before, { ...observe(), playing }), event.defaultPrevented]);
+    const { change, stops } = expected(row, context);
+    want.push([context, row.keys, change, stops]);
   }
   await closeDialogs();
   expect(seen).toEqual(want);
