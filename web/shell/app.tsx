@@ -1,7 +1,6 @@
 // The root of the interface: picks the layout, keeps which dialog is open, runs the start-up work
 // and owns the window's file drops and keyboard shortcuts.
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { getState, setState } from '../model/store';
 import { selectionExists } from '../model/selection';
 import { onToasts, type Toast } from '../model/toasts';
 import { toolsInfo } from '../bridge/commands';
@@ -9,7 +8,7 @@ import { onFileDrop } from '../bridge/file-drop';
 import { addFiles } from '../media/add-files';
 import { scheduleAutosave } from '../project-files/project-files';
 import { TooltipLayer, useCompact } from '../ui';
-import { useStore } from './use-store';
+import { useCommands, useEditorStore, useStore } from './use-store';
 import type { OpenDialog } from './dialog-state';
 import { DropOverlay } from './drop-overlay';
 import { Notifications } from './notifications';
@@ -28,6 +27,8 @@ function errorText(error: unknown): string {
 }
 
 export function App() {
+  const store = useEditorStore();
+  const editing = useCommands();
   const compact = useCompact();
   const project = useStore((s) => s.project);
   const selection = useStore((s) => s.selection);
@@ -58,7 +59,7 @@ export function App() {
         if (!live) return;
         setDialog((open) => (open === 'welcome' ? null : open));
         // The project at the moment of the drop, not the one this effect saw.
-        void addFiles({ paths, place: getState().project.main.length === 0 });
+        void addFiles({ paths, place: store.getState().project.main.length === 0 });
       },
       (hovering) => live && setDropHover(hovering),
     ).then(
@@ -74,21 +75,21 @@ export function App() {
       live = false;
       stop?.();
     };
-  }, []);
+  }, [store]);
 
   useEffect(() => {
     if (dirty) scheduleAutosave();
   }, [project, dirty]);
 
   useEffect(() => {
-    if (selection && !selectionExists(project, selection)) setState({ selection: null });
-  }, [project, selection]);
+    if (selection && !selectionExists(project, selection)) store.setState({ selection: null });
+  }, [store, project, selection]);
 
   useEffect(() => {
-    const listener = (event: KeyboardEvent) => handleShortcut(event, { dialog, openDialog: setDialog });
+    const listener = (event: KeyboardEvent) => handleShortcut(event, { dialog, openDialog: setDialog, store, commands: editing });
     window.addEventListener('keydown', listener);
     return () => window.removeEventListener('keydown', listener);
-  }, [dialog]);
+  }, [dialog, store, editing]);
 
   const closeDialog = useCallback(() => setDialog(null), []);
   const openTour = useCallback(() => setDialog('tour'), []);

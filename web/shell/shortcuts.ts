@@ -1,8 +1,8 @@
 // The window's keyboard shortcuts. File and export keys work everywhere, even in a text field or
 // over a dialog; editing and transport keys only on the editor itself.
-import { getState, redo, setState, undo } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { movieLength } from '../model/timeline';
-import { addTitle, deleteSelection, duplicateSelection, splitAtPlayhead } from '../model/commands';
+import type { EditorCommands } from '../model/commands';
 import { addFiles } from '../media/add-files';
 import type { OpenDialog } from './dialog-state';
 import { openProjectAsking, saveCurrentProject } from './project-commands';
@@ -11,6 +11,9 @@ import { seekTo, togglePlay } from './regions';
 export interface ShortcutContext {
   dialog: OpenDialog;
   openDialog: (dialog: OpenDialog) => void;
+  /** The store the editing and transport keys act on, and its commands. */
+  store: EditorStore;
+  commands: EditorCommands;
 }
 
 const nonTypingInputs = new Set(['range', 'checkbox', 'color']);
@@ -31,7 +34,7 @@ function fileKey(event: KeyboardEvent, action: () => void) {
   if (!event.repeat) action();
 }
 
-export function handleShortcut(event: KeyboardEvent, { dialog, openDialog }: ShortcutContext): void {
+export function handleShortcut(event: KeyboardEvent, { dialog, openDialog, store, commands }: ShortcutContext): void {
   const key = (event.key ?? '').toLowerCase();
   const ctrl = event.ctrlKey || event.metaKey;
 
@@ -45,44 +48,44 @@ export function handleShortcut(event: KeyboardEvent, { dialog, openDialog }: Sho
 
   if (dialog !== null || isTypingTarget(event.target)) return;
 
-  const { project, time, selection } = getState();
+  const { project, time, selection } = store.getState();
   const stop = () => event.preventDefault();
   if (ctrl && key === 'z') {
     stop();
-    return event.shiftKey ? redo() : undo();
+    return event.shiftKey ? store.redo() : store.undo();
   }
   if (ctrl && key === 'y') {
     stop();
-    return redo();
+    return store.redo();
   }
   if (ctrl && key === 'd') {
     stop();
-    return duplicateSelection();
+    return commands.duplicateSelection();
   }
   switch (key) {
     case ' ':
       stop();
-      return togglePlay();
+      return togglePlay(store);
     case 's':
-      return splitAtPlayhead();
+      return commands.splitAtPlayhead();
     case 't':
-      return addTitle();
+      return commands.addTitle();
     case 'delete':
     case 'backspace':
-      return deleteSelection();
+      return commands.deleteSelection();
     case 'arrowleft':
     case 'arrowright': {
       stop();
       const step = event.shiftKey ? 1 : 1 / project.fps;
-      return seekTo(key === 'arrowleft' ? time - step : time + step);
+      return seekTo(key === 'arrowleft' ? time - step : time + step, store);
     }
     case 'home':
     case 'end':
       // On a focused slider these keys set the slider; the playhead stays.
       if (isSlider(event.target)) return;
-      return seekTo(key === 'home' ? 0 : movieLength(project));
+      return seekTo(key === 'home' ? 0 : movieLength(project), store);
     case 'escape':
-      if (selection) setState({ selection: null });
+      if (selection) store.setState({ selection: null });
       return;
     case 'f1':
       stop();

@@ -2,8 +2,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ExportJob } from '../../export/export-job';
 import type { ExportSettings } from '../../export/presets';
-import { getState } from '../../model/store';
 import { toast } from '../../model/toasts';
+import { useEditorStore } from '../../shell/use-store';
 import { deviceCaps, fileExists, toolsInfo } from '../../bridge/commands';
 import { confirmBox, pickExportFolder } from '../../bridge/dialogs';
 import { inShell, isAndroid, isIOS, isMobile } from '../../bridge/platform';
@@ -46,6 +46,7 @@ export interface ExportDialogActions {
 }
 
 export function useExportDialog(onClose: () => void): [ExportDialogState, ExportDialogActions] {
+  const store = useEditorStore();
   const [tools, setTools] = useState<ToolsInfo | null>(null);
   const [caps, setCaps] = useState<DeviceCaps>(defaultDeviceCaps);
   const [choice, setChoice] = useState<PresetChoice>(initialChoice);
@@ -117,7 +118,7 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
       if (running) return;
       setRunning(true);
       startExport({
-        project: getState().project,
+        project: store.getState().project,
         ticked: choice.ticked,
         folder,
         uploadKit,
