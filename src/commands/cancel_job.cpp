@@ -4,6 +4,6 @@
 namespace tesselon {
 
 // Ends the job's FFmpeg with everything it started; the waiting run_ffmpeg then answers "Cancelled".
-shell::Answer cancel_job(const std::string& id, Jobs& jobs) { return jobs.cancel(id); }
+Answer cancel_job(const std::string& id, Jobs& jobs) { return jobs.cancel(id); }
 
 }  // namespace tesselon

@@ -1,6 +1,7 @@
 #pragma once
 // What the shell hands to command handlers, and what they hand back. Plain C++: the command
 // core includes this without pulling in GTK or WebKit, and the shell without the command core.
+// The command core owns these types; the shell takes them into its own namespace below.
 
 #include <expected>
 #include <functional>
@@ -9,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace shell {
+namespace tesselon {
 
 // Keys keep the order they were set in: answers and event payloads read as the host writes them.
 using Json = nlohmann::ordered_json;
@@ -36,4 +37,13 @@ inline std::string invalid_args_text(std::string_view key, std::string_view comm
 // name; the shell then rejects the call with "Command <name> not found".
 using CommandHandler = std::function<bool(std::string name, Json args, Responder respond)>;
 
+}  // namespace tesselon
+
+namespace shell {
+using tesselon::Answer;
+using tesselon::CommandHandler;
+using tesselon::EventSink;
+using tesselon::invalid_args_text;
+using tesselon::Json;
+using tesselon::Responder;
 }  // namespace shell

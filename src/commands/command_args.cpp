@@ -4,7 +4,7 @@ namespace tesselon {
 namespace {
 
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason) {
-  return shell::invalid_args_text(key, command, reason);
+  return invalid_args_text(key, command, reason);
 }
 
 // The JSON reader's own description, without its "[json.exception.type_error.302] " tag.
@@ -18,7 +18,7 @@ std::string_view reader_reason(const char* what) {
 }
 
 template <typename Value>
-std::expected<Value, std::string> take(const shell::Json& args, std::string_view command, std::string_view key) {
+std::expected<Value, std::string> take(const Json& args, std::string_view command, std::string_view key) {
   const auto found = args.is_object() ? args.find(key) : args.end();
   if (!args.is_object() || found == args.end()) {
     std::string reason = "command ";
@@ -29,7 +29,7 @@ std::expected<Value, std::string> take(const shell::Json& args, std::string_view
   }
   try {
     return found->template get<Value>();
-  } catch (const shell::Json::exception& error) {
+  } catch (const Json::exception& error) {
     return std::unexpected(argument_error(command, key, reader_reason(error.what())));
   }
 }
@@ -40,13 +40,13 @@ constexpr std::string_view nul_reason = "the text holds the NUL character, which
 
 }  // namespace
 
-std::expected<std::string, std::string> take_path(const shell::Json& args, std::string_view command, std::string_view key) {
+std::expected<std::string, std::string> take_path(const Json& args, std::string_view command, std::string_view key) {
   auto path = take<std::string>(args, command, key);
   if (path && holds_nul(*path)) return std::unexpected(argument_error(command, key, nul_reason));
   return path;
 }
 
-std::expected<std::vector<std::string>, std::string> take_argument_list(const shell::Json& args, std::string_view command,
+std::expected<std::vector<std::string>, std::string> take_argument_list(const Json& args, std::string_view command,
                                                                          std::string_view key) {
   auto list = take<std::vector<std::string>>(args, command, key);
   if (!list) return list;
@@ -56,15 +56,15 @@ std::expected<std::vector<std::string>, std::string> take_argument_list(const sh
   return list;
 }
 
-std::expected<std::string, std::string> take_string(const shell::Json& args, std::string_view command, std::string_view key) {
+std::expected<std::string, std::string> take_string(const Json& args, std::string_view command, std::string_view key) {
   return take<std::string>(args, command, key);
 }
 
-std::expected<bool, std::string> take_bool(const shell::Json& args, std::string_view command, std::string_view key) {
+std::expected<bool, std::string> take_bool(const Json& args, std::string_view command, std::string_view key) {
   return take<bool>(args, command, key);
 }
 
-std::expected<std::vector<std::string>, std::string> take_string_list(const shell::Json& args, std::string_view command,
+std::expected<std::vector<std::string>, std::string> take_string_list(const Json& args, std::string_view command,
                                                                        std::string_view key) {
   return take<std::vector<std::string>>(args, command, key);
 }

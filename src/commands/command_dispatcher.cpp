@@ -18,7 +18,7 @@ namespace {
 // thread must never wait for them); or as an FFmpeg job, which waits for its turn among the jobs.
 enum class Runs { at_once, task, file_task, job };
 
-using Body = shell::Answer (*)(const HostContext&, const shell::Json&);
+using Body = Answer (*)(const HostContext&, const Json&);
 
 struct Command {
   std::string_view name;
@@ -33,61 +33,61 @@ struct Command {
 // Arguments are taken in the order listed; the first failing key ends the command.
 constexpr Command commands[] = {
     {"tools_info", Runs::task,
-     [](const HostContext& host, const shell::Json&) -> shell::Answer {
+     [](const HostContext& host, const Json&) -> Answer {
        return tools_info({.program_folder = host.program_folder, .identifier = host.identifier});
      }},
     {"run_ffmpeg", Runs::job,
-     [](const HostContext& host, const shell::Json& args) -> shell::Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(id, take_string, "run_ffmpeg", "id");
        TAKE(ffmpeg_args, take_argument_list, "run_ffmpeg", "args");
        return run_ffmpeg(*id, *ffmpeg_args, host.jobs, host.events, host.program_folder);
      }},
     {"cancel_job", Runs::at_once,
-     [](const HostContext& host, const shell::Json& args) -> shell::Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(id, take_string, "cancel_job", "id");
        return cancel_job(*id, host.jobs);
      }},
     {"finish_export", Runs::at_once,
-     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+     [](const HostContext&, const Json& args) -> Answer {
        TAKE(part, take_string, "finish_export", "part");
        TAKE(out, take_string, "finish_export", "out");
        TAKE(keep, take_bool, "finish_export", "keep");
        return finish_export(*part, *out, *keep);
      }},
     {"probe", Runs::task,
-     [](const HostContext& host, const shell::Json& args) -> shell::Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "probe", "path");
        return probe(*path, host.program_folder, host.probe_time_limit);
      }},
     {"read_text", Runs::file_task,
-     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+     [](const HostContext&, const Json& args) -> Answer {
        TAKE(path, take_path, "read_text", "path");
        return read_text(*path);
      }},
     {"write_text", Runs::file_task,
-     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+     [](const HostContext&, const Json& args) -> Answer {
        TAKE(path, take_path, "write_text", "path");
        TAKE(text, take_string, "write_text", "text");
        return write_text(*path, *text);
      }},
     {"write_base64", Runs::file_task,
-     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+     [](const HostContext&, const Json& args) -> Answer {
        TAKE(path, take_path, "write_base64", "path");
        TAKE(data, take_string, "write_base64", "data");
        return write_base64(*path, *data);
      }},
     {"exists", Runs::file_task,
-     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+     [](const HostContext&, const Json& args) -> Answer {
        TAKE(path, take_path, "exists", "path");
        return exists(*path);
      }},
     {"reveal", Runs::at_once,
-     [](const HostContext& host, const shell::Json& args) -> shell::Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "reveal", "path");
        return reveal(*path, host.tasks);
      }},
     {"open_url", Runs::at_once,
-     [](const HostContext&, const shell::Json& args) -> shell::Answer {
+     [](const HostContext&, const Json& args) -> Answer {
        TAKE(url, take_string, "open_url", "url");
        return open_url(*url);
      }},
@@ -96,7 +96,7 @@ constexpr Command commands[] = {
 #undef TAKE
 
 // A command answers even when something unforeseen throws, so no page promise is left waiting.
-shell::Answer run_body(const Command& command, const HostContext& host, const shell::Json& args) {
+Answer run_body(const Command& command, const HostContext& host, const Json& args) {
   try {
     return command.body(host, args);
   } catch (const std::exception& error) {
@@ -114,7 +114,7 @@ std::vector<std::string_view> host_command_names() {
   return names;
 }
 
-bool command_dispatcher(const HostContext& host, std::string name, shell::Json args, shell::Responder respond) {
+bool command_dispatcher(const HostContext& host, std::string name, Json args, Responder respond) {
   const Command* command = nullptr;
   for (const Command& candidate : commands) {
     if (candidate.name == name) command = &candidate;  // exact and case-sensitive
@@ -153,7 +153,7 @@ bool command_dispatcher(const HostContext& host, std::string name, shell::Json a
         break;
       }
       // Answered once: by a cancel while the job waits, or by the job.
-      auto answer_once = [respond = std::move(respond), answered = std::make_shared<std::atomic_flag>()](shell::Answer answer) {
+      auto answer_once = [respond = std::move(respond), answered = std::make_shared<std::atomic_flag>()](Answer answer) {
         if (!answered->test_and_set()) respond(std::move(answer));
       };
       const Jobs::Enter entered =

@@ -23,7 +23,7 @@ inline constexpr unsigned max_running_jobs = 4;
 
 struct HostContext {
   Jobs& jobs;
-  shell::EventSink& events;
+  EventSink& events;
   TaskPool& tasks;
   TaskPool& job_runners;  // max_running_jobs workers: the FFmpeg jobs, in the order asked for
   PathLanes& files;       // the file commands
@@ -40,6 +40,6 @@ struct HostContext {
 std::vector<std::string_view> host_command_names();
 
 // Returns false for a name that is not one of the ten host commands.
-bool command_dispatcher(const HostContext& host, std::string name, shell::Json args, shell::Responder respond);
+bool command_dispatcher(const HostContext& host, std::string name, Json args, Responder respond);
 
 }  // namespace tesselon

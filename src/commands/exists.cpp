@@ -4,6 +4,6 @@
 namespace tesselon {
 
 // Any failure to see the entry (none there, a malformed name, no access) answers false.
-shell::Answer exists(const std::string& path) { return platform::entry_exists(path); }
+Answer exists(const std::string& path) { return platform::entry_exists(path); }
 
 }  // namespace tesselon

@@ -72,15 +72,15 @@ std::optional<JobProgress> take_progress_line(ProgressState& state, std::string_
   return JobProgress{.secs = *microseconds / 1000000.0, .speed = state.speed};
 }
 
-shell::Json job_progress_payload(std::string_view id, const JobProgress& progress) {
-  shell::Json payload = shell::Json::object();
+Json job_progress_payload(std::string_view id, const JobProgress& progress) {
+  Json payload = Json::object();
   payload["id"] = id;
-  payload["secs"] = std::isfinite(progress.secs) ? shell::Json(progress.secs) : shell::Json(nullptr);
+  payload["secs"] = std::isfinite(progress.secs) ? Json(progress.secs) : Json(nullptr);
   payload["speed"] = progress.speed;
   return payload;
 }
 
-void read_progress(platform::UniqueFd output, const std::string& id, shell::EventSink& events) {
+void read_progress(platform::UniqueFd output, const std::string& id, EventSink& events) {
   ProgressState state;
   LineSplitter lines;
   char buffer[read_chunk];

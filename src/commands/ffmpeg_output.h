@@ -42,11 +42,11 @@ struct JobProgress {
 std::optional<JobProgress> take_progress_line(ProgressState& state, std::string_view line);
 
 // The `job-progress` payload: {"id", "secs", "speed"}, `secs` null when it is not finite.
-shell::Json job_progress_payload(std::string_view id, const JobProgress& progress);
+Json job_progress_payload(std::string_view id, const JobProgress& progress);
 
 // Reads FFmpeg's progress report to its end and emits `job-progress` to `events` for each
 // "out_time_us=" line. Stops early at a read error or at a line that is not valid UTF-8.
-void read_progress(platform::UniqueFd output, const std::string& id, shell::EventSink& events);
+void read_progress(platform::UniqueFd output, const std::string& id, EventSink& events);
 
 // The last `count` lines of an error output, oldest first; nothing when the bytes are not
 // valid UTF-8 as a whole.

@@ -26,7 +26,7 @@ std::string file_error_text(const std::string& path, const platform::FileError& 
   return platform::os_error_text(error.os_error);
 }
 
-shell::Answer write_whole_file(const std::string& path, std::string_view bytes) {
+Answer write_whole_file(const std::string& path, std::string_view bytes) {
   auto folders = platform::create_parent_folders(path);
   if (!folders) return std::unexpected(folders.error());
   if (auto written = platform::replace_file(path, bytes); !written) return std::unexpected(file_error_text(path, written.error()));

@@ -20,6 +20,6 @@ std::string file_error_text(const std::string& path, const platform::FileError& 
 
 // Creates the missing parent folders and replaces the file by `bytes`; a failure leaves no folder
 // it created behind.
-shell::Answer write_whole_file(const std::string& path, std::string_view bytes);
+Answer write_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace tesselon

@@ -22,7 +22,7 @@ bool is_part_of(const std::filesystem::path& part, const std::filesystem::path& 
 
 }  // namespace
 
-shell::Answer finish_export(const std::string& part, const std::string& out, bool keep) {
+Answer finish_export(const std::string& part, const std::string& out, bool keep) {
   const std::filesystem::path part_path(part);
   const std::filesystem::path out_path(out);
   if (out_path.filename().empty() || !is_part_of(part_path, out_path)) {

@@ -15,25 +15,25 @@ class Jobs;
 class TaskPool;
 
 // File and shell commands: they do not wait for child programs.
-shell::Answer exists(const std::string& path);
-shell::Answer reveal(const std::string& path, TaskPool& tasks);
-shell::Answer open_url(const std::string& url);
-shell::Answer read_text(const std::string& path);
-shell::Answer write_text(const std::string& path, const std::string& text);
-shell::Answer write_base64(const std::string& path, const std::string& data);
-shell::Answer cancel_job(const std::string& id, Jobs& jobs);
+Answer exists(const std::string& path);
+Answer reveal(const std::string& path, TaskPool& tasks);
+Answer open_url(const std::string& url);
+Answer read_text(const std::string& path);
+Answer write_text(const std::string& path, const std::string& text);
+Answer write_base64(const std::string& path, const std::string& data);
+Answer cancel_job(const std::string& id, Jobs& jobs);
 // Ends an export written to a temporary file beside its output: renames it over the output when
 // `keep`, else removes it. Refuses any file that is not that output's temporary file.
-shell::Answer finish_export(const std::string& part, const std::string& out, bool keep);
+Answer finish_export(const std::string& part, const std::string& out, bool keep);
 
 // Commands that wait for child programs; they run as tasks.
 struct ToolPlaces {
   std::filesystem::path program_folder;  // where ffmpeg and ffprobe are looked for first
   std::string identifier;                // names the per-user work folder
 };
-shell::Answer tools_info(const ToolPlaces& places);
-shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
-                         shell::EventSink& events, const std::filesystem::path& program_folder);
-shell::Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit);
+Answer tools_info(const ToolPlaces& places);
+Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
+                         EventSink& events, const std::filesystem::path& program_folder);
+Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit);
 
 }  // namespace tesselon

@@ -41,7 +41,7 @@ bool is_openable_link(std::string_view url) {
   return allowed_scheme && url.size() <= longest_link && is_valid_utf8(url) && !holds_blank_quote_or_control(url);
 }
 
-shell::Answer open_url(const std::string& url) {
+Answer open_url(const std::string& url) {
   if (!is_openable_link(url)) return std::unexpected(std::string("That link cannot be opened from here."));
   // The link goes on exactly as received, capitals included.
   auto opened = platform::open_with_desktop(url);

@@ -10,7 +10,7 @@
 namespace tesselon {
 
 // ffprobe's JSON report as text, unparsed: the interface reads it.
-shell::Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit) {
+Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit) {
   // ffprobe would wait on a pipe or read a device for ever; a missing file is left to ffprobe,
   // whose own words the page shows.
   if (platform::is_special_file(path)) return std::unexpected(file_error_text(path, {.kind = platform::FileError::Kind::not_regular}));

@@ -8,7 +8,7 @@ namespace tesselon {
 
 // Answers at once whatever happens: asking the file manager may take seconds, so that happens on
 // a thread of its own, never on the window's thread nor on a worker that probes are waiting for.
-shell::Answer reveal(const std::string& path, TaskPool& tasks) {
+Answer reveal(const std::string& path, TaskPool& tasks) {
   try {
     tasks.spawn_blocking([path] { platform::show_in_file_manager(path); });
   } catch (const std::system_error&) {

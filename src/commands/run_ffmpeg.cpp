@@ -50,8 +50,8 @@ private:
 
 }  // namespace
 
-shell::Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
-                         shell::EventSink& events, const std::filesystem::path& program_folder) {
+Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
+                         EventSink& events, const std::filesystem::path& program_folder) {
   std::vector<std::string> argv{find_tool("ffmpeg", program_folder)};
   argv.insert(argv.end(), std::begin(leading_args), std::end(leading_args));
   argv.insert(argv.end(), args.begin(), args.end());

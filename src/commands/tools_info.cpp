@@ -25,7 +25,7 @@ std::string first_line(std::string text) {
 }  // namespace
 
 // Repeats everything at every call: the interface keeps the answer, the host keeps nothing.
-shell::Answer tools_info(const ToolPlaces& places) {
+Answer tools_info(const ToolPlaces& places) {
   const std::string ffmpeg = find_tool("ffmpeg", places.program_folder);
   const std::vector<std::string> version_argv{ffmpeg, "-version"};
   auto version_run = platform::run_captured(version_argv);
@@ -43,7 +43,7 @@ shell::Answer tools_info(const ToolPlaces& places) {
   std::filesystem::create_directories(work, error);
   if (error) return std::unexpected(platform::os_error_text(error.value()));
 
-  return shell::Json{
+  return Json{
       {"ffmpeg", lossy_utf8(ffmpeg)},
       {"version", std::move(version)},
       {"encoders", std::move(encoders)},

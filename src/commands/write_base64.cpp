@@ -5,7 +5,7 @@
 namespace tesselon {
 
 // Decodes first, so malformed data creates and changes nothing; then writes like write_text.
-shell::Answer write_base64(const std::string& path, const std::string& data) {
+Answer write_base64(const std::string& path, const std::string& data) {
   auto bytes = decode_base64(data);
   if (!bytes) return std::unexpected(bytes.error());
   return write_whole_file(path, *bytes);
