@@ -6,6 +6,7 @@
 
 #include "shell/bridge_script.h"
 #include "shell/file_drop.h"
+#include "shell/jsc_json.h"
 #include "platform/glib_handles.h"
 #include "shell/navigation.h"
 #include "shell/webkit_reply.h"
@@ -143,8 +144,7 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKi
                                gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
   auto sink = std::make_unique<WebKitReplySink>(reply, window->reply_context_.get());
-  std::string text = take_string(jsc_value_to_json(value, 0));
-  auto message = parse_command_message(Json::parse(text, nullptr, false));
+  auto message = parse_command_message(json_of(value).value_or(Json()));
   if (!message) {
     sink->deliver(std::unexpected(message.error()));
     return TRUE;
