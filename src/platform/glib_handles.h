@@ -38,6 +38,12 @@ struct GFree {
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
+struct GStrvFree {
+  void operator()(gchar** list) const { g_strfreev(list); }
+};
+// Owns a NULL-terminated list of strings and each string in it.
+using GStrvPtr = std::unique_ptr<gchar*, GStrvFree>;
+
 struct GBytesUnref {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };

@@ -75,9 +75,8 @@ void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectio
   auto& site = *static_cast<DropSite*>(data);
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   std::vector<std::string> uris;
-  if (gchar** list = gtk_selection_data_get_uris(selection)) {
-    for (gchar** u = list; *u; ++u) uris.emplace_back(*u);
-    g_strfreev(list);
+  if (glib::GStrvPtr list{gtk_selection_data_get_uris(selection)}) {
+    for (gchar** u = list.get(); *u; ++u) uris.emplace_back(*u);
   }
   auto step = site.tracker.data(paths_from_uris(uris));
   if (!step.finish) gdk_drag_status(context, step.accept ? GDK_ACTION_COPY : GdkDragAction(0), time);

@@ -62,17 +62,14 @@ std::optional<Json> read(JSCValue* value, int depth) {
   }
   if (jsc_value_is_object(value)) {
     Json object = Json::object();
-    gchar** names = jsc_value_object_enumerate_properties(value);
-    bool whole = true;
-    for (gchar** name = names; name && *name && whole; ++name) {
+    glib::GStrvPtr names(jsc_value_object_enumerate_properties(value));
+    for (gchar** name = names.get(); name && *name; ++name) {
       glib::GObjectPtr<JSCValue> field(jsc_value_object_get_property(value, *name));
       if (!field || skipped(field.get())) continue;
       auto read_field = read(field.get(), depth + 1);
-      if (read_field) object[*name] = std::move(*read_field);
-      else whole = false;
+      if (!read_field) return std::nullopt;
+      object[*name] = std::move(*read_field);
     }
-    g_strfreev(names);
-    if (!whole) return std::nullopt;
     return object;
   }
   return Json(nullptr);
