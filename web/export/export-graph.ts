@@ -109,12 +109,17 @@ function addInput(a: Assembly, args: string[]): number {
   return a.inputs.push(args) - 1;
 }
 
-export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
+/** The project and settings as the export reads them, with the frame's size and rate. */
+function exportFrame(request: Pick<ExportGraphRequest, 'project' | 'settings'>) {
   const project = exportableProject(request.project);
   const settings = safeSettings(request.settings);
-  const format = settings.codec;
   const { w: W, h: H } = outputSize(settings, project.width, project.height);
-  const F = settings.fps || project.fps;
+  return { project, settings, W, H, F: settings.fps || project.fps };
+}
+
+export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
+  const { project, settings, W, H, F } = exportFrame(request);
+  const format = settings.codec;
   const movieLen = movieLength(project);
   if (!(movieLen > 0)) throw new Error(emptyTimelineMessage);
   const { window: picked, soundAlone = false } = request;
@@ -178,10 +183,7 @@ export function buildStillFraming(
   request: Pick<ExportGraphRequest, 'project' | 'settings' | 'ffmpegVersion' | 'graphPath' | 'out'>,
   clipIndex: number,
 ): { args: string[]; graph: string } | null {
-  const project = exportableProject(request.project);
-  const settings = safeSettings(request.settings);
-  const { w: W, h: H } = outputSize(settings, project.width, project.height);
-  const F = settings.fps || project.fps;
+  const { project, W, H, F } = exportFrame(request);
   const clip = project.main[clipIndex];
   const media = clip && findMedia(project, clip.mediaId);
   if (!media || media.kind !== 'image') return null;
