@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { memoryOf } from './processes.mjs';
 
-export async function runSegmented(plan, { order, limit = Infinity }) {
+export async function runSegmented(plan, { order: steps, limit = Infinity }) {
   const started = performance.now();
   const children = new Set();
   let firstFrame = null;
@@ -38,7 +38,6 @@ export async function runSegmented(plan, { order, limit = Infinity }) {
       else reject(new Error(`ffmpeg exited ${code}: ${errors.slice(-2000)}`));
     });
   });
-  const steps = order;
   for (const step of [plan.sound, ...steps]) writeFileSync(step.graphPath, step.graph);
   writeFileSync(plan.join.listPath, plan.join.list);
   const pieces = new Set(plan.pieces);

@@ -10,8 +10,6 @@ import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
 import { dragFiles, startApp, until } from './harness.mjs';
 
-
-
 /** Sizes of the bars and regions, measured from the page. */
 const measure = `
   const box = (el) => { const r = el.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
