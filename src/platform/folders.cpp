@@ -50,14 +50,21 @@ std::expected<std::filesystem::path, std::string> app_data_folder(std::string_vi
 }
 
 std::filesystem::path videos_folder() {
-  auto config = config_home();
   auto home = home_folder();
-  if (!config || !home) return {};
-  std::ifstream file(*config / "user-dirs.dirs", std::ios::binary);
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return user_dir_from(text.str(), "XDG_VIDEOS_DIR", home->string());
+  if (!home) return {};
+  if (auto config = config_home()) {
+    std::ifstream file(*config / "user-dirs.dirs", std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    if (std::string set = user_dir_from(text.str(), "XDG_VIDEOS_DIR", home->string()); !set.empty()) return set;
+  }
+  // Without a user-dirs entry the desktop's own default is ~/Videos. It is made when missing, so
+  // the first export has somewhere to go; a home where it cannot be made gets the home itself.
+  const std::filesystem::path videos = *home / "Videos";
+  std::error_code error;
+  std::filesystem::create_directory(videos, error);
+  if (std::filesystem::is_directory(videos, error)) return videos;
+  return std::filesystem::is_directory(*home, error) ? *home : std::filesystem::path{};
 }
 
 std::string user_dir_from(std::string_view file_text, std::string_view key, std::string_view home) {

@@ -23,7 +23,8 @@ std::expected<std::filesystem::path, std::string> config_home();
 // The program's per-user data folder: data_home() joined with the reverse-domain identifier.
 std::expected<std::filesystem::path, std::string> app_data_folder(std::string_view identifier);
 
-// XDG_VIDEOS_DIR from user-dirs.dirs in config_home(); empty when it is not set.
+// XDG_VIDEOS_DIR from user-dirs.dirs in config_home(); when it is not set, ~/Videos (made when
+// missing), else the home folder; empty only when there is no home folder.
 std::filesystem::path videos_folder();
 
 // The value of `key` in the text of a user-dirs.dirs file ("$HOME/Videos" or "/abs/path",

@@ -70,13 +70,28 @@ TEST(ToolsInfo, RealFfmpeg) {
   }
   EXPECT_EQ(encoders, in_list_order);
 
-  // A deleted work folder is made again; without a Videos entry the folder is "".
+  // A deleted work folder is made again.
   std::filesystem::remove_all(home.temp.path() / "data");
-  std::filesystem::remove(home.temp.path() / "config/user-dirs.dirs");
   const shell::Answer again = host.call("tools_info");
   ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(std::filesystem::is_directory(home.temp / "data/org.tesselon.test/work"));
-  EXPECT_EQ((*again)["videos"], "");
+}
+
+// A home without user folder settings still gets a folder to save into on the first export.
+TEST(ToolsInfo, WithoutAVideosEntryTheVideosFolderIsMadeElseTheHomeIsUsed) {
+  Home home;
+  Host host;
+  const auto videos = [&] { return host.call("tools_info").value()["videos"].get<std::string>(); };
+  EXPECT_EQ(videos(), "");  // no home folder at all
+
+  std::filesystem::create_directories(home.temp / "home");
+  EXPECT_EQ(videos(), home.temp / "home/Videos");
+  EXPECT_TRUE(std::filesystem::is_directory(home.temp / "home/Videos"));
+  EXPECT_EQ(videos(), home.temp / "home/Videos");  // made once, then found
+
+  std::filesystem::remove(home.temp / "home/Videos");
+  host_test::write_file(home.temp / "home/Videos", "not a folder");
+  EXPECT_EQ(videos(), home.temp / "home");
 }
 
 TEST(ToolsInfo, EncoderOrderIsTheListsWhateverFinishesFirst) {
