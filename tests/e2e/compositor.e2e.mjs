@@ -20,7 +20,7 @@ async function compositorScript(dir) {
   const entry = path.join(dir, 'entry.ts');
   writeFileSync(
     entry,
-    ['render/compose-frame', 'render/media-frames', 'render/looks', 'render/scratch', 'model/project', 'model/test-fixtures']
+    ['render/compose-frame', 'render/media-frames', 'render/looks', 'render/scratch', 'render/straighten', 'model/project', 'model/store', 'model/test-fixtures']
       .map((m) => `export * from ${JSON.stringify(path.join(webDir, m))};`)
       .join('\n'),
   );
@@ -106,5 +106,39 @@ describe('the compositor in the program', () => {
     );
     assert.deepEqual(seen.map((f) => [f.size, f.colour]), [['64x48', 'red'], ['64x48', 'blue'], ['64x48', 'blue']]);
     assert.ok(Math.abs(seen[2].at - 1.95) < 0.01, `past the end shows ${seen[2].at}`);
+  });
+
+  // The web view's own smoothing, at the size of a camera's photo: one big downscale step turned
+  // the edges into stair-steps that measured as level.
+  test('levels full-size photos tilted a few degrees, upright or wide', async () => {
+    const measured = await app.run(`
+      const T = window.Tesselon;
+      function tilted(w, h, degrees) {
+        const c = document.createElement('canvas');
+        c.width = w; c.height = h;
+        const g = c.getContext('2d');
+        g.fillStyle = '#303848';
+        g.fillRect(0, 0, w, h);
+        g.translate(w / 2, h / 2);
+        g.rotate((degrees * Math.PI) / 180);
+        g.fillStyle = '#d8d0c0';
+        const band = Math.round(Math.max(w, h) / 12);
+        for (let y = -h * 2; y < h * 2; y += band * 2) g.fillRect(-w * 2, y, w * 4, band);
+        return { el: c, w, h };
+      }
+      const out = [];
+      for (const [w, h] of [[4000, 3000], [3000, 4000]]) {
+        for (const degrees of [-5, -3, 3, 5]) {
+          const store = T.createEditorStore();
+          const media = { ...T.fakeMedia('image', 5, 'photo'), width: w, height: h };
+          store.loadProject({ ...T.newProject(), media: [media], main: [{ ...T.newMainClip(media), id: 'c0' }] });
+          const tilt = await T.straightenClip('c0', { store, quiet: true, loadFrame: async () => tilted(w, h, degrees) });
+          out.push([w + 'x' + h, degrees, Math.round(tilt * 100) / 100]);
+        }
+      }
+      return out;`);
+    for (const [size, degrees, tilt] of measured) {
+      assert.ok(Math.abs(tilt - degrees) <= 0.5, `${size} turned ${degrees}°: measured ${tilt}° (${JSON.stringify(measured)})`);
+    }
   });
 });
