@@ -170,4 +170,33 @@ describe('the clip panel', () => {
     }
     await app.screenshot('clip-panel-undone');
   });
+  test('T adds a title the preview shows at once, and typing leaves the role buttons in sight', async () => {
+    const whitePixels = `const c = document.querySelector('[data-testid="preview-canvas"]');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] > 230 && d[i + 1] > 230 && d[i + 2] > 230) n++;
+      return n;`;
+    assert.equal(await app.exec(whitePixels), 0);
+    await ui.press('t');
+    const words = "//*[@data-tour='inspector']//textarea[@aria-label='Your text']";
+    await ui.waitFor(words);
+    await ui.until(whitePixels, (n) => n > 100, 'the new white title in the preview');
+
+    // The pointer rests on the text field long enough for its tooltip, then the user types.
+    await ui.click(words);
+    await sleep(900);
+    await ui.withCtrl('a');
+    await ui.type('Rome');
+    await ui.until(`return document.querySelector('[aria-label="Your text"]').value;`, (v) => v === 'Rome', 'the typed words');
+    // The tooltip layer lets the pointer through, so what covers a button is read from the boxes.
+    const covered = await app.exec(`const tip = document.querySelector('[role="tooltip"]')?.getBoundingClientRect();
+      const roles = [...document.querySelectorAll('[data-tour="inspector"] button[aria-pressed]')]
+        .filter((b) => ['Title', 'Label', 'Subtitle'].includes(b.textContent.trim()));
+      if (roles.length !== 3) return 'role buttons: ' + roles.length;
+      if (!tip || tip.width === 0) return [];
+      return roles.filter((b) => { const r = b.getBoundingClientRect();
+        return r.left < tip.right && tip.left < r.right && r.top < tip.bottom && tip.top < r.bottom; }).map((b) => b.textContent.trim());`);
+    assert.deepEqual(covered, []);
+    await app.screenshot('title-added-and-typed');
+  });
 });

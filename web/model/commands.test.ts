@@ -5,6 +5,7 @@ import { fakeMedia } from './test-fixtures';
 import { canUndo, createEditorStore, getState, loadProject, setState, undo } from './store';
 import { addMediaToTrack, addTitle, createCommands, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
 import { titleTemplates } from './catalogues';
+import { frameAt } from './frame';
 import { projectProblems } from './testing/check-project';
 
 const photo = fakeMedia('image', 0, 'media-photo');
@@ -103,6 +104,15 @@ describe('addTitle', () => {
     expect(title).toMatchObject({ start: 2.5, duration: 4, text: 'My Movie', role: 'title' });
     expect(title.style).toMatchObject({ font: 'Segoe UI', weight: 900, size: 0.13, color: '#ffffff', anim: 'fade' });
     expect(getState().selection).toEqual({ kind: 'text', id: title.id });
+  });
+
+  it.each(titleTemplates.map((t) => [t.id, t] as const))('moves the playhead to where "%s" is fully shown', (_id, template) => {
+    setState({ time: 1 });
+    addTitle(template);
+    const { project, time } = getState();
+    const [shown] = frameAt(project, time).titles;
+    expect(shown?.item.id).toBe(project.texts[0].id);
+    expect(shown.animation.alpha).toBe(1);
   });
 
   it('takes the role, duration and style of the template, and a given text', () => {

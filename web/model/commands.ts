@@ -16,6 +16,7 @@ import {
   type Placement,
 } from './editing';
 import { defaultTitleLength, titleTemplates, type TitleTemplate } from './catalogues';
+import { textFadeLength } from './frame';
 
 export interface EditorCommands {
   /** Places a media item on a track and selects the new item. Sound never goes on the main or
@@ -27,7 +28,7 @@ export interface EditorCommands {
   /** Splits the selected text, overlay or sound item at the playhead, else the main clip under it. */
   splitAtPlayhead(): void;
   duplicateSelection(): void;
-  /** Adds a title from a template at the playhead and selects it. */
+  /** Adds a title from a template at the playhead, selects it and moves the playhead to where it is fully shown. */
   addTitle(template?: TitleTemplate, text?: string): void;
 }
 
@@ -69,7 +70,10 @@ export function createCommands(store: EditorStore): EditorCommands {
         role: template.role ?? 'title',
       };
       commit((project) => appendText(project, item));
-      setState({ selection: { kind: 'text', id: item.id } });
+      // The title fades in from nothing: the playhead goes to where it is whole, so the preview
+      // shows what was added while the words are typed.
+      const shown = item.style.anim === 'none' ? 0 : textFadeLength(item.duration);
+      setState({ selection: { kind: 'text', id: item.id }, time: item.start + shown });
     },
   };
 }

@@ -1,5 +1,5 @@
 // Wraps one control so it explains itself: the footer hint at once, the tooltip box after a rest.
-import { cloneElement, useEffect, useRef, type FocusEvent, type PointerEvent, type ReactElement } from 'react';
+import { cloneElement, useEffect, useRef, type FocusEvent, type KeyboardEvent, type PointerEvent, type ReactElement } from 'react';
 import { useEditorStore } from '../shell/use-store';
 import { showTooltip, tooltipDelayMs, type TooltipRect } from './tooltip-channel';
 
@@ -16,6 +16,7 @@ interface TooltipChildProps {
   onPointerDown?: (event: PointerEvent<Element>) => void;
   onFocus?: (event: FocusEvent<Element>) => void;
   onBlur?: (event: FocusEvent<Element>) => void;
+  onKeyDown?: (event: KeyboardEvent<Element>) => void;
 }
 
 export function hintText(title: string, body?: string): string {
@@ -84,6 +85,12 @@ export function Tooltip({ title, body, keys, children }: TooltipProps) {
     onPointerDown(event: PointerEvent<Element>) {
       showTooltip(null);
       own.onPointerDown?.(event);
+    },
+    // Typing goes on under the tooltip (a text field's explanation would cover the controls
+    // below it); the footer keeps the hint.
+    onKeyDown(event: KeyboardEvent<Element>) {
+      if (event.key !== 'Tab') showTooltip(null);
+      own.onKeyDown?.(event);
     },
   });
 }
