@@ -178,3 +178,38 @@ describe('the export dialog in the program', () => {
     assert.equal(await app.exec(dialogTitle), '');
   });
 });
+
+describe('the first export in a home without user folder settings', () => {
+  let work;
+  let app;
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-first-'));
+    const projectFile = path.join(work, 'Six seconds.tesselon');
+    writeProject(projectFile);
+    app = await startApp({ dialogScript: [projectFile], timeoutMs: 240000 });
+    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+  });
+  after(async () => {
+    await app?.stop();
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  test('saves into ~/Videos, made for it, on the first press', async () => {
+    const ui = driver(app);
+    const videos = path.join(app.home.root, 'Videos');
+    await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
+    await ui.until(`return document.querySelector('header')?.textContent.includes('Six seconds') && !document.querySelector('[role="dialog"]');`,
+      'the project to open');
+    await ui.click(`//header//button[normalize-space(.)='⬇ Export']`);
+    await ui.click(`//button[@data-preset='yt-4k']`);
+    await ui.click(`//button[@data-preset='whatsapp']`);
+    await ui.type(`//input[@name='width']`, '320');
+    await ui.type(`//input[@name='height']`, '180');
+    await ui.waitFor(`//button[normalize-space(.)='📂 ${videos}']`);
+    await app.screenshot('export-dialog-first-folder');
+    await ui.click(`//button[normalize-space(.)='⬇ Export movie']`);
+    await ui.until(finished, 'the run to end');
+    assert.deepEqual(await app.exec(cards), [['WhatsApp / messaging', '✓ Ready']]);
+    assert.ok(readdirSync(videos).includes('Six seconds - WhatsApp _ messaging.mp4'), readdirSync(videos).join(', '));
+  });
+});
