@@ -36,11 +36,10 @@ MediaDecision check_media_request(const MediaServerRules& rules, const MediaRequ
   if (!request.from_loopback) return {403};
   if (request.method != "GET" && request.method != "HEAD") return {405};
   if (request.host != "127.0.0.1:" + std::to_string(rules.port)) return {403};
-  bool cors = false;
-  if (!request.origin.empty()) {
-    if (request.origin != rules.app_origin) return {403};
-    cors = true;
-  }
+  // Every answer allows the app's origin, whether or not the request named it: a picture first
+  // fetched without CORS (a thumbnail, a cached answer reused) must still be readable by the
+  // page when it is drawn into a canvas.
+  if (!request.origin.empty() && request.origin != rules.app_origin) return {403};
   // "/<secret>" then the file's absolute path: the page sends it as one encoded segment, which
   // arrives here decoded.
   auto path = request.path;
@@ -51,7 +50,7 @@ MediaDecision check_media_request(const MediaServerRules& rules, const MediaRequ
   std::string file(path.substr(slash + 1));
   if (!file.starts_with('/') || has_dot_segment(file) || file.find('\0') != std::string::npos) return {404};
   if (!in_scope(rules.scope, file)) return {403};
-  return {200, std::move(file), cors};
+  return {200, std::move(file)};
 }
 
 }  // namespace shell

@@ -30,7 +30,6 @@ struct MediaRequestInfo {
 struct MediaDecision {
   int status = 200;          // 200 means: serve `file`
   std::string file;
-  bool cors = false;         // answer with Access-Control-Allow-Origin: the app's origin
 };
 
 MediaDecision check_media_request(const MediaServerRules& rules, const MediaRequestInfo& request);

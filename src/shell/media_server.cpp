@@ -112,11 +112,8 @@ struct MediaServer::Impl {
       set_empty(msg, static_cast<guint>(decision.status));
       return;
     }
-    if (decision.cors) {
-      soup_message_headers_replace(response, "Access-Control-Allow-Origin", rules.app_origin.c_str());
-      soup_message_headers_replace(response, "Access-Control-Expose-Headers",
-                                   "Content-Range, Content-Length, Accept-Ranges");
-    }
+    soup_message_headers_replace(response, "Access-Control-Allow-Origin", rules.app_origin.c_str());
+    soup_message_headers_replace(response, "Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges");
     soup_message_headers_replace(response, "Vary", "Origin");
 
     // Without O_NONBLOCK, opening a named pipe would hold this one thread, and with it every other

@@ -32,9 +32,12 @@ describe('the compositor in the program', () => {
   let app;
   let dir;
   let video;
+  let photo;
   before(async () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-compositor-'));
     video = path.join(dir, 'red then blue.mp4');
+    photo = path.join(dir, 'green.png');
+    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', '-f', 'lavfi', '-i', 'color=c=0x20c040:s=64x48', '-frames:v', '1', photo]);
     execFileSync('ffmpeg', [
       '-hide_banner', '-loglevel', 'error', '-nostdin', '-y',
       '-f', 'lavfi', '-i', 'color=c=red:s=64x48:r=10:d=1',
@@ -140,5 +143,44 @@ describe('the compositor in the program', () => {
     for (const [size, degrees, tilt] of measured) {
       assert.ok(Math.abs(tilt - degrees) <= 0.5, `${size} turned ${degrees}°: measured ${tilt}° (${JSON.stringify(measured)})`);
     }
+  });
+  // A picture the page may not read (here fetched without CORS) once made the colour path's canvas
+  // unreadable for the rest of the run: every later clip with a look drew black.
+  test('a picture the page may not read is shown without its look, and later looks still draw', async () => {
+    const seen = await app.run(`
+      const T = window.Tesselon;
+      const W = 64, H = 48;
+      const unreadable = await new Promise((resolve, reject) => {
+        const i = new Image();
+        i.onload = () => resolve(i);
+        i.onerror = () => reject(new Error('the photo did not load'));
+        i.src = window.__TESSELON__.mediaBase + encodeURIComponent(args[0]);
+      });
+      const clean = document.createElement('canvas');
+      clean.width = W; clean.height = H;
+      const p = clean.getContext('2d');
+      p.fillStyle = 'rgb(200, 40, 30)';
+      p.fillRect(0, 0, W, H);
+      const photo = T.fakeMedia('image', 0, 'media-photo');
+      const clip = { ...T.newMainClip(photo), id: 'clip' };
+      clip.visual = { ...T.defaultVisual(), fit: 'stretch', brightness: 0.2 };
+      const project = { ...T.newProject(), background: '#000000', media: [photo], main: [clip] };
+      let told = 0;
+      const frame = (el) => {
+        const target = document.createElement('canvas');
+        target.width = W; target.height = H;
+        const ctx = target.getContext('2d');
+        const scratch = { a: document.createElement('canvas'), b: document.createElement('canvas') };
+        T.composeFrame(ctx, { project, time: 1, width: W, height: H, pictures: () => ({ el, w: W, h: H }), scratch,
+          onUnreadablePicture: () => told++ });
+        return ctx;
+      };
+      frame(unreadable);
+      frame(unreadable);
+      const after = Array.from(frame(clean).getImageData(W / 2, H / 2, 1, 1).data);
+      return { told, after };
+    `, photo);
+    assert.ok(seen.after[0] > 200 && seen.after[1] > 40, `the clean red picture, brightened: ${seen.after}`);
+    assert.equal(seen.told, 1);
   });
 });

@@ -61,36 +61,34 @@ TEST(MediaRequest, OnlyThisMachineTheSecretTheHostAndTheAppOrigin) {
     bool loopback;
     int status;
     const char* file;
-    bool cors;
   };
   // Paths as the HTTP server hands them over: already percent-decoded.
   const Case cases[] = {
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/me/a b.mp4", true, 200, "/home/me/a b.mp4", false},
-      {"HEAD", "127.0.0.1:4321", "app://localhost", "/s3cr3t//x\xc3\xa9 100%.mp4", true, 200, "/x\xc3\xa9 100%.mp4", true},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t//x", false, 403, "", false},
-      {"POST", "127.0.0.1:4321", "", "/s3cr3t//x", true, 405, "", false},
-      {"OPTIONS", "127.0.0.1:4321", "app://localhost", "/s3cr3t//x", true, 405, "", false},
-      {"GET", "localhost:4321", "", "/s3cr3t//x", true, 403, "", false},
-      {"GET", "evil.example:4321", "", "/s3cr3t//x", true, 403, "", false},
-      {"GET", "", "", "/s3cr3t//x", true, 403, "", false},
-      {"GET", "127.0.0.1:4321", "https://evil.example", "/s3cr3t//x", true, 403, "", false},
-      {"GET", "127.0.0.1:4321", "null", "/s3cr3t//x", true, 403, "", false},
-      {"GET", "127.0.0.1:4321", "", "//x", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/x", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/wrong//x", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3tt//x", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t/", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t/relative.mp4", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/../etc/x", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/./x", true, 404, "", false},
-      {"GET", "127.0.0.1:4321", "", "/s3cr3t//etc/passwd", true, 403, "", false},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/me/a b.mp4", true, 200, "/home/me/a b.mp4"},
+      {"HEAD", "127.0.0.1:4321", "app://localhost", "/s3cr3t//x\xc3\xa9 100%.mp4", true, 200, "/x\xc3\xa9 100%.mp4"},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//x", false, 403, ""},
+      {"POST", "127.0.0.1:4321", "", "/s3cr3t//x", true, 405, ""},
+      {"OPTIONS", "127.0.0.1:4321", "app://localhost", "/s3cr3t//x", true, 405, ""},
+      {"GET", "localhost:4321", "", "/s3cr3t//x", true, 403, ""},
+      {"GET", "evil.example:4321", "", "/s3cr3t//x", true, 403, ""},
+      {"GET", "", "", "/s3cr3t//x", true, 403, ""},
+      {"GET", "127.0.0.1:4321", "https://evil.example", "/s3cr3t//x", true, 403, ""},
+      {"GET", "127.0.0.1:4321", "null", "/s3cr3t//x", true, 403, ""},
+      {"GET", "127.0.0.1:4321", "", "//x", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/x", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/wrong//x", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3tt//x", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t/", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t/relative.mp4", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/../etc/x", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//home/./x", true, 404, ""},
+      {"GET", "127.0.0.1:4321", "", "/s3cr3t//etc/passwd", true, 403, ""},
   };
   for (const auto& c : cases) {
     auto d = shell::check_media_request(rules, {c.method, c.host, c.origin, c.path, c.loopback});
     EXPECT_EQ(d.status, c.status) << c.method << " " << c.host << " " << c.origin << " " << c.path;
     if (c.status == 200) {
       EXPECT_EQ(d.file, c.file);
-      EXPECT_EQ(d.cors, c.cors);
     }
   }
   EXPECT_EQ(shell::media_base_url(rules), "http://127.0.0.1:4321/s3cr3t/");
@@ -202,7 +200,6 @@ TEST_F(MediaServerTest, ServesWholeFilesAndRangesByteForByte) {
   EXPECT_EQ(whole.status, 200);
   EXPECT_EQ(whole.headers["content-type"], "video/mp4");
   EXPECT_EQ(whole.headers["accept-ranges"], "bytes");
-  EXPECT_EQ(whole.headers.count("access-control-allow-origin"), 0u);
   EXPECT_TRUE(whole.body == content_);
 
   auto middle = get(prefix_ + encode(file_), "Range: bytes=1048570-2097160\r\n");
@@ -229,6 +226,11 @@ TEST_F(MediaServerTest, AnswersTheAppOriginWithCorsAndRefusesEverythingElse) {
   auto app = get(prefix_ + encode(file_), "Origin: app://localhost\r\nRange: bytes=0-3\r\n");
   EXPECT_EQ(app.status, 206);
   EXPECT_EQ(app.headers["access-control-allow-origin"], "app://localhost");
+  // Also without an Origin header: a copy kept from such an answer stays readable by the page.
+  auto plain = get(prefix_ + encode(file_));
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.headers["access-control-allow-origin"], "app://localhost");
+  EXPECT_EQ(plain.headers["vary"], "Origin");
 
   EXPECT_EQ(get(prefix_ + encode(file_), "Origin: https://evil.example\r\n").status, 403);
   EXPECT_EQ(get(prefix_ + encode(file_), "", "GET", "evil.example").status, 403);

@@ -48,6 +48,7 @@ export function MediaTile({ m }: { m: Media }) {
       >
         {picture ? (
           <img
+            crossOrigin="anonymous"
             src={picture.src}
             alt=""
             draggable={false}

@@ -16,6 +16,7 @@ import type { DrawOptions, Picture } from '../render/picture';
 import { context2d } from '../render/scratch';
 import { planPlayback, previewCanvasSize, shownPicturePath, type ElementPlan } from './playback-plan';
 import { ImageCache } from './image-cache';
+import { toast } from '../model/toasts';
 
 type Media = HTMLVideoElement | HTMLAudioElement;
 
@@ -36,6 +37,19 @@ const prerollTolerance = 0.05;
 const endSlack = 0.03;
 
 const outlineColour = '#E2C27C';
+
+export const unreadablePictureMessage =
+  'The preview cannot read one of your pictures, so it shows it without its colour changes. The exported movie keeps them.';
+
+/** Says once per engine that a picture is shown without its colour changes. */
+function tellUnreadableOnce(): () => void {
+  let told = false;
+  return () => {
+    if (told) return;
+    told = true;
+    toast(unreadablePictureMessage, 'info', 8000);
+  };
+}
 
 export class PreviewEngine {
   canvas: HTMLCanvasElement | null = null;
@@ -67,7 +81,7 @@ export class PreviewEngine {
     this.store = options.store ?? editorStore;
     this.now = options.now ?? (() => performance.now());
     this.url = options.url ?? mediaUrl;
-    this.drawOptions = options.drawOptions ?? {};
+    this.drawOptions = { onUnreadablePicture: tellUnreadableOnce(), ...options.drawOptions };
   }
 
   get layerA(): HTMLCanvasElement {

@@ -50,7 +50,7 @@ export interface ComposeRequest extends DrawOptions {
 
 export function composeFrame(ctx: Context2D, request: ComposeRequest): boolean {
   const { width: W, height: H, pictures: lookup, scratch } = request;
-  const options: DrawOptions = { canvasFilters: request.canvasFilters };
+  const options: DrawOptions = { canvasFilters: request.canvasFilters, onUnreadablePicture: request.onUnreadablePicture };
   const frame = frameAt(request.project, request.time);
   let ready = true;
   for (const canvas of [scratch.a, scratch.b]) {

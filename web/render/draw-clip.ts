@@ -7,7 +7,7 @@ import { blurFit, knownFit } from '../model/catalogues';
 import { cropWindow, motionTransform, type Motion } from './framing';
 import { applyColourMatrix, colourMatrix, cssFilter } from './looks';
 import type { Context2D, DrawOptions, Picture } from './picture';
-import { canvasFiltersSupported, context2d, scratchCanvas } from './scratch';
+import { canvasFiltersSupported, context2d, discardScratchCanvas, scratchCanvas } from './scratch';
 
 const roundHalfUp = (x: number) => Math.floor(x + 0.5);
 const degrees = (d: number) => (d * Math.PI) / 180;
@@ -133,7 +133,7 @@ export function drawClipVisual(
   }
 
   const matrix = colourMatrix(visual);
-  if (!matrix) {
+  if (!matrix || unreadablePictures.has(pic.el)) {
     // Without colour steps the scratch canvas would be copied unchanged: draw straight onto the
     // target, which gives the same picture for one frame-sized copy less.
     ctx.save();
@@ -150,6 +150,20 @@ export function drawClipVisual(
   applyMotion(sctx, W, H, motion);
   drawFitted(sctx, W, H, pic, visual, 'none');
   sctx.restore();
-  applyColourMatrix(sctx, W, H, matrix);
+  try {
+    applyColourMatrix(sctx, W, H, matrix);
+  } catch (error) {
+    if (!(error instanceof DOMException && error.name === 'SecurityError')) throw error;
+    // A picture the page may not read marks a canvas unreadable for good, and with it every
+    // later picture drawn there: the canvas is replaced, and this picture is shown as it is.
+    discardScratchCanvas('visual');
+    unreadablePictures.add(pic.el);
+    options.onUnreadablePicture?.();
+    drawClipVisual(ctx, W, H, pic, visual, time, length, options);
+    return;
+  }
   ctx.drawImage(scratch, 0, 0);
 }
+
+/** Pictures whose pixels the page may not read: their colour changes cannot be drawn. */
+const unreadablePictures = new WeakSet<CanvasImageSource>();

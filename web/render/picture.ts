@@ -15,4 +15,9 @@ export interface DrawOptions {
    * own web view (WebKitGTK) has none, and tests force either path.
    */
   canvasFilters?: boolean;
+  /**
+   * Called when a picture turns out to be unreadable by the page (loaded without CORS): it is
+   * drawn without its colour changes from then on.
+   */
+  onUnreadablePicture?: () => void;
 }

@@ -23,6 +23,13 @@ export function scratchCanvas(name: string, width: number, height: number): HTML
   return canvas;
 }
 
+/** Forgets the named canvas: the next `scratchCanvas` of that name is a new one. */
+export function discardScratchCanvas(name: string): void {
+  const canvas = canvases.get(name);
+  if (canvas) canvas.width = canvas.height = 0;
+  canvases.delete(name);
+}
+
 /** The canvas's 2D context; `settings` count only on a canvas's first call. */
 export function context2d(canvas: HTMLCanvasElement, settings?: CanvasRenderingContext2DSettings): CanvasRenderingContext2D {
   const ctx = canvas.getContext('2d', settings);

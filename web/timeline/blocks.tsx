@@ -32,7 +32,7 @@ export const ItemBlock = memo(function ItemBlock({ kind, item, colour, text, zoo
       onPointerDown={moveItem(kind, item.id, store)}
     >
       {wave && (
-        <img src={mediaUrl(wave)} alt="" draggable={false} className="pointer-events-none absolute inset-0 h-full w-full mix-blend-soft-light" />
+        <img crossOrigin="anonymous" src={mediaUrl(wave)} alt="" draggable={false} className="pointer-events-none absolute inset-0 h-full w-full mix-blend-soft-light" />
       )}
       <TrimHandle side="l" word={word} onPress={trimItem(kind, item.id, 'l', store)} />
       <div className="pointer-events-none relative truncate px-2.5 leading-[26px]">{text}</div>
