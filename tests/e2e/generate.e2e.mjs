@@ -58,7 +58,7 @@ describe('generated content in the program', () => {
     assert.deepEqual(probed.streams, [{ codec_name: 'h264', width: 1920, height: 1080, r_frame_rate: '25/1', pix_fmt: 'yuv420p' }]);
   });
 
-  test('music for a 10 s slide show is 30 s and replaces the earlier composed track, not an imported one', async () => {
+  test('music for a 10 s slide show is composed 30 s long, ends with the pictures and replaces the earlier composed track, not an imported one', async () => {
     const song = path.join(dir, 'song.wav');
     execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=d=20', song]);
     const { media, audio } = await app.run(`${slideShow(10)}
@@ -77,10 +77,11 @@ describe('generated content in the program', () => {
       ['Calm piano #4', path.join(cache, 'music_calm_4_30.wav'), 30, 'ready'],
       ['Upbeat drive #11', path.join(cache, 'music_upbeat_11_30.wav'), 30, 'ready'],
     ]);
-    // The imported song (now ending at 25 s) stays; the first composed track has gone from the track.
-    assert.deepEqual(audio.map((a) => [a.mediaId, a.start, a.duration, a.loop]), [
-      ['media-song', 5, 20, false],
-      [composed[1].id, 0, 30, false],
+    // The imported song (now ending at 25 s) stays; the first composed track has gone from the track,
+    // and the new one ends with the 10 s of pictures, fading out, instead of running on over black.
+    assert.deepEqual(audio.map((a) => [a.mediaId, a.start, a.duration, a.loop, a.fadeOut]), [
+      ['media-song', 5, 20, false, 0],
+      [composed[1].id, 0, 10, true, 2],
     ]);
     for (const { path: file } of composed) {
       const probed = ffprobe(file, 'format=duration:stream=codec_name,sample_rate,channels');

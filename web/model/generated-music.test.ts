@@ -4,6 +4,7 @@ import { newAudioItem, newMainClip, newProject } from './project';
 import { fakeMedia } from './test-fixtures';
 import { musicTrackLength, placeGeneratedMusic } from './generated-music';
 import { projectProblems } from './testing/check-project';
+import { movieLength } from './timeline';
 
 const video = (seconds: number) => fakeMedia('video', seconds, `video-${seconds}`);
 const composed = (id: string, seconds: number): Media => ({ ...fakeMedia('audio', seconds, id), template: 'music' });
@@ -45,10 +46,27 @@ describe('placeGeneratedMusic', () => {
       ['song', 'music', 30, 20, false],
       // Only the music track loses composed music.
       ['music-old', 'voice', 0, 30, false],
-      ['music-new', 'music', 0, 50, true],
+      // It ends with the pictures, not with the imported song.
+      ['music-new', 'music', 0, 10, true],
     ]);
     expect(placed.media).toHaveLength(4);
     expect(projectProblems(placed)).toEqual([]);
+  });
+
+  it.each([
+    ['an 18.2 s slide show', withMain(18.2), 18.2],
+    ['a 7-minute movie', withMain(420), 420],
+  ])('on %s, a 30 s track ends with the pictures and fades out', (_, base, end) => {
+    const next = composed('music-new', 30);
+    const placed = placeGeneratedMusic({ ...base, media: [...base.media, next] }, next);
+    expect(placed.audio.map((a) => [a.start, a.duration, a.fadeOut])).toEqual([[0, end, 2]]);
+    expect(movieLength(placed)).toBe(end);
+  });
+
+  it('keeps the whole tune on a movie without pictures', () => {
+    const next = composed('music-new', 30);
+    const placed = placeGeneratedMusic({ ...newProject(), media: [next] }, next);
+    expect(placed.audio.map((a) => [a.start, a.duration, a.loop])).toEqual([[0, 30, false]]);
   });
 
   it('loops a 300 s track to a 7-minute movie, with the music track\'s level and fades', () => {

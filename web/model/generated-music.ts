@@ -2,7 +2,8 @@
 // composed track on the music track; sound the user imported stays.
 import type { Media, Project } from './project';
 import { newAudioItem } from './project';
-import { movieLength } from './timeline';
+import { mainTrackEnd, movieLength } from './timeline';
+import { matchMovieLength } from './match-movie-length';
 
 /** Media made by the music composer carry this template. */
 export const musicTemplate = 'music';
@@ -16,8 +17,9 @@ export function musicTrackLength(project: Project): number {
 }
 
 /** Puts the composed track at 0 on the music track, looped to the movie's length when the movie
- * is longer, and takes off every music item that plays earlier composed music. The earlier
- * media records stay in the project. */
+ * is longer and, on a movie with pictures, ending where they end (as "Match movie length" does);
+ * takes off every music item that plays earlier composed music. The earlier media records stay
+ * in the project. */
 export function placeGeneratedMusic(project: Project, media: Media): Project {
   const item = newAudioItem(media, 0, 'music');
   const length = movieLength(project);
@@ -26,5 +28,8 @@ export function placeGeneratedMusic(project: Project, media: Media): Project {
     project.media.filter((m) => m.template === musicTemplate && m.id !== media.id).map((m) => m.id),
   );
   const kept = project.audio.filter((a) => !(a.track === 'music' && earlier.has(a.mediaId)));
-  return { ...project, audio: [...kept, placed] };
+  const withMusic = { ...project, audio: [...kept, placed] };
+  // A tune is composed at least 30 s long: under a shorter slide show it ends with the pictures,
+  // fading out, instead of lengthening the movie with black.
+  return mainTrackEnd(project) > 0 ? matchMovieLength(withMusic, placed.id) : withMusic;
 }
