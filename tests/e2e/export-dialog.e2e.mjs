@@ -122,7 +122,7 @@ describe('the export dialog in the program', () => {
     await ui.click(`//button[starts-with(normalize-space(.), '📂')]`);
     await ui.waitFor(`//button[normalize-space(.)='📂 ${folder}']`);
     const summary = await app.exec(`return [...document.querySelectorAll('[data-testid="export-summary"] > div')].map((d) => d.textContent);`);
-    assert.deepEqual(summary, ['Picture: 480×270', 'Length: 00:06 · about 6 MB']);
+    assert.deepEqual(summary, ['Picture: 480×270', 'Length: 00:06 · about 1 MB']);
     await app.screenshot('export-dialog-settings');
 
     await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);

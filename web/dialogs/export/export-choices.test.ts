@@ -137,6 +137,7 @@ describe('size estimate', () => {
     ['ProRes below 3000 px', settings('stream-master', { width: 1920, height: 1080 }), 8, 180, '180 MB'],
     ['WAV of 60 s', settings('wav'), 60, 11.52, '12 MB'],
     ['automatic bit rate counts as 8000', settings('webm'), 1, 1.02, '1 MB'],
+    ['a GIF of 37 s, by its pixels (5.6 MB written)', settings('gif'), 37, 5.395, '5 MB'],
     ['a tiny file', settings('mp3'), 0.1, 0.004, '1 MB'],
   ])('%s', (_, s, seconds, mb, shown) => {
     expect(estimatedSizeMB(s, movie, seconds)).toBeCloseTo(mb, 3);

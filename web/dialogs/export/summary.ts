@@ -16,11 +16,23 @@ export function exportFps(settings: ExportSettings, movie: Movie): number {
   return settings.fps || movie.fps;
 }
 
+/**
+ * A GIF has no bit rate: its size follows its pixels. Slide shows with motion came out at about
+ * 0.6 bits per pixel and frame (a 37 s, 480 x 270, 15 fps movie: 5.6 MB).
+ */
+const gifBitsPerPixel = 0.6;
+
+function gifKbps(settings: ExportSettings, movie: Movie): number {
+  const { w, h } = outputSize(settings, movie.width, movie.height);
+  return (w * h * exportFps(settings, movie) * gifBitsPerPixel) / 1000;
+}
+
 /** The file size in MB (1000 × 1000 bytes) a movie of `seconds` will roughly have. */
 export function estimatedSizeMB(settings: ExportSettings, movie: Movie, seconds: number): number {
   let videoKbps: number;
   if (isAudioOnlyCodec(settings.codec)) videoKbps = 0;
   else if (settings.codec === 'prores') videoKbps = outputSize(settings, movie.width, movie.height).w >= 3000 ? 700000 : 180000;
+  else if (settings.codec === 'gif') videoKbps = gifKbps(settings, movie);
   else videoKbps = effectiveVideoKbps(settings, exportFps(settings, movie)) || 8000;
   const soundKbps = settings.codec === 'wav' ? 1536 : settings.audioKbps;
   return ((videoKbps + soundKbps) * seconds) / 8 / 1000;
