@@ -14,6 +14,9 @@ export interface BackdropThumbProps {
   label?: string;
 }
 
+/** The share of the thumbnail's width a title card's text may take. */
+const labelWidth = 0.88;
+
 export function BackdropThumb({ kind, seed, aspect, onClick, label }: BackdropThumbProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const { width, height } = thumbSize(aspect);
@@ -24,7 +27,11 @@ export function BackdropThumb({ kind, seed, aspect, onClick, label }: BackdropTh
     paintBackdrop(ctx, width, height, kind, seed);
     if (!label) return;
     ctx.fillStyle = backdropTextColour(seed, kind);
-    ctx.font = `800 ${0.16 * height}px "Segoe UI"`;
+    // A sixth of the height, narrowed to fit the width of a tall (vertical movie) thumbnail.
+    const font = (size: number) => `800 ${size}px "Segoe UI"`;
+    ctx.font = font(0.16 * height);
+    const wide = ctx.measureText(label).width;
+    if (wide > width * labelWidth) ctx.font = font((0.16 * height * width * labelWidth) / wide);
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     ctx.fillText(label, width / 2, height / 2);

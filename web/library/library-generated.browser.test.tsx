@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newMainClip, newProject } from '../model/project';
 import { getState, loadProject, setState } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
-import { backdropKinds, backdropTextColour } from '../generate/backdrops';
+import { backdropKinds, backdropTextColour, paintBackdrop } from '../generate/backdrops';
 import { titleTemplates } from '../model/catalogues';
 import { LibraryPanel } from './LibraryPanel';
 import { backdropDesigns } from './backdrop-designs';
@@ -99,6 +99,34 @@ describe('Backdrops', () => {
     click(button('Animated'));
     const swatch = el('[data-flow]').getBoundingClientRect();
     expect(swatch.height / swatch.width).toBeCloseTo(16 / 9, 1);
+  });
+
+  it('a title card in a 9:16 movie shows its whole title inside the thumbnail', () => {
+    loadProject({ ...newProject(), width: 1080, height: 1920 });
+    mount(<LibraryPanel only="backdrops" />);
+    click(button('Title cards'));
+    const overflowing = all('[data-backdrop]').flatMap((card) => {
+      const [kind, seed] = card.dataset.backdrop!.split('-');
+      const canvas = card.querySelector('canvas')!;
+      const { width, height } = canvas;
+      const plain = document.createElement('canvas');
+      plain.width = width;
+      plain.height = height;
+      paintBackdrop(plain.getContext('2d')!, width, height, kind, Number(seed));
+      const withTitle = canvas.getContext('2d')!.getImageData(0, 0, width, height).data;
+      const without = plain.getContext('2d')!.getImageData(0, 0, width, height).data;
+      // Columns where the title changed the design; none may be at the thumbnail's sides.
+      let left = width;
+      let right = -1;
+      for (let i = 0; i < withTitle.length; i += 4) {
+        if (Math.abs(withTitle[i] - without[i]) + Math.abs(withTitle[i + 1] - without[i + 1]) + Math.abs(withTitle[i + 2] - without[i + 2]) < 30) continue;
+        const x = (i / 4) % width;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+      }
+      return right < 0 || left < width * 0.03 || right > width * 0.97 ? [`${card.dataset.backdrop}: ${left}..${right} of ${width}`] : [];
+    });
+    expect(overflowing).toEqual([]);
   });
 
   it('a title card is painted with "Your Title" in its design\'s colour and adds a card with that title', async () => {
