@@ -13,6 +13,12 @@ import { checkSeed } from './seed';
 import { storeGenerated } from './work-file';
 
 const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+/** Once the page has painted (or after a tenth of a second where it does not paint). */
+const afterPaint = () =>
+  new Promise<void>((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);
+  });
 
 export function backdropName(kind: string, seed: number): string {
   return `Backdrop ${kind} #${seed}`;
@@ -30,6 +36,9 @@ export async function addBackdrop(kind: string, seed: number, title?: string | n
     checkSeed(seed);
     const { width, height, fps } = getState().project;
     const name = backdropName(kind, seed);
+    // Painting at the movie's size holds the page's thread: the swatch shows that it is being
+    // made first.
+    await afterPaint();
     const jpeg = renderBackdropJpeg(width, height, kind, seed);
     const path = await storeGenerated(backdropFileName(kind, seed, width, height), 'image/jpeg', jpeg);
     const media = addGeneratedMedia({

@@ -2,6 +2,7 @@
 import { useEffect, useRef } from 'react';
 import { backdropKinds, backdropTextColour, paintBackdrop } from '../generate/backdrops';
 import { Tooltip } from '../ui';
+import { MakingBadge } from './making-badge';
 import { thumbSize } from './backdrop-designs';
 
 export interface BackdropThumbProps {
@@ -12,12 +13,14 @@ export interface BackdropThumbProps {
   onClick: () => void;
   /** Text written over the design (a title card); none for a plain background. */
   label?: string;
+  /** The design is being made into a clip. */
+  making?: boolean;
 }
 
 /** The share of the thumbnail's width a title card's text may take. */
 const labelWidth = 0.88;
 
-export function BackdropThumb({ kind, seed, aspect, onClick, label }: BackdropThumbProps) {
+export function BackdropThumb({ kind, seed, aspect, onClick, label, making = false }: BackdropThumbProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const { width, height } = thumbSize(aspect);
 
@@ -50,10 +53,13 @@ export function BackdropThumb({ kind, seed, aspect, onClick, label }: BackdropTh
       <button
         type="button"
         data-backdrop={`${kind}-${seed}`}
+        disabled={making}
+        aria-busy={making}
         onClick={onClick}
-        className="overflow-hidden rounded-[6px] ring-1 ring-ink-600 hover:ring-2 hover:ring-accent"
+        className="relative overflow-hidden rounded-[6px] ring-1 ring-ink-600 enabled:hover:ring-2 enabled:hover:ring-accent disabled:cursor-progress"
       >
         <canvas ref={canvasRef} width={width} height={height} className="block h-auto w-full" />
+        {making && <MakingBadge />}
       </button>
     </Tooltip>
   );

@@ -3,12 +3,12 @@
 import { useState } from 'react';
 import { backdropKinds } from '../generate/backdrops';
 import { flowParams } from '../generate/flow';
-import { addBackdrop } from '../generated-media/add-backdrop';
 import { Button, Tooltip } from '../ui';
 import { useStore } from '../shell/use-store';
 import { BackdropThumb } from './backdrop-thumb';
 import { backdropDesigns, designsPerSet, flowSwatchBackground, surpriseSeed, type BackdropMode } from './backdrop-designs';
-import { makeColourFlow, useColourFlowsInMaking } from './colour-flow-runs';
+import { MakingBadge } from './making-badge';
+import { backdropKey, colourFlowKey, makeBackdrop, makeColourFlow, useBeingMade } from './generated-runs';
 
 const modes: readonly { id: BackdropMode; text: string; body: string }[] = [
   { id: 'plain', text: 'Backgrounds', body: 'Still designs that move gently, for behind titles or between scenes.' },
@@ -50,9 +50,9 @@ function FlowSwatch({ seed, aspect, making }: { seed: number; aspect: number; ma
         aria-busy={making}
         onClick={() => void makeColourFlow(seed)}
         style={{ aspectRatio: String(aspect), background: flowSwatchBackground(colors, type) }}
-        className="relative overflow-hidden rounded-[6px] ring-1 ring-ink-600 enabled:hover:ring-2 enabled:hover:ring-accent disabled:cursor-progress disabled:opacity-60"
+        className="relative overflow-hidden rounded-[6px] ring-1 ring-ink-600 enabled:hover:ring-2 enabled:hover:ring-accent disabled:cursor-progress"
       >
-        <span className="absolute right-1 top-1 rounded bg-black/60 px-1 text-[10px] text-white">▶ moving</span>
+        {making ? <MakingBadge /> : <span className="absolute right-1 top-1 rounded bg-black/60 px-1 text-[10px] text-white">▶ moving</span>}
       </button>
     </Tooltip>
   );
@@ -65,7 +65,7 @@ export function BackdropsTab() {
   const [filter, setFilter] = useState('all');
   const [firstSeed, setFirstSeed] = useState(1);
   const [count, setCount] = useState(designsPerSet);
-  const making = useColourFlowsInMaking();
+  const making = useBeingMade();
   const aspect = width / height;
   const designs = backdropDesigns(mode === 'flow' ? 'all' : filter, firstSeed, count);
 
@@ -90,7 +90,7 @@ export function BackdropsTab() {
       {mode !== 'flow' && <KindChips filter={filter} onFilter={setFilter} />}
       <div className="grid grid-cols-2 gap-2">
         {mode === 'flow'
-          ? designs.map((d) => <FlowSwatch key={d.seed} seed={d.seed} aspect={aspect} making={making.has(d.seed)} />)
+          ? designs.map((d) => <FlowSwatch key={d.seed} seed={d.seed} aspect={aspect} making={making.has(colourFlowKey(d.seed))} />)
           : designs.map((d) => (
               <BackdropThumb
                 key={`${d.kind}-${d.seed}`}
@@ -98,8 +98,8 @@ export function BackdropsTab() {
                 seed={d.seed}
                 aspect={aspect}
                 label={mode === 'cards' ? cardTitle : undefined}
-                // addBackdrop tells the user itself when it fails.
-                onClick={() => void addBackdrop(d.kind, d.seed, mode === 'cards' ? cardTitle : undefined).catch(() => undefined)}
+                making={making.has(backdropKey(d.kind, d.seed, mode === 'cards' ? cardTitle : undefined))}
+                onClick={() => void makeBackdrop(d.kind, d.seed, mode === 'cards' ? cardTitle : undefined)}
               />
             ))}
       </div>

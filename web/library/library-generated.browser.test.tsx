@@ -9,7 +9,7 @@ import { backdropKinds, backdropTextColour, paintBackdrop } from '../generate/ba
 import { titleTemplates } from '../model/catalogues';
 import { LibraryPanel } from './LibraryPanel';
 import { backdropDesigns } from './backdrop-designs';
-import { makeColourFlow } from './colour-flow-runs';
+import { makeColourFlow } from './generated-runs';
 import { sampleStyle } from './titles-tab';
 import { previewMusic } from '../generated-media/preview-music';
 import { all, button, click, el, mount, notices, settle, unmount } from './testing/mount';
@@ -146,7 +146,11 @@ describe('Backdrops', () => {
     expect(matching).toBeGreaterThan(10);
 
     click(el(`[data-backdrop="stripes-${seed}"]`));
+    // At once, before the design is painted at the movie's size, the card shows it is being made.
+    const card = el<HTMLButtonElement>(`[data-backdrop="stripes-${seed}"]`);
+    expect([card.disabled, card.getAttribute('aria-busy'), card.textContent]).toEqual([true, 'true', 'Making…']);
     await vi.waitFor(() => expect(getState().project.texts.map((t) => [t.text, t.style.color])).toEqual([['Your Title', colour]]));
+    await vi.waitFor(() => expect(el<HTMLButtonElement>(`[data-backdrop="stripes-${seed}"]`).disabled).toBe(false));
     expect(getState().project.media[0].name).toBe('Backdrop stripes #3');
   });
 

@@ -1,0 +1,58 @@
+// Backdrops and animated backgrounds being made. Painting a backdrop takes a moment and FFmpeg
+// takes a while to render a colour flow: the swatch shows that it is being made, and a second
+// click on it must not start the same work again, even after the tab was left and shown again.
+import { useSyncExternalStore } from 'react';
+import { toast } from '../model/toasts';
+import { addBackdrop } from '../generated-media/add-backdrop';
+import { addColourFlow } from '../generated-media/add-colour-flow';
+
+let making: ReadonlySet<string> = new Set();
+const listeners = new Set<() => void>();
+
+function setMaking(next: ReadonlySet<string>): void {
+  making = next;
+  for (const listener of [...listeners]) listener();
+}
+
+/** Runs `work` under `key` unless work of that key is running already; resolves when it ends. */
+async function makeOnce(key: string, work: () => Promise<void>): Promise<void> {
+  if (making.has(key)) return;
+  setMaking(new Set([...making, key]));
+  try {
+    await work();
+  } finally {
+    const rest = new Set(making);
+    rest.delete(key);
+    setMaking(rest);
+  }
+}
+
+export const colourFlowKey = (seed: number) => `flow-${seed}`;
+export const backdropKey = (kind: string, seed: number, title?: string) => `${title ? 'card' : 'backdrop'}-${kind}-${seed}`;
+
+/** Makes the colour flow of that seed unless it is being made already; a failure is told. */
+export function makeColourFlow(seed: number, add: (seed: number) => Promise<void> = addColourFlow): Promise<void> {
+  return makeOnce(colourFlowKey(seed), () =>
+    add(seed).catch(() => {
+      toast('Could not create the animated background.', 'bad');
+    }),
+  );
+}
+
+/** Adds the backdrop (a title card with a title) unless it is being made already. */
+export function makeBackdrop(kind: string, seed: number, title?: string): Promise<void> {
+  // addBackdrop tells the user itself when it fails.
+  return makeOnce(backdropKey(kind, seed, title), () => addBackdrop(kind, seed, title).catch(() => undefined));
+}
+
+function subscribe(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => {
+    listeners.delete(listener);
+  };
+}
+
+/** The keys (`colourFlowKey`, `backdropKey`) of the work being done now. */
+export function useBeingMade(): ReadonlySet<string> {
+  return useSyncExternalStore(subscribe, () => making, () => making);
+}
