@@ -27,6 +27,14 @@ function tilePicture(m: Media): { src: string; wave: boolean } | null {
   return null;
 }
 
+const checkerboard = {
+  backgroundColor: '#9ca3af',
+  backgroundImage:
+    'linear-gradient(45deg, #d1d5db 25%, transparent 25%, transparent 75%, #d1d5db 75%), linear-gradient(45deg, #d1d5db 25%, transparent 25%, transparent 75%, #d1d5db 75%)',
+  backgroundSize: '12px 12px',
+  backgroundPosition: '0 0, 6px 6px',
+};
+
 // The small buttons must never start the tile's drag, nor a quick second click on one count as
 // the tile's double-click.
 const keepPress = (event: PointerEvent) => event.stopPropagation();
@@ -53,6 +61,8 @@ export function MediaTile({ m }: { m: Media }) {
             alt=""
             draggable={false}
             className={`absolute inset-0 h-full w-full ${picture.wave ? 'object-fill opacity-70' : 'object-cover'}`}
+            // The clear parts of a picture show a checkerboard, as picture editors do, not black.
+            style={m.kind === 'image' ? checkerboard : undefined}
           />
         ) : (
           <div className="absolute inset-0 flex items-center justify-center text-[24px]">{glyphs[m.kind] ?? '♫'}</div>

@@ -7,7 +7,7 @@ export interface PictureJob {
   id: number;
   url: string;
   workLongest: number;
-  /** The working copy as PNG (a picture that may be transparent) rather than JPEG. */
+  /** The working copy and thumbnail as PNG (a picture that may be transparent) rather than JPEG. */
   png: boolean;
   thumbLongest: number;
 }
@@ -60,7 +60,7 @@ async function makePicture(job: PictureJob): Promise<PictureAnswer> {
     const work = scaled(bitmap, job.workLongest);
     const thumb = scaled(bitmap, job.thumbLongest);
     const workBlob = await work.convertToBlob(job.png ? { type: 'image/png' } : { type: 'image/jpeg', quality: 0.93 });
-    const thumbUrl = await dataUrl(await thumb.convertToBlob({ type: 'image/jpeg', quality: 0.8 }));
+    const thumbUrl = await dataUrl(await thumb.convertToBlob(job.png ? { type: 'image/png' } : { type: 'image/jpeg', quality: 0.8 }));
     const workUrl = await dataUrl(workBlob);
     return { id: job.id, ok: true, width: work.width, height: work.height, work: workUrl.slice(workUrl.indexOf(',') + 1), thumb: thumbUrl };
   } catch {

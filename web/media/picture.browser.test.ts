@@ -51,4 +51,15 @@ describe('scalePictureOffThread', () => {
     expect([thumb.naturalWidth, thumb.naturalHeight]).toEqual([32, 24]);
     await expect(scalePictureOffThread('data:image/png;base64,AAAA', sizes)).rejects.toThrow(/^image$/);
   });
+
+  it('keeps the clear parts of a picture that may be transparent in its thumbnail too', async () => {
+    const { scalePictureOffThread } = await import('./picture-workers');
+    const half = source(800, 600);
+    half.getContext('2d')!.clearRect(0, 0, 400, 600);
+    const made = await scalePictureOffThread(half.toDataURL('image/png'), { workLongest: 500, thumbLongest: 32, png: true });
+    const thumb = await loadImage(made!.thumb);
+    const canvas = scaledCanvas(thumb, 32, 24, 32);
+    const alpha = (x: number) => canvas.getContext('2d')!.getImageData(x, 12, 1, 1).data[3];
+    expect([made!.thumb.slice(0, 22), alpha(4), alpha(28)]).toEqual(['data:image/png;base64,', 0, 255]);
+  });
 });

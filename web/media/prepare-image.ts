@@ -30,7 +30,7 @@ async function scaleInPage(url: string, png: boolean): Promise<ScaledPicture> {
   const work = scaledCanvas(picture, width, height, workingCopyLongestSide);
   const encoded = png ? work.toDataURL('image/png') : work.toDataURL('image/jpeg', 0.93);
   const thumbCanvas = scaledCanvas(picture, width, height, thumbnailLongestSide);
-  const scaled = { width: work.width, height: work.height, work: dataUrlPayload(encoded), thumb: thumbCanvas.toDataURL('image/jpeg', 0.8) };
+  const scaled = { width: work.width, height: work.height, work: dataUrlPayload(encoded), thumb: png ? thumbCanvas.toDataURL('image/png') : thumbCanvas.toDataURL('image/jpeg', 0.8) };
   releaseCanvas(work);
   releaseCanvas(thumbCanvas);
   return scaled;
