@@ -15,6 +15,8 @@ export interface EditorState {
   zoom: number;
   /** The footer hint for the control under the pointer or in keyboard focus. */
   hint: string;
+  /** The hint of a drag in progress, shown in the footer over `hint` until the drag ends. */
+  dragHint: string;
   /** The file the project was opened from or saved to; null for a new project or the autosave. */
   filePath: string | null;
   /** The project has changes that are not saved. */
@@ -63,6 +65,7 @@ export function initialEditorState(): EditorState {
     playing: false,
     zoom: 60,
     hint: '',
+    dragHint: '',
     filePath: null,
     dirty: false,
   };

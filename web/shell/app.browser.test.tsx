@@ -5,6 +5,7 @@ import { canUndo, commit, getState, loadProject, setState, undo } from '../model
 import { newMainClip, newProject, type Project } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
 import { newMovieQuestion, openProjectQuestion } from './project-commands';
+import { dropHint } from '../timeline/gestures';
 
 const footer = () => document.querySelector('footer')!;
 const summary = () => page.getByTestId('movie-summary').element().textContent;
@@ -167,3 +168,21 @@ test('resting on Export: the hint in the footer, then the tooltip with its keys;
   await userEvent.unhover(page.getByText('⬇ Export'));
   expect(footer().firstElementChild!.textContent).toBe('Hover over anything to see what it does. Press F1 for help.');
 });
+
+test('a library drag keeps its own hint in the footer while the pointer crosses other controls', async () => {
+  const photo = fakeMedia('image', 0, 'photo');
+  loadProject({ ...newProject(), media: [photo] });
+  await mountApp();
+  await userEvent.click(page.getByRole('button', { name: 'Close' }));
+  const tile = document.querySelector<HTMLElement>('[data-media-tile="photo"]')!.getBoundingClientRect();
+  const at = (type: string, x: number, y: number, target: EventTarget = window) =>
+    target.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, button: 0, bubbles: true }));
+  at('pointerdown', tile.left + 10, tile.top + 10, document.querySelector('[data-media-tile="photo"]')!);
+  at('pointermove', tile.left + 60, tile.top + 60);
+  await userEvent.hover(page.getByText('⬇ Export'));
+  expect(getState().hint).toMatch(/^Export your movie/);
+  await expect.poll(() => footer().firstElementChild!.textContent).toBe(dropHint);
+  at('pointerup', 5, 5);
+  await expect.poll(() => footer().firstElementChild!.textContent).toMatch(/^Export your movie/);
+});
+

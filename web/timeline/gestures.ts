@@ -192,7 +192,7 @@ export function dragMediaToTimeline(media: Media, press: PointerEvent | ReactPoi
         if (Math.hypot(e.clientX - x0, e.clientY - y0) <= mediaDragThreshold) return;
         ghost = makeGhost(media);
         document.body.appendChild(ghost);
-        store.setState({ hint: dropHint });
+        store.setState({ dragHint: dropHint });
       }
       ghost.style.left = `${e.clientX + 12}px`;
       ghost.style.top = `${e.clientY + 12}px`;
@@ -200,7 +200,7 @@ export function dragMediaToTimeline(media: Media, press: PointerEvent | ReactPoi
     (e) => {
       if (!ghost) return;
       ghost.remove();
-      store.setState({ hint: '' });
+      store.setState({ dragHint: '' });
       if (e.type !== 'pointerup') return;
       const row = document.elementFromPoint(e.clientX, e.clientY)?.closest<HTMLElement>('[data-track]');
       if (!row) return;

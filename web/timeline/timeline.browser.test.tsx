@@ -152,12 +152,12 @@ describe('dragging library media onto the timeline', () => {
     dragMediaToTimeline(media, press);
     pointer(window, 'pointermove', 20, 20);
     expect(document.querySelector('[data-drag-ghost]')?.textContent).toBe(`＋ ${media.name}`);
-    expect(getState().hint).toBe(dropHint);
+    expect(getState().dragHint).toBe(dropHint);
     pointer(window, 'pointermove', row.left + seconds * 20, row.top + 10);
     pointer(window, end, row.left + seconds * 20, row.top + 10);
     tile.remove();
     expect(document.querySelector('[data-drag-ghost]')).toBeNull();
-    expect(getState().hint).toBe('');
+    expect(getState().dragHint).toBe('');
   };
 
   it.each([
