@@ -151,7 +151,7 @@ test('loadProject clears history, selection, playhead, playback and dirty, keeps
   const loaded: Project = { ...newProject('Loaded') };
   store.loadProject(loaded, '/home/me/movie.tesselon');
   expect(store.getState()).toEqual({
-    project: loaded, selection: null, time: 0, playing: false, zoom: 140, hint: 'Split', filePath: '/home/me/movie.tesselon', dirty: false,
+    project: loaded, selection: null, time: 0, playing: false, zoom: 140, hint: 'Split', dragHint: '', filePath: '/home/me/movie.tesselon', dirty: false,
   });
   expect([store.canUndo(), store.canRedo(), store.mediaOverrides.size]).toEqual([false, false, 1]);
   store.loadProject(newProject());
