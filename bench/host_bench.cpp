@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     direct_times.push_back(run_direct(direct));
     const double cpu_before = own_cpu_seconds();
     const auto start = Clock::now();
+    // As the dispatcher does: a job runs only under an id entered in the table.
+    jobs.enter("bench", [] {});
     const shell::Answer answer = tesselon::run_ffmpeg("bench", job_args, jobs, events, {});
     hosted_times.push_back(seconds_since(start));
     host_cpu_times.push_back(own_cpu_seconds() - cpu_before);
