@@ -1,11 +1,13 @@
 // The export runner's own cost: three presets (YouTube 1080p, WhatsApp 720p, MP3) of a 30 s
-// 1920 x 1080 project exported in one run through the real program, against the same three FFmpeg
-// runs started directly. The difference is what the runner adds: title pictures, graph files,
-// bridge round trips and progress events. On a shared machine the FFmpeg times move with the load
-// (printed); the time spent outside FFmpeg is the steadier figure.
+// 1920 x 1080 project exported in one run through the real program, as the program runs it:
+// photos framed once, the movie in pieces, the sound beside them, then the join. While it runs,
+// the machine's process table is read every 20 ms for the export's FFmpeg runs; the time in which
+// none of them runs is what the runner itself costs (title pictures, planning, bridge round trips,
+// progress events, renaming the finished files). On a shared machine the FFmpeg times move with
+// the load (printed); the time outside FFmpeg is the steadier figure.
 //   node bench/export-runner.mjs     (after ./scripts/build.sh; starts itself under Xvfb)
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -46,8 +48,7 @@ function fixtures(dir) {
   return { a: file('a.jpg'), b: file('b.jpg'), clip: file('clip.mp4'), music: file('music.m4a') };
 }
 
-// Runs in the page: the whole run, timed, then each job's FFmpeg arguments rebuilt from the graph
-// and title files the runner left in the work folder (the builder is pure, so they are the same).
+// Runs in the page: the whole run, timed, with the moments each job starts and ends its work.
 const inPage = `
   const x = window.__TESSELON_EXPORT__;
   const [f, folder] = args;
@@ -84,34 +85,40 @@ const inPage = `
     inRunner: marks.map((m) => (m.done - m.ffmpeg) / 1000),
     beforeFfmpeg: marks.map((m) => (m.ffmpeg - m.start) / 1000) };`;
 
-// Rebuilds the arguments of each job from the files in the work folder.
-const argsInPage = `
-  const x = window.__TESSELON_EXPORT__;
-  const [project, info, jobs, files] = args;
-  return jobs.map((job, i) => {
-    const graph = files.find((n) => new RegExp('^graph_[0-9a-z]+_' + i + '\\.txt$').test(n));
-    const stamp = graph.slice('graph_'.length, -'.txt'.length);
-    const textPngs = {};
-    for (const t of project.texts) {
-      const name = 'text_' + stamp + '_' + t.id + '.png';
-      if (files.includes(name)) textPngs[t.id] = x.joinPath(info.cache, name);
+/** The ids of running FFmpeg processes whose command line names one of `places`. */
+function ffmpegRunsIn(places) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let argv;
+    try {
+      argv = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
+    } catch {
+      continue;
     }
-    return x.buildExportGraph({ project, settings: job.settings, encoders: info.encoders, out: job.file,
-      graphPath: x.joinPath(info.cache, graph), textPngs, ffmpegVersion: info.version }).args;
-  });`;
+    if (path.basename(argv[0]) === 'ffmpeg' && argv.some((arg) => places.some((place) => arg.includes(place)))) found.push(entry);
+  }
+  return found;
+}
 
-// The host starts FFmpeg with these in front of the runner's own arguments.
-const hostArgs = ['-hide_banner', '-y', '-nostats', '-progress', 'pipe:1'];
-
-function timeFfmpeg(args) {
-  return new Promise((resolve, reject) => {
-    const started = process.hrtime.bigint();
-    const child = spawn('ffmpeg', [...hostArgs, ...args], { stdio: ['ignore', 'ignore', 'ignore'] });
-    child.on('error', reject);
-    child.on('exit', (code) =>
-      code === 0 ? resolve(Number(process.hrtime.bigint() - started) / 1e9) : reject(new Error(`ffmpeg exited ${code}`)),
-    );
-  });
+/** Samples the process table until stopped: how long at least one of the export's FFmpeg runs ran, and how many ran. */
+function watchFfmpeg(places, everyMs = 20) {
+  const seen = new Set();
+  let busyMs = 0;
+  let last = performance.now();
+  let running = false;
+  const timer = setInterval(() => {
+    const now = performance.now();
+    if (running) busyMs += now - last;
+    last = now;
+    const runs = ffmpegRunsIn(places);
+    runs.forEach((pid) => seen.add(pid));
+    running = runs.length > 0;
+  }, everyMs);
+  return () => {
+    clearInterval(timer);
+    return { busySeconds: busyMs / 1000, runs: seen.size };
+  };
 }
 
 const work = mkdtempSync(path.join(tmpdir(), 'tesselon-bench-export-'));
@@ -123,25 +130,18 @@ try {
   app = await startApp({ timeoutMs: 1_000_000 });
   await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 1_000_000 });
   await loadIntoPage(app, '../tests/e2e/page/export-harness.ts');
+  const stop = watchFfmpeg([work, app.home.root]);
   const result = await app.run(inPage, media, folder);
+  const { busySeconds, runs } = stop();
   if (result.jobs.some((j) => j.state !== 'done')) throw new Error(`jobs did not finish: ${JSON.stringify(result.jobs)}`);
-  const files = readdirSync(result.info.cache);
-  const argLists = await app.run(argsInPage, result.project, result.info, result.jobs, files);
-  const alone = [];
-  for (const args of argLists) alone.push(await timeFfmpeg(args));
-  const sumAlone = alone.reduce((a, b) => a + b, 0);
-  const sumInRunner = result.inRunner.reduce((a, b) => a + b, 0);
   const names = ['yt-1080 (H.264 1080p)', 'whatsapp (H.264 720p)', 'mp3'];
   console.log(`export runner, 30 s 1920x1080 project (2 photos, 1 video with sound, 2 titles, music), load ${loadavg()[0].toFixed(2)}`);
   result.inRunner.forEach((seconds, i) =>
-    console.log(
-      `  ${names[i].padEnd(24)} titles and graph ${result.beforeFfmpeg[i].toFixed(2)} s   FFmpeg in the runner ${seconds.toFixed(2)} s   FFmpeg alone ${alone[i].toFixed(2)} s`,
-    ),
+    console.log(`  ${names[i].padEnd(24)} before its first FFmpeg run ${result.beforeFfmpeg[i].toFixed(2)} s   then to done ${seconds.toFixed(2)} s`),
   );
-  console.log(`  whole run                ${result.total.toFixed(2)} s`);
-  console.log(`  three FFmpeg runs alone  ${sumAlone.toFixed(2)} s`);
-  console.log(`  runner overhead          ${(result.total - sumAlone).toFixed(2)} s (${(((result.total - sumAlone) / sumAlone) * 100).toFixed(1)} %)`);
-  console.log(`    of which outside FFmpeg ${(result.total - sumInRunner).toFixed(2)} s (titles, graph files, bridge round trips)`);
+  console.log(`  whole run                ${result.total.toFixed(2)} s, ${runs} FFmpeg runs`);
+  console.log(`  some FFmpeg running      ${busySeconds.toFixed(2)} s`);
+  console.log(`  no FFmpeg running        ${(result.total - busySeconds).toFixed(2)} s (${(((result.total - busySeconds) / result.total) * 100).toFixed(1)} %): the runner's own time`);
 } finally {
   await app?.stop();
   rmSync(work, { recursive: true, force: true });
