@@ -44,15 +44,22 @@ struct Round {
   Pixel colour;
 };
 
-Round measure(const char* program) {
-  gchar* home = g_dir_make_tmp("tesselon-startup-XXXXXX", nullptr);
+// One throw-away home for every round, with the folders made as a desktop session has them: the
+// web view keeps its shader cache there, so every round after the first starts as a user's
+// second start does.
+gchar** environment_in(const gchar* home) {
   gchar** env = g_get_environ();
+  env = g_environ_setenv(env, "HOME", home, TRUE);
   for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
     gchar* dir = g_build_filename(home, name, nullptr);
+    g_mkdir_with_parents(dir, 0700);
     env = g_environ_setenv(env, name, dir, TRUE);
     g_free(dir);
   }
-  env = g_environ_setenv(env, "NO_AT_BRIDGE", "1", TRUE);
+  return env;
+}
+
+Round measure(const char* program, gchar** env) {
   GdkWindow* root = gdk_get_default_root_window();
   const Pixel before = pixel_at(root, 740, 460);
   const Pixel blank{255, 255, 255};  // the web view before its first paint
@@ -81,10 +88,6 @@ Round measure(const char* program) {
   ::waitpid(pid, nullptr, 0);
   g_spawn_close_pid(pid);
   g_usleep(300000);  // let the screen settle back
-  gchar* rm[] = {const_cast<gchar*>("rm"), const_cast<gchar*>("-rf"), home, nullptr};
-  g_spawn_sync(nullptr, rm, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  g_free(home);
-  g_strfreev(env);
   return round;
 }
 
@@ -98,8 +101,10 @@ int main(int argc, char** argv) {
   gdk_init(&argc, &argv);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   std::vector<double> window, paint;
+  gchar* home = g_dir_make_tmp("tesselon-startup-XXXXXX", nullptr);
+  gchar** env = g_environ_setenv(environment_in(home), "NO_AT_BRIDGE", "1", TRUE);
   for (int i = 0; i < rounds; ++i) {
-    Round r = measure(argv[1]);
+    Round r = measure(argv[1], env);
     std::printf("  round %d: window %.0f ms, first paint %.0f ms (#%02x%02x%02x)\n", i + 1, r.window_ms, r.paint_ms,
                 r.colour.r, r.colour.g, r.colour.b);
     if (r.window_ms >= 0) window.push_back(r.window_ms);
@@ -107,5 +112,9 @@ int main(int argc, char** argv) {
   }
   std::printf("start-up, median of %d rounds: window on screen %.0f ms, page's first paint %.0f ms\n", rounds,
               median(window), median(paint));
+  gchar* rm[] = {const_cast<gchar*>("rm"), const_cast<gchar*>("-rf"), home, nullptr};
+  g_spawn_sync(nullptr, rm, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  g_free(home);
+  g_strfreev(env);
   return paint.size() == static_cast<std::size_t>(rounds) ? 0 : 1;
 }
