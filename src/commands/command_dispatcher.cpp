@@ -49,8 +49,8 @@ constexpr Command commands[] = {
      }},
     {"finish_export", Runs::at_once,
      [](const HostContext&, const Json& args) -> Answer {
-       TAKE(part, take_string, "finish_export", "part");
-       TAKE(out, take_string, "finish_export", "out");
+       TAKE(part, take_path, "finish_export", "part");
+       TAKE(out, take_path, "finish_export", "out");
        TAKE(keep, take_bool, "finish_export", "keep");
        return finish_export(*part, *out, *keep);
      }},

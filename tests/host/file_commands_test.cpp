@@ -264,6 +264,9 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
       {"reveal", {{"path", with_nul}}, "path"},
       {"probe", {{"path", with_nul}}, "path"},
       {"run_ffmpeg", {{"id", "j"}, {"args", {"-i", with_nul}}}, "args"},
+      // A movie named "a\0": the cut paths would be the user's file "a", removed or replaced.
+      {"finish_export", {{"part", cut + std::string("\0 - YouTube.part-lq3x9_0.mp4", 28)}, {"out", cut + std::string("\0 - YouTube.mp4", 15)}, {"keep", false}}, "part"},
+      {"finish_export", {{"part", temp / "b.part-lq3x9_0.mp4"}, {"out", with_nul}, {"keep", true}}, "out"},
   };
   Host host;
   for (const Case& test : cases) {
