@@ -21,7 +21,8 @@ import {
 import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { outputSize } from '../export/output';
-import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
+import { captionsSrt, descriptionText, thumbnailSize, thumbnailTime } from '../export/upload-kit';
+import { kitFileNames } from '../export/file-names';
 import { renderTextPng } from '../render/draw-text';
 import { cancelJob, finishExport, toolsInfo, writeBase64, writeText } from '../bridge/commands';
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
