@@ -81,6 +81,11 @@ constexpr Command commands[] = {
        TAKE(path, take_path, "exists", "path");
        return exists(*path);
      }},
+    {"real_paths", Runs::task,
+     [](const HostContext&, const Json& args) -> Answer {
+       TAKE(paths, take_argument_list, "real_paths", "paths");
+       return real_paths(*paths);
+     }},
     {"reveal", Runs::at_once,
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "reveal", "path");
