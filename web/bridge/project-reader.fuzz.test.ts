@@ -192,6 +192,9 @@ describe('the project reader against mutated files', () => {
       const leaked = graph.args.filter((arg, i) =>
         arg.includes(mark) && !(graph.args[i - 1] === '-i' ? arg.startsWith('file:') : arg.startsWith('title=')));
       expect(leaked, text).toEqual([]);
+      // The host takes every argument whole: none made from the project's text (its inputs are
+      // the media paths, looked at above) holds NUL or half of a character pair.
+      expect(graph.args.filter((arg, i) => graph.args[i - 1] !== '-i' && /\u0000|\p{Cs}/u.test(arg)), text).toEqual([]);
       // Numbers as FFmpeg reads them: never an exponent (which toFixed writes from 1e21 on) or a non-number.
       const named = (arg: string, i: number) => graph.args[i - 1] === '-i' || arg.startsWith('title=') || arg === request.out;
       const numbers = [graph.graph, ...graph.args.filter((arg, i) => !named(arg, i))].join(' ');

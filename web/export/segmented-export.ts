@@ -10,7 +10,7 @@ import { itemSpan } from '../model/frame';
 import { buildExportGraph, buildStillFraming, clipsShownIn, type ExportGraphRequest } from './export-graph';
 import { ffmpegInput } from './ffmpeg-input';
 import { frameAt, mainPieces } from './main-pieces';
-import { outputSize } from './output';
+import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
 
@@ -142,7 +142,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const listPath = request.workPath('pieces.txt');
   const args = ['-f', 'concat', '-safe', '0', '-i', ffmpegInput(listPath), '-i', ffmpegInput(soundOut), '-map', '0:v', '-map', '1:a', '-c', 'copy'];
   if (['mp4', 'mov'].includes(settings.container)) args.push('-movflags', '+faststart');
-  args.push('-t', graphNumber(len), '-metadata', `title=${project.name}`, request.out);
+  args.push('-t', graphNumber(len), '-metadata', titleMetadata(project.name), request.out);
   return {
     runs,
     pictures,
