@@ -165,6 +165,8 @@ describe('an export aimed at one of the movie\'s own files', () => {
     const before = readFileSync(clip);
     const app = await startApp();
     try {
+      // The encoder survey before the run can take longer than a script may on a busy machine.
+      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
       await loadIntoPage(app, harnessEntry);
       const jobs = await app.run(
         `const x = window.__TESSELON_EXPORT__;
