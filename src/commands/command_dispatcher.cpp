@@ -49,8 +49,8 @@ constexpr Command commands[] = {
      }},
     {"finish_export", Runs::at_once,
      [](const HostContext&, const Json& args) -> Answer {
-       TAKE(part, take_string, "finish_export", "part");
-       TAKE(out, take_string, "finish_export", "out");
+       TAKE(part, take_path, "finish_export", "part");
+       TAKE(out, take_path, "finish_export", "out");
        TAKE(keep, take_bool, "finish_export", "keep");
        return finish_export(*part, *out, *keep);
      }},
@@ -80,6 +80,11 @@ constexpr Command commands[] = {
      [](const HostContext&, const Json& args) -> Answer {
        TAKE(path, take_path, "exists", "path");
        return exists(*path);
+     }},
+    {"real_paths", Runs::task,
+     [](const HostContext&, const Json& args) -> Answer {
+       TAKE(paths, take_argument_list, "real_paths", "paths");
+       return real_paths(*paths);
      }},
     {"reveal", Runs::at_once,
      [](const HostContext& host, const Json& args) -> Answer {

@@ -16,6 +16,9 @@ class TaskPool;
 
 // File and shell commands: they do not wait for child programs.
 Answer exists(const std::string& path);
+// Each path with its folders and symbolic links resolved, in order: how the page tells whether two
+// spellings name one file.
+Answer real_paths(const std::vector<std::string>& paths);
 Answer reveal(const std::string& path, TaskPool& tasks);
 Answer open_url(const std::string& url);
 Answer read_text(const std::string& path);

@@ -19,8 +19,16 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   // whose getter throws) would leave the call unanswered, and very deep nesting would end the
   // page's process, so such arguments are refused here with the reason.
   const deepest = 64;
+  // The host takes text as UTF-8, which cannot hold a lone surrogate: such text is refused here
+  // (and by the host) rather than arriving cut short.
+  const loneSurrogate = /\p{Cs}/u;
+  function wholeText(text, where) {
+    if (loneSurrogate.test(text)) throw new TypeError(`${where} holds text that is not valid Unicode (a lone surrogate)`);
+    return text;
+  }
   function plainCopy(value, where, depth) {
-    if (value === null || typeof value === 'boolean' || typeof value === 'number' || typeof value === 'string') return value;
+    if (typeof value === 'string') return wholeText(value, where);
+    if (value === null || typeof value === 'boolean' || typeof value === 'number') return value;
     if (typeof value !== 'object') throw new TypeError(`${where} is ${typeof value === 'undefined' ? 'undefined' : 'a ' + typeof value}`);
     if (depth >= deepest) throw new TypeError(`${where} is nested more than ${deepest} levels deep`);
     if (Array.isArray(value)) {
@@ -35,6 +43,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
     if (prototype !== Object.prototype && prototype !== null) throw new TypeError(`${where} is not plain data`);
     const copy = {};
     for (const name of Object.keys(value)) {
+      wholeText(name, `${where} name`);
       let item;
       try {
         item = value[name];

@@ -3,7 +3,8 @@
 // once; printing it as JSON text and parsing that again took a fifth of a second on the window's
 // thread for every picture the page hands over.
 
-#include <optional>
+#include <expected>
+#include <string>
 
 #include <jsc/jsc.h>
 
@@ -13,7 +14,8 @@ namespace shell {
 
 // The value as JSON.stringify would give it and a JSON reader read back: undefined and functions
 // leave objects and become null in arrays, numbers that are not finite become null, whole numbers
-// stay whole. Nothing for a value nested deeper than any message goes (a cycle included).
-std::optional<Json> json_of(JSCValue* value);
+// stay whole. Refused, with the reason, for a value nested deeper than any message goes (a cycle
+// included) and for text that is not valid Unicode, which the web view cannot hand over whole.
+std::expected<Json, std::string> json_of(JSCValue* value);
 
 }  // namespace shell

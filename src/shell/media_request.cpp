@@ -28,6 +28,24 @@ bool in_scope(const LocalFileScope& scope, std::string_view path) {
   return false;
 }
 
+RequestStart check_request_start(std::string_view secret, std::string_view start) {
+  // A method is a few capital letters; which ones the server takes is decided once it has a slot.
+  constexpr std::size_t longest_method = 16;
+  std::size_t method = 0;
+  while (method < start.size() && method < longest_method && start[method] >= 'A' && start[method] <= 'Z') ++method;
+  if (method == start.size()) return method < longest_method ? RequestStart::incomplete : RequestStart::refused;
+  if (method == 0) return RequestStart::refused;
+  const std::string_view rest = start.substr(method);
+  const std::size_t length = 2 + secret.size() + 1;  // " /<secret>/"
+  if (rest.size() < length) {
+    // The secret's first characters are not judged before all of it has come, so that a client
+    // cannot learn it one character at a time.
+    return std::string_view(" /").starts_with(rest.substr(0, 2)) ? RequestStart::incomplete : RequestStart::refused;
+  }
+  const bool given = rest.starts_with(" /") && same_secret(rest.substr(2, secret.size()), secret) && rest[length - 1] == '/';
+  return given ? RequestStart::with_secret : RequestStart::refused;
+}
+
 std::string media_base_url(const MediaServerRules& rules) {
   return "http://127.0.0.1:" + std::to_string(rules.port) + "/" + rules.secret + "/";
 }

@@ -36,6 +36,12 @@ MediaDecision check_media_request(const MediaServerRules& rules, const MediaRequ
 
 bool in_scope(const LocalFileScope& scope, std::string_view path);
 
+// What the first bytes a client sent tell about its request, before it is given a connection
+// slot: its request line starts with a method and "/<secret>/" (as the page sends it), it
+// cannot, or too little has come to say.
+enum class RequestStart { with_secret, refused, incomplete };
+RequestStart check_request_start(std::string_view secret, std::string_view start);
+
 // The URL prefix the page puts an encoded path after.
 std::string media_base_url(const MediaServerRules& rules);
 

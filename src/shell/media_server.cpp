@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libsoup/soup.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <vector>
 #include <future>
+#include <map>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -171,7 +173,22 @@ struct MediaServer::Impl {
     guint16 port;
   };
 
+  // A connection taken from the listener that has no slot yet: being checked for the secret, or
+  // checked and waiting for a slot. Keyed by arrival, so the map's order is their age.
+  struct Waiting {
+    GObjectPtr<GSocket> socket;
+    gint64 since = 0;
+    bool checked = false;
+    GSource* watch = nullptr;  // readable, or the pause before looking again
+  };
+  struct WaitNote {
+    Impl* impl;
+    std::uint64_t id;
+  };
+
   MediaServerLimits limits;
+  std::map<std::uint64_t, Waiting> waiting;
+  std::uint64_t next_waiting = 0;
   SoupServer* server = nullptr;
   GObjectPtr<GSocket> listener;
   GSource* accepting = nullptr;  // watches the listener while new connections are taken
@@ -205,10 +222,10 @@ struct MediaServer::Impl {
     accepting = nullptr;
   }
 
-  // Takes every waiting connection up to the cap. A failed accept (no descriptor left, say) does
-  // not end accepting: it is tried again shortly.
+  // Takes every connection the system holds for us; they get slots once checked. A failed accept
+  // (no descriptor left, say) does not end accepting: it is tried again shortly.
   void accept_waiting() {
-    while (connections.size() < limits.max_connections) {
+    for (;;) {
       GError* raw_error = nullptr;
       auto socket = adopt(g_socket_accept(listener.get(), nullptr, &raw_error));
       GErrorPtr error(raw_error);
@@ -218,8 +235,7 @@ struct MediaServer::Impl {
         stop_watching_listener();
         GSource* retry = g_timeout_source_new(100);
         g_source_set_callback(retry, G_SOURCE_FUNC(+[](gpointer self) -> gboolean {
-                                auto* impl = static_cast<Impl*>(self);
-                                if (impl->connections.size() < impl->limits.max_connections) impl->watch_listener();
+                                static_cast<Impl*>(self)->watch_listener();
                                 return G_SOURCE_REMOVE;
                               }),
                               this, nullptr);
@@ -227,9 +243,117 @@ struct MediaServer::Impl {
         g_source_unref(retry);
         return;
       }
+      if (unchecked_count() >= limits.max_unchecked) drop_oldest_unchecked();
+      const std::uint64_t id = next_waiting++;
+      waiting[id] = {std::move(socket), g_get_monotonic_time()};
+      watch_readable(id);
+    }
+  }
+
+  std::size_t unchecked_count() const {
+    return static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(), [](const auto& entry) { return !entry.second.checked; }));
+  }
+
+  void drop_oldest_unchecked() {
+    auto oldest = std::find_if(waiting.begin(), waiting.end(), [](const auto& entry) { return !entry.second.checked; });
+    if (oldest != waiting.end()) forget(oldest);
+  }
+
+  // Ends the wait: its watch goes, and the socket closes unless it was handed on.
+  void forget(std::map<std::uint64_t, Waiting>::iterator entry) {
+    stop_watch(entry->second);
+    waiting.erase(entry);
+  }
+
+  static void stop_watch(Waiting& entry) {
+    if (!entry.watch) return;
+    g_source_destroy(entry.watch);
+    g_source_unref(entry.watch);
+    entry.watch = nullptr;
+  }
+
+  void attach_watch(std::uint64_t id, GSource* source, GSourceFunc callback) {
+    g_source_set_callback(source, callback, new WaitNote{this, id}, [](gpointer note) { delete static_cast<WaitNote*>(note); });
+    g_source_attach(source, context.get());
+    waiting[id].watch = source;
+  }
+
+  void watch_readable(std::uint64_t id) {
+    attach_watch(id, g_socket_create_source(waiting[id].socket.get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr),
+                 G_SOURCE_FUNC(+[](GSocket*, GIOCondition, gpointer data) -> gboolean {
+                   auto* note = static_cast<WaitNote*>(data);
+                   note->impl->check_start(note->id);
+                   return G_SOURCE_CONTINUE;
+                 }));
+  }
+
+  // Looks at what the client has sent so far without taking it from the socket: the HTTP server
+  // reads it whole once the connection has a slot.
+  void check_start(std::uint64_t id) {
+    auto entry = waiting.find(id);
+    if (entry == waiting.end()) return;
+    GSocket* socket = entry->second.socket.get();
+    char start[256];
+    const gssize got = ::recv(g_socket_get_fd(socket), start, sizeof start, MSG_PEEK | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    const RequestStart verdict = got <= 0 ? RequestStart::refused
+                                          : check_request_start(rules.secret, std::string_view(start, static_cast<std::size_t>(got)));
+    stop_watch(entry->second);
+    if (verdict == RequestStart::refused) {
+      if (got > 0) {
+        static constexpr std::string_view not_found = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(g_socket_get_fd(socket), not_found.data(), not_found.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      waiting.erase(entry);
+      return;
+    }
+    if (verdict == RequestStart::incomplete) {
+      // The socket stays readable while the bytes sit there: look again a moment later.
+      attach_watch(id, g_timeout_source_new(20), G_SOURCE_FUNC(+[](gpointer data) -> gboolean {
+                     auto* note = static_cast<WaitNote*>(data);
+                     Impl* impl = note->impl;
+                     const std::uint64_t waited = note->id;
+                     auto found = impl->waiting.find(waited);
+                     if (found != impl->waiting.end()) {
+                       g_source_unref(found->second.watch);  // destroyed by returning G_SOURCE_REMOVE
+                       found->second.watch = nullptr;
+                       impl->watch_readable(waited);
+                     }
+                     return G_SOURCE_REMOVE;
+                   }));
+      return;
+    }
+    entry->second.checked = true;
+    admit_checked();
+  }
+
+  // Gives free slots to checked connections, the longest waiting first.
+  void admit_checked() {
+    for (auto entry = waiting.begin(); entry != waiting.end() && connections.size() < limits.max_connections;) {
+      if (!entry->second.checked) {
+        ++entry;
+        continue;
+      }
+      GObjectPtr<GSocket> socket = std::move(entry->second.socket);
+      entry = waiting.erase(entry);
       serve_connection(socket.get());
     }
-    stop_watching_listener();  // resumed when a connection ends
+  }
+
+  // Closes connections that showed no secret in time, and checked ones that found no slot.
+  void close_overdue_waiting() {
+    const gint64 now = g_get_monotonic_time();
+    const gint64 unchecked_limit = std::chrono::duration_cast<std::chrono::microseconds>(limits.secret_timeout).count();
+    const gint64 checked_limit = std::chrono::duration_cast<std::chrono::microseconds>(limits.request_timeout).count();
+    for (auto entry = waiting.begin(); entry != waiting.end();) {
+      const Waiting& wait = entry->second;
+      if (now - wait.since > (wait.checked ? checked_limit : unchecked_limit)) {
+        stop_watch(entry->second);
+        entry = waiting.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
   }
 
   void serve_connection(GSocket* socket) {
@@ -251,7 +375,7 @@ struct MediaServer::Impl {
     impl->connections.erase(note->port);
     std::erase(impl->notes, note);
     delete note;
-    impl->watch_listener();
+    impl->admit_checked();
   }
 
   // Closes connections that have waited too long for a request. Shutting the socket down ends
@@ -311,10 +435,12 @@ struct MediaServer::Impl {
       g_signal_connect_swapped(server, "request-finished", G_CALLBACK(+[](Impl* self, SoupServerMessage* msg) { self->request_done(msg); }), this);
       g_signal_connect_swapped(server, "request-aborted", G_CALLBACK(+[](Impl* self, SoupServerMessage* msg) { self->request_done(msg); }), this);
       watch_listener();
-      const auto sweep_ms = static_cast<guint>(std::clamp<long long>(limits.request_timeout.count() / 4, 50, 1000));
+      const auto shortest = std::min(limits.request_timeout, limits.secret_timeout);
+      const auto sweep_ms = static_cast<guint>(std::clamp<long long>(shortest.count() / 4, 50, 1000));
       GSource* sweep = g_timeout_source_new(sweep_ms);
       g_source_set_callback(sweep, G_SOURCE_FUNC(+[](gpointer self) -> gboolean {
                               static_cast<Impl*>(self)->close_idle_connections();
+                              static_cast<Impl*>(self)->close_overdue_waiting();
                               return G_SOURCE_CONTINUE;
                             }),
                             this, nullptr);
@@ -324,6 +450,8 @@ struct MediaServer::Impl {
       g_source_destroy(sweep);
       g_source_unref(sweep);
       stop_watching_listener();
+      for (auto& [id, entry] : waiting) stop_watch(entry);
+      waiting.clear();
       // Connections that end from here on have nobody to tell.
       for (auto& [port, connection] : connections) {
         for (GoneNote* note : notes) {

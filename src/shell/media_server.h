@@ -15,12 +15,17 @@
 namespace shell {
 
 // What one client may hold of the server. Any program on this machine can connect, secret or
-// not, so connections are few and must not sit idle: each must send a complete request within the
-// time-out of being accepted or of its previous answer, or it is closed. While the cap is reached,
-// new connections wait in the system's queue until one ends; the host's own descriptors stay free.
+// not. A new connection gets no slot until the start of its request line shows the secret: one
+// that shows another is answered 404 and closed at once, one that shows nothing within
+// `secret_timeout` is closed, and while `max_unchecked` wait the oldest is dropped, so that other
+// programs cannot crowd out the page. Connections with slots are few and must not sit idle: each
+// must send a complete request within the time-out of being given its slot or of its previous
+// answer, or it is closed; checked connections wait for a free slot in the order they came.
 struct MediaServerLimits {
   unsigned max_connections = 32;
   std::chrono::milliseconds request_timeout = std::chrono::seconds(15);
+  unsigned max_unchecked = 128;
+  std::chrono::milliseconds secret_timeout = std::chrono::seconds(2);
 };
 
 class MediaServer {

@@ -144,7 +144,12 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKi
                                gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
   auto sink = std::make_unique<WebKitReplySink>(reply, window->reply_context_.get());
-  auto message = parse_command_message(json_of(value).value_or(Json()));
+  auto posted = json_of(value);
+  if (!posted) {
+    sink->deliver(std::unexpected("Command not sent: " + posted.error()));
+    return TRUE;
+  }
+  auto message = parse_command_message(*posted);
   if (!message) {
     sink->deliver(std::unexpected(message.error()));
     return TRUE;

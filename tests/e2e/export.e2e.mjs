@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
@@ -165,6 +165,8 @@ describe('an export aimed at one of the movie\'s own files', () => {
     const before = readFileSync(clip);
     const app = await startApp();
     try {
+      // The encoder survey before the run can take longer than a script may on a busy machine.
+      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
       await loadIntoPage(app, harnessEntry);
       const jobs = await app.run(
         `const x = window.__TESSELON_EXPORT__;
@@ -182,6 +184,62 @@ describe('an export aimed at one of the movie\'s own files', () => {
       assert.equal(jobs[0].state, 'failed');
       assert.match(jobs[0].error, /clip\.mp4/);
       assert.ok(readFileSync(clip).equals(before), 'the clip is untouched');
+    } finally {
+      await app.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
+// Movie names that would name another file: a NUL, where the system's paths end; a lone surrogate,
+// which UTF-8 cannot hold; a line break. And the upload kit, whose thumbnail would replace a photo
+// of the movie's reached through a linked folder.
+describe('movie names and upload kits that would name the user\'s own files', () => {
+  test('the files stay as they were, the movies are written under clean names, and the user is told', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const videos = path.join(work, 'Videos');
+    mkdirSync(videos);
+    const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
+    const holiday = path.join(videos, 'holiday.jpg');
+    ffmpeg(['-f', 'lavfi', '-i', 'smptebars=s=320x180', '-frames:v', '1', '-update', '1', holiday]);
+    const photo = path.join(videos, 'Trip - thumbnail.jpg');
+    writeFileSync(photo, readFileSync(holiday));
+    const kept = { [holiday]: readFileSync(holiday), [photo]: readFileSync(photo) };
+    symlinkSync(videos, path.join(work, 'linked'));
+    const app = await startApp({ timeoutMs: 240000 });
+    try {
+      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+      await loadIntoPage(app, harnessEntry);
+      const outcome = await app.run(
+        `const x = window.__TESSELON_EXPORT__;
+         const [clip, videos, linked, photo] = args;
+         const media = { id: 'media1', path: clip, name: 'clip.mp4', kind: 'video', duration: 1, width: 320,
+           height: 240, rotation: 0, fps: 25, hasAudio: true, status: 'ready' };
+         const used = { ...media, id: 'media2', path: photo, name: 'Trip - thumbnail.jpg', kind: 'image' };
+         const settings = { ...x.findPreset('whatsapp'), width: 320, height: 180 };
+         const exported = async (name, folder, uploadKit, extra = []) => {
+           x.loadProject({ ...x.newProject(name), width: 320, height: 180, media: [media, ...extra], main: [x.newMainClip(media)] });
+           const jobs = x.makeJobs({ name }, new Map([['whatsapp', settings]]), folder);
+           let last = [];
+           await x.runExports({ jobs, folder, uploadKit, onJobs: (list) => { last = list; } }).done;
+           return last.map((j) => [j.state, j.error ?? '']);
+         };
+         const names = [];
+         for (const name of ['holiday.jpg\\u0000', 'holiday.jpg\\ud800', 'holiday.jpg\\n']) names.push(await exported(name, videos, false));
+         const kit = await exported('Trip', linked, true, [used]);
+         return { names, kit, toasts: x.toasts.map((t) => t.text) };`,
+        clip,
+        videos,
+        path.join(work, 'linked'),
+        photo,
+      );
+      for (const [file, bytes] of Object.entries(kept)) assert.ok(readFileSync(file).equals(bytes), `${file} is untouched`);
+      assert.deepEqual(outcome.names, [[['done', '']], [['done', '']], [['done', '']]]);
+      assert.deepEqual(outcome.kit, [['done', '']]);
+      assert.deepEqual(readdirSync(videos).sort(), ['Trip - WhatsApp _ messaging.mp4', 'Trip - thumbnail.jpg', 'holiday.jpg',
+        'holiday.jpg - WhatsApp _ messaging.mp4']);
+      assert.deepEqual(outcome.toasts, ['The video is ready, but the extra upload files were not written. This export would ' +
+        'overwrite "Trip - thumbnail.jpg", which the movie uses. Choose another folder or file name.']);
     } finally {
       await app.stop();
       rmSync(work, { recursive: true, force: true });

@@ -130,11 +130,14 @@ describe('one running program', () => {
         .then(() => 'answered', (e) => e.message);
       return [await post({ cmd: 'exists', args: { path: '/' } }),
               await post({ cmd: 'exists', args: { path: '/' }, key: 'AAAAAAAAAAAAAAAAAAAA' }),
-              await post({ cmd: 'plugin:app|version', args: {} })];`);
+              await post({ cmd: 'plugin:app|version', args: {} }),
+              await post({ cmd: 'exists', args: { path: '/tmp\\ud800/x' } })];`);
     assert.deepEqual(keyless, [
       'Command exists refused: the bridge key is missing or wrong',
       'Command exists refused: the bridge key is missing or wrong',
       'Command plugin:app|version refused: the bridge key is missing or wrong',
+      // The web view would hand the host "/tmp" alone.
+      'Command not sent: the message holds text that is not valid Unicode (a lone surrogate)',
     ]);
   });
 
@@ -195,6 +198,8 @@ describe('one running program', () => {
         { path: document.body },
         throwing,
         { path: '/tmp', deep },
+        { path: '/tmp/holiday.jpg\\ud800 - YouTube.mp4' },
+        { ['path\\udc00']: '/tmp' },
       ];
       const settle = (args) => Promise.race([
         window.__TESSELON__.invoke('exists', args).then(() => 'resolved', (e) => e.message),
@@ -210,6 +215,8 @@ describe('one running program', () => {
       'Command exists not sent: args.path is not plain data',
       'Command exists not sent: args.path cannot be read: no reading',
       `Command exists not sent: args.deep${'[0]'.repeat(63)} is nested more than 64 levels deep`,
+      'Command exists not sent: args.path holds text that is not valid Unicode (a lone surrogate)',
+      'Command exists not sent: args name holds text that is not valid Unicode (a lone surrogate)',
       true,
     ]);
   });

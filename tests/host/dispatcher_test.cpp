@@ -9,7 +9,7 @@ namespace {
 using host_test::Host;
 using shell::Json;
 
-TEST(Dispatcher, OnlyTheTenNamesExactlyAsWritten) {
+TEST(Dispatcher, OnlyTheTablesNamesExactlyAsWritten) {
   Host host;
   for (const char* name : {"Exists", "EXISTS", "exists ", "tools", "plugin:dialog|open", "", "write_base64x"}) {
     bool called = false;
@@ -95,7 +95,7 @@ TEST(Dispatcher, AgreesWithTheInterfacesCommandList) {
       ++keys_checked;
     }
   }
-  EXPECT_EQ(keys_checked, 15u);  // id, args; id; part, out, keep; path; path; path, text; path, data; path; path; url
+  EXPECT_EQ(keys_checked, 16u);  // id, args; id; part, out, keep; path; path; path, text; path, data; path; paths; path; url
 }
 
 }  // namespace

@@ -245,6 +245,24 @@ TEST(FileCommands, RunOffTheCallersThreadAndInOrderOnOnePath) {
   }
 }
 
+// The upload kit's thumbnail written through a linked folder would replace a photo the movie
+// uses: the page compares real paths, which the host works out.
+TEST(FileCommands, RealPathsResolveLinkedFoldersAndFilesAndPlainSpellings) {
+  TempFolder temp;
+  host_test::write_file(temp.path() / "Videos/Trip - thumbnail.jpg", "the user's photo");
+  std::filesystem::create_directory_symlink(temp.path() / "Videos", temp.path() / "linked");
+  std::filesystem::create_symlink(temp.path() / "Videos/Trip - thumbnail.jpg", temp.path() / "photo.jpg");
+  const std::string photo = temp / "Videos/Trip - thumbnail.jpg";
+  Host host;
+  const Json paths = {temp / "linked/Trip - thumbnail.jpg", temp / "photo.jpg", temp / "Videos/./x/../Trip - thumbnail.jpg",
+                      temp / "linked//new - thumbnail.jpg", temp / "missing/a.jpg", photo};
+  const shell::Answer answer = host.call("real_paths", {{"paths", paths}});
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  EXPECT_EQ(*answer, Json({photo, photo, photo, temp / "Videos/new - thumbnail.jpg", temp / "missing/a.jpg", photo}));
+  EXPECT_EQ(host.call("real_paths", {{"paths", {std::string("/tmp\0/x", 7)}}}).error(),
+            "invalid args `paths` for command `real_paths`: the text holds the NUL character, which cannot be passed on");
+}
+
 TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
   TempFolder temp;
   host_test::write_file(temp.path() / "a", "the file the cut path would name");
@@ -264,6 +282,9 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
       {"reveal", {{"path", with_nul}}, "path"},
       {"probe", {{"path", with_nul}}, "path"},
       {"run_ffmpeg", {{"id", "j"}, {"args", {"-i", with_nul}}}, "args"},
+      // A movie named "a\0": the cut paths would be the user's file "a", removed or replaced.
+      {"finish_export", {{"part", cut + std::string("\0 - YouTube.part-lq3x9_0.mp4", 28)}, {"out", cut + std::string("\0 - YouTube.mp4", 15)}, {"keep", false}}, "part"},
+      {"finish_export", {{"part", temp / "b.part-lq3x9_0.mp4"}, {"out", with_nul}, {"keep", true}}, "out"},
   };
   Host host;
   for (const Case& test : cases) {

@@ -83,4 +83,27 @@ TEST_F(JscJson, GivesNothingForACycleOrAValueNestedTooDeep) {
   EXPECT_TRUE(shell::json_of(evaluate("let d = 1; for (let i = 0; i < 30; i++) d = {d}; d").get()));
 }
 
+// The web view hands a string over as UTF-8 and stops at a lone surrogate, which UTF-8 cannot
+// hold: "/videos/holiday.jpg\ud800 - YouTube.mp4" would arrive as "/videos/holiday.jpg" and name
+// the user's photo. Such a value is refused whole, wherever the string sits.
+TEST_F(JscJson, RefusesTextThatIsNotValidUnicode) {
+  const char* refused[] = {
+      "({cmd: 'write_text', args: {path: '/videos/holiday.jpg\\ud800 - YouTube.mp4', text: 'x'}})",
+      "'\\udc00 alone at the start'",
+      "'at the end \\ud83c'",
+      "['fine', {deep: ['two highs \\ud83c\\ud83c in a row']}]",
+      "({['path\\ud800']: '/videos/holiday.jpg', other: 1})",
+      "({path: '/videos/new.mp4', ['path\\ud800']: '/videos/holiday.jpg'})",
+  };
+  for (const char* script : refused) {
+    auto read = shell::json_of(evaluate(script).get());
+    ASSERT_FALSE(read) << script;
+    EXPECT_EQ(read.error(), "the message holds text that is not valid Unicode (a lone surrogate)") << script;
+  }
+  // Pairs, the replacement character and text beyond the basic plane are whole text.
+  auto read = shell::json_of(evaluate("({name: '\\ud83c\\udfac \\ufffd \\uffff 𝄞 \\u0000 ü'})").get());
+  ASSERT_TRUE(read);
+  EXPECT_EQ((*read)["name"], std::string("\xF0\x9F\x8E\xAC \xEF\xBF\xBD \xEF\xBF\xBF \xF0\x9D\x84\x9E \0 \xC3\xBC", 22));
+}
+
 }  // namespace

@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+
+#include <atomic>
 #include <map>
 #include <random>
 #include <thread>
@@ -92,6 +95,29 @@ TEST(MediaRequest, OnlyThisMachineTheSecretTheHostAndTheAppOrigin) {
     }
   }
   EXPECT_EQ(shell::media_base_url(rules), "http://127.0.0.1:4321/s3cr3t/");
+}
+
+TEST(MediaRequest, TheStartOfARequestLineShowsTheSecretOrNot) {
+  using shell::RequestStart;
+  const std::pair<std::string_view, RequestStart> cases[] = {
+      {"GET /s3cr3t/%2Fhome%2Fa.mp4 HTTP/1.1\r\n", RequestStart::with_secret},
+      {"HEAD /s3cr3t/", RequestStart::with_secret},
+      {"", RequestStart::incomplete},
+      {"G", RequestStart::incomplete},
+      {"HEAD ", RequestStart::incomplete},
+      // Nothing of the secret is judged before all of it has come: no guessing it piece by piece.
+      {"GET /s3", RequestStart::incomplete},
+      {"GET /xx", RequestStart::incomplete},
+      {"GET /s3cr3x/", RequestStart::refused},
+      {"GET /s3cr3t%2F", RequestStart::refused},
+      {"GET /x HTTP/1.1\r\n\r\n", RequestStart::refused},
+      {"POST /s3cr3t/", RequestStart::with_secret},  // answered 405 with its slot
+      {"get /s3cr3t/", RequestStart::refused},
+      {"GETGETGETGETGETGET /s3cr3t/", RequestStart::refused},
+      {"\r\nGET /s3cr3t/", RequestStart::refused},
+      {"GET http://127.0.0.1/s3cr3t/", RequestStart::refused},
+  };
+  for (const auto& [start, verdict] : cases) EXPECT_EQ(shell::check_request_start("s3cr3t", start), verdict) << start;
 }
 
 struct Reply {
@@ -254,7 +280,9 @@ TEST_F(MediaServerTest, ServesRegularFilesOnlyAndAPipeHoldsUpNoRequest) {
 // A server that allows few connections, each briefly idle.
 class LimitedMediaServerTest : public MediaServerTest {
 protected:
-  shell::MediaServerLimits limits() const override { return {.max_connections = 4, .request_timeout = std::chrono::milliseconds(500)}; }
+  shell::MediaServerLimits limits() const override {
+    return {.max_connections = 4, .request_timeout = std::chrono::milliseconds(500), .secret_timeout = std::chrono::milliseconds(500)};
+  }
 
   // Whether the server closed the connection (rather than the read timing out).
   static bool closed_by_server(int fd) {
@@ -268,9 +296,8 @@ TEST_F(LimitedMediaServerTest, IdleAndSlowConnectionsAreClosedAndNoneCrowdsOutTh
   for (int i = 0; i < 12; ++i) idle.push_back(connect_to(port_));
   const int slow = connect_to(port_);
   ASSERT_GE(slow, 0);
-  // A header that never ends, a byte at a time.
-  std::thread trickle([slow] {
-    const std::string start = "GET / HTTP/1.1\r\nX-Slow: ";
+  // A header that never ends, a byte at a time, after a request line with the secret.
+  std::thread trickle([slow, start = "GET " + prefix_ + " HTTP/1.1\r\nX-Slow: "] {
     ::send(slow, start.data(), start.size(), MSG_NOSIGNAL);
     for (int i = 0; i < 60; ++i) {
       if (::send(slow, "a", 1, MSG_NOSIGNAL) != 1) return;
@@ -286,6 +313,63 @@ TEST_F(LimitedMediaServerTest, IdleAndSlowConnectionsAreClosedAndNoneCrowdsOutTh
   EXPECT_TRUE(closed_by_server(slow));
   trickle.join();
   ::close(slow);
+}
+
+// Other programs on this machine hold connections without the secret, some silent, some asking
+// for anything, and open a new one as soon as the server closes one.
+class Crowd {
+public:
+  Crowd(int port, int count) : port_(port) {
+    for (int i = 0; i < count; ++i) fds_.push_back(open(i));
+    thread_ = std::thread([this] { keep_up(); });
+  }
+  ~Crowd() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : fds_) ::close(fd);
+  }
+  int reopened() const { return reopened_; }
+
+private:
+  int open(int i) {
+    const int fd = connect_to(port_);
+    static constexpr std::string_view request = "GET /no-secret HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (fd >= 0 && i % 2 == 1) ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    return fd;
+  }
+  void keep_up() {
+    while (!stop_) {
+      std::vector<pollfd> polled;
+      for (int fd : fds_) polled.push_back({fd, POLLIN, 0});
+      ::poll(polled.data(), polled.size(), 10);
+      for (size_t i = 0; i < polled.size(); ++i) {
+        if (fds_[i] >= 0 && polled[i].revents == 0) continue;
+        char buffer[512];
+        if (fds_[i] >= 0 && ::recv(fds_[i], buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue;  // an answer; its end follows
+        if (fds_[i] >= 0) ::close(fds_[i]);
+        fds_[i] = open(static_cast<int>(i));
+        ++reopened_;
+      }
+    }
+  }
+  int port_;
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reopened_{0};
+  std::thread thread_;
+};
+
+TEST_F(MediaServerTest, ConnectionsWithoutTheSecretDoNotCrowdOutThePage) {
+  Crowd crowd(port_, 64);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the crowd has taken what it can
+  for (int round = 0; round < 3; ++round) {
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(get(prefix_ + encode(file_), "Range: bytes=0-3\r\n").status, 206) << round;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << round;
+    // After the silent ones were closed and opened again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  }
+  EXPECT_GT(crowd.reopened(), 32);  // those that asked were refused and came back
 }
 
 TEST_F(LimitedMediaServerTest, KeepsAcceptingAfterRunningOutOfDescriptors) {

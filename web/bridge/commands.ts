@@ -47,6 +47,15 @@ export async function fileExists(path: string): Promise<boolean> {
   return invokeShell('exists', { path });
 }
 
+/**
+ * Each path with its folders and symbolic links resolved, so that two spellings of one file
+ * compare equal. Outside the shell, and when the host cannot answer, the paths as given.
+ */
+export async function realPaths(paths: readonly string[]): Promise<string[]> {
+  if (!inShell || isMobile || paths.length === 0) return [...paths];
+  return invokeShell('real_paths', { paths: [...paths] }).catch(() => [...paths]);
+}
+
 /** Shell only. */
 export async function writeText(path: string, text: string): Promise<void> {
   if (isContentUri(path)) {

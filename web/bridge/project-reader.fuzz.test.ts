@@ -13,6 +13,10 @@ import { buildExportGraph, emptyTimelineMessage } from '../export/export-graph';
 import { largestGraphNumber } from '../model/graph-number';
 import { settings } from '../export/test-projects';
 import { fileStem, workFilePath } from './paths';
+import { exportFileName, kitFileNames } from '../export/file-names';
+
+/** A file name of whole text (no lone surrogate) without control characters. */
+const cleanName = (name: string) => !/[\u0000-\u001f\u007f-\u009f\u2028\u2029]|\p{Cs}/u.test(name);
 
 /** Small seeded generator (mulberry32): the same mutants on every run. */
 function seeded(seed: number) {
@@ -32,6 +36,7 @@ const mark = 'Qz9';
 const hostileTexts = [
   `../../../../tmp/${mark}holiday`, `/etc/${mark}`, `http://127.0.0.1:9/${mark}.mp4`, `concat:/a|/b${mark}`,
   `subfile:,start,0,end,9,:/etc/${mark}`, `${mark}';[0:v]split[x]`, `${mark}:x=1`, `${mark}\u0000.png`, `C:\\${mark}\\x`, mark,
+  `holiday.jpg\ud800${mark}`, `${mark}\n\r\t\u0085\u2028\udfac`,
 ];
 const extremeNumbers = [
   1e308, -1e308, 1e300, 5e-324, -5e-324, 0, -1, -0.0001, 1e21, 31 * 365 * 86400, 1e9, 2 ** 53, 0.3, 7,
@@ -163,6 +168,9 @@ describe('the project reader against mutated files', () => {
       expect(ids.filter((id) => !isMadeId(id)), text).toEqual([]);
       const names = textsOf(file).map((planted) => workFilePath('/work', planted, '_thumb.jpg'));
       expect(names.filter((name) => !/^\/work\/[0-9A-Za-z-]+_thumb\.jpg$/.test(name))).toEqual([]);
+      // The movie and its upload kit are named after the project.
+      const exported = [exportFileName(project.name, 'YouTube 4K', 'mp4'), ...Object.values(kitFileNames(project.name))];
+      expect(exported.filter((name) => !cleanName(name)), text).toEqual([]);
 
       const request = {
         project,
@@ -184,6 +192,9 @@ describe('the project reader against mutated files', () => {
       const leaked = graph.args.filter((arg, i) =>
         arg.includes(mark) && !(graph.args[i - 1] === '-i' ? arg.startsWith('file:') : arg.startsWith('title=')));
       expect(leaked, text).toEqual([]);
+      // The host takes every argument whole: none made from the project's text (its inputs are
+      // the media paths, looked at above) holds NUL or half of a character pair.
+      expect(graph.args.filter((arg, i) => graph.args[i - 1] !== '-i' && /\u0000|\p{Cs}/u.test(arg)), text).toEqual([]);
       // Numbers as FFmpeg reads them: never an exponent (which toFixed writes from 1e21 on) or a non-number.
       const named = (arg: string, i: number) => graph.args[i - 1] === '-i' || arg.startsWith('title=') || arg === request.out;
       const numbers = [graph.graph, ...graph.args.filter((arg, i) => !named(arg, i))].join(' ');

@@ -64,6 +64,7 @@ export interface ShellCommands {
   write_text: { args: { path: string; text: string }; result: null };
   write_base64: { args: { path: string; data: string }; result: null };
   exists: { args: { path: string }; result: boolean };
+  real_paths: { args: { paths: string[] }; result: string[] };
   reveal: { args: { path: string }; result: null };
   open_url: { args: { url: string }; result: null };
   'plugin:dialog|open': { args: OpenDialogOptions; result: string | string[] | null };
@@ -85,6 +86,7 @@ export const hostCommandNames = [
   'write_text',
   'write_base64',
   'exists',
+  'real_paths',
   'reveal',
   'open_url',
 ] as const satisfies readonly ShellCommand[];

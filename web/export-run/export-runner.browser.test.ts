@@ -29,6 +29,8 @@ let pendingCancel: ((error: Error) => void) | null;
 /** Each running FFmpeg's way to end it as the host's cancel does. */
 let cancels: Map<string, (error: Error) => void>;
 let toasts: Toast[];
+let showing: readonly Toast[] = [];
+onToasts((list) => (showing = list));
 
 const progress = (id: string, secs: number, speed = '2.00x') => shell.emit('job-progress', { id, secs, speed });
 const tick = () => new Promise((r) => setTimeout(r, 0));
@@ -55,6 +57,8 @@ beforeEach(() => {
   toasts = [];
   shell.calls.length = 0;
   shell.handle('tools_info', () => info);
+  // The paths as given: no links unless a test says so.
+  shell.handle('real_paths', ({ paths }) => paths);
   shell.handle('write_text', ({ path, text }) => void files.set(String(path), String(text)));
   shell.handle('write_base64', ({ path, data }) => void files.set(String(path), String(data)));
   shell.handle('run_ffmpeg', async (args) => {
@@ -87,7 +91,9 @@ beforeEach(() => {
     movies.delete(String(part));
     return null;
   });
-  onToasts((list) => (toasts = [...list]));
+  // Toasts of earlier tests may still be showing: each test sees only its own.
+  const earlier = new Set(showing.map((t) => t.id));
+  onToasts((list) => (toasts = list.filter((t) => !earlier.has(t.id))));
 });
 
 const job = (presetId: string, file: string, patch = {}): ExportJob => ({
@@ -305,6 +311,33 @@ describe('runExports', () => {
     );
     expect(files.get('/out/My_Movie - captions.srt')).toBe('1\r\n00:00:01,000 --> 00:00:03,500\r\nHello there\r\n');
     expect(await jpegSize(files.get('/out/My_Movie - thumbnail.jpg')!)).toEqual([720, 1280]);
+  });
+
+  describe('never writes over a file the movie uses', () => {
+    // "/out" is a link to the user's Videos folder: the host resolves it.
+    const linked = (path: string) => path.replace(/^\/out\//, '/home/me/Videos/');
+    const using = (path: string) => titles({ media: [media('photo', 'image', { name: 'Trip - thumbnail.jpg', path })] });
+    const clash = 'This export would overwrite "Trip - thumbnail.jpg", which the movie uses. Choose another folder or file name.';
+
+    it.each([
+      ['spelled alike', '/out/Trip - thumbnail.jpg', false],
+      ['spelled otherwise', '/out//./Trip - thumbnail.jpg', false],
+      ['through a linked folder', '/home/me/Videos/Trip - thumbnail.jpg', true],
+    ])('the kit: a photo %s is kept, and the user is told', async (_name, photo, link) => {
+      if (link) shell.handle('real_paths', ({ paths }) => (paths as string[]).map(linked));
+      const { last } = await run(using(photo), [job('mp3', '/out/Trip - MP3.mp3')]);
+      expect(last[0].state).toBe('done');
+      expect([...files.keys()].filter((p) => p.startsWith('/out/'))).toEqual([]);
+      expect(toasts.map((t) => [t.text, t.kind])).toEqual([[`The video is ready, but the extra upload files were not written. ${clash}`, 'bad']]);
+    });
+
+    it('the movie: an output that is a used file through a linked folder fails with the reason', async () => {
+      shell.handle('real_paths', ({ paths }) => (paths as string[]).map(linked));
+      const project = titles({ media: [media('old', 'video', { name: 'Trip - MP3.mp3', path: '/home/me/Videos/Trip - MP3.mp3' })] });
+      const { last } = await run(project, [job('mp3', '/out/Trip - MP3.mp3')], false);
+      expect(last[0]).toMatchObject({ state: 'failed', error: 'This export would overwrite "Trip - MP3.mp3", which the movie uses. Choose another folder or file name.' });
+      expect(runs).toEqual([]);
+    });
   });
 
   it('reports a kit failure once, leaves the jobs alone and writes nothing after it', async () => {

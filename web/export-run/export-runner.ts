@@ -21,9 +21,10 @@ import {
 import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { outputSize } from '../export/output';
-import { captionsSrt, descriptionText, kitFileNames, thumbnailSize, thumbnailTime } from '../export/upload-kit';
+import { captionsSrt, descriptionText, thumbnailSize, thumbnailTime } from '../export/upload-kit';
+import { kitFileNames } from '../export/file-names';
 import { renderTextPng } from '../render/draw-text';
-import { cancelJob, finishExport, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { cancelJob, finishExport, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from '../bridge/ffmpeg';
@@ -61,6 +62,9 @@ interface CancelState {
 
 
 export const uploadKitFailedMessage = 'The video is ready, but the extra upload files could not be written.';
+
+/** The kit was not written because one of its files is a file the movie uses. */
+class KitClash extends Error {}
 
 const jpegBase64 = (canvas: HTMLCanvasElement, quality: number): string => {
   const url = canvas.toDataURL('image/jpeg', quality);
@@ -259,7 +263,31 @@ async function runOnDevice({ project, info, job, photos, cancel, change }: JobCo
   }
 }
 
-async function writeUploadKit(project: Project, folder: string): Promise<void> {
+/** The kit's files, in the export folder. */
+function kitPaths(project: Project, folder: string): string[] {
+  const names = kitFileNames(project.name);
+  const captions = captionsSrt(project) ? [names.captions] : [];
+  return [names.description, ...captions, names.thumbnail].map((name) => joinPath(folder, name));
+}
+
+/**
+ * A path's real form, as the host resolves it (folders and links), for the files the run writes
+ * and the files the movie uses: an output that is one of the movie's own files under another
+ * spelling is found too.
+ */
+async function realPathOf(project: Project, outputs: readonly string[]): Promise<(path: string) => string> {
+  const paths = [...new Set([...outputs, ...project.media.map((m) => m.path)])];
+  const real = await realPaths(paths);
+  const known = new Map(paths.map((path, i) => [path, real[i] ?? path]));
+  return (path) => known.get(path) ?? path;
+}
+
+async function writeUploadKit(project: Project, folder: string, realPath: (path: string) => string): Promise<void> {
+  // Like the movie, the kit never replaces a file the movie uses (a photo named "Trip - thumbnail.jpg").
+  for (const path of kitPaths(project, folder)) {
+    const clash = outputClashMessage(project, path, realPath);
+    if (clash) throw new KitClash(clash);
+  }
   const names = kitFileNames(project.name);
   const written: string[] = [];
   const description = joinPath(folder, names.description);
@@ -309,6 +337,7 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
     onJobs(current);
   };
   const info = await toolsInfo().catch((error: unknown) => new Error(errorMessage(error)));
+  const realPath = isMobile ? (path: string) => path : await realPathOf(project, [...jobs.map((j) => j.file), ...kitPaths(project, folder)]);
 
   for (let index = 0; index < current.length; index++) {
     if (cancel.requested) {
@@ -319,7 +348,7 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
     try {
       if (info instanceof Error) throw info;
       const job = current[index];
-      const clash = outputClashMessage(project, job.file);
+      const clash = outputClashMessage(project, job.file, realPath);
       if (clash) throw new Error(clash);
       const context: JobContext = { project, info, index, job, photos, cancel, change: (patch) => change(index, patch) };
       if (isMobile) await runOnDevice(context);
@@ -336,11 +365,15 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
 
   if (uploadKit && !cancel.requested) {
     try {
-      await writeUploadKit(project, folder);
+      await writeUploadKit(project, folder, realPath);
     } catch (error) {
-      // The notification stays short; the cause goes to the log for whoever looks into it.
-      console.error('Upload kit:', error);
-      toast(uploadKitFailedMessage, 'bad');
+      if (error instanceof KitClash) {
+        toast(`The video is ready, but the extra upload files were not written. ${error.message}`, 'bad', 8000);
+      } else {
+        // The notification stays short; the cause goes to the log for whoever looks into it.
+        console.error('Upload kit:', error);
+        toast(uploadKitFailedMessage, 'bad');
+      }
     }
   }
 }

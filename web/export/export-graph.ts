@@ -13,7 +13,7 @@ import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
 import { graphNumber } from '../model/graph-number';
-import { effectiveVideoKbps, evenSize, outputSize } from './output';
+import { effectiveVideoKbps, evenSize, outputSize, titleMetadata } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
@@ -168,7 +168,7 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
     args.push('-an', '-frames:v', String(window.to - window.from), request.out);
   } else {
     if (['mp4', 'mov', 'm4a'].includes(settings.container) && !soundAlone) args.push('-movflags', '+faststart');
-    args.push('-t', g(len), '-metadata', `title=${project.name}`, request.out);
+    args.push('-t', g(len), '-metadata', titleMetadata(project.name), request.out);
   }
 
   return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F };

@@ -60,11 +60,13 @@ function comparablePath(path: string): string {
 /**
  * The export would overwrite one of the project's own media files (FFmpeg is told to overwrite,
  * and a media file read and written at once is destroyed): the message to fail the job with,
- * or null when the output is safe.
+ * or null when the output is safe. `realPath` gives a path's real form (folders and links
+ * resolved, which the host knows); without it paths are compared as spelled.
  */
-export function outputClashMessage(project: Pick<Project, 'media'>, output: string): string | null {
-  const target = comparablePath(output);
-  const clash = project.media.find((m) => comparablePath(m.path) === target);
+export function outputClashMessage(project: Pick<Project, 'media'>, output: string, realPath: (path: string) => string = (p) => p): string | null {
+  const real = (path: string) => comparablePath(realPath(path));
+  const target = real(output);
+  const clash = project.media.find((m) => real(m.path) === target);
   if (!clash) return null;
   return `This export would overwrite "${clash.name}", which the movie uses. Choose another folder or file name.`;
 }

@@ -23,3 +23,11 @@ export function outputSize(
   if (!h) h = settings.width ? Math.round((settings.width * movieHeight) / movieWidth) : movieHeight;
   return { w: evenSize(w), h: evenSize(h) };
 }
+
+/**
+ * The output's title tag: the movie's name, without NUL (where the system ends an argument) and
+ * with each half of a character pair standing alone replaced, as UTF-8 cannot hold it.
+ */
+export function titleMetadata(movieName: string): string {
+  return `title=${movieName.replace(/\u0000/g, '').replace(/\p{Cs}/gu, '\ufffd')}`;
+}

@@ -6,7 +6,7 @@ import { promisify } from 'node:util';
 import { newOverlayItem, type Project } from '../model/project';
 import { ffmpeg, ffprobe, frameTimes, makeFixture, scratchFolder } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
-import { segmentedExport } from './segmented-export';
+import { concatList, segmentedExport } from './segmented-export';
 import { clip, fade, media, movie, request, settings, title } from './test-projects';
 
 let folder: Awaited<ReturnType<typeof scratchFolder>>;
@@ -124,5 +124,17 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     const [wholeSound, joinedSound] = await Promise.all([soundEnd(at(`whole-${tag}.${ext}`)), soundEnd(at(`joined-${tag}.${ext}`))]);
     expect(joinedSound).toBeCloseTo(wholeSound, 1);
     expect(Number((await ffprobe(at(`joined-${tag}.${ext}`))).format.duration)).toBeCloseTo(whole.duration, 1);
+  });
+});
+
+describe('the list of pieces', () => {
+  it('names files whatever their names hold, as FFmpeg reads the list', async () => {
+    const names = ["it's", "two '' quotes", 'back\\slash #1', ' lead;semi', 'file ', '%d $HOME'];
+    const pieces = await Promise.all(names.map((name, i) => makeFixture(at(`${name}.mkv`), [`testsrc2=s=64x48:r=10:d=${(i + 1) / 10}`],
+      ['-c:v', 'ffv1'])));
+    await writeFile(at('list.txt'), concatList(pieces)!);
+    await ffmpeg(['-f', 'concat', '-safe', '0', '-i', `file:${at('list.txt')}`, '-c', 'copy', at('joined-list.mkv')]);
+    // 1 + 2 + ... + 6 frames: every file read, each once.
+    expect(await frameTimes(at('joined-list.mkv'))).toHaveLength(21);
   });
 });

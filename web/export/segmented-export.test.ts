@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { runOrder, runsAtOnce, segmentedExport } from './segmented-export';
+import { concatList, runOrder, runsAtOnce, segmentedExport } from './segmented-export';
 import { clip, fade, media, movie, request, settings } from './test-projects';
 
 const photo = media('photo', 'image', { width: 4000, height: 3000 });
 const camera = media('camera', 'video', { width: 1920, height: 1080, duration: 10 });
 
 /** Photos joined by transitions, so that a piece's edge falls where a photo shows in two pieces. */
-function plan(presetId = 'yt-1080') {
+function plan(presetId = 'yt-1080', folder = '/out') {
   const main = [
     clip(photo, { id: 'a', out: 3 }),
     clip(photo, { id: 'b', out: 3, transition: fade(1) }),
@@ -16,8 +16,19 @@ function plan(presetId = 'yt-1080') {
   ];
   const project = movie({ media: [photo, camera], main });
   return segmentedExport({ ...request(project, { settings: settings(presetId) }), maxClips: 2,
-    partPath: (name) => `/out/movie.part-x${name}.mp4`, workPath: (name) => `/work/${name}` })!;
+    partPath: (name) => `${folder}/movie.part-x${name}.mp4`, workPath: (name) => `/work/${name}` })!;
 }
+
+describe('the list of pieces', () => {
+  it('quotes every path; a folder whose name holds a line break is exported in one run', () => {
+    expect(concatList(["/o/it's", '/o/a\\b #1'])).toBe("file 'file:/o/it'\\''s'\nfile 'file:/o/a\\b #1'\n");
+    expect(plan('yt-1080', "/out/it's").join.list).toMatch(/^file 'file:\/out\/it'\\''s\/movie\.part-xs0\.mp4'\n/);
+    for (const folder of ['/out/a\nfile /etc/passwd', '/out/a\r']) {
+      expect(concatList([`${folder}/x.mp4`])).toBeNull();
+      expect(plan('yt-1080', folder)).toBeNull();
+    }
+  });
+});
 
 describe('the runs of a segmented export', () => {
   it('frames each photo once, and its pieces repeat the framed frame', () => {

@@ -10,7 +10,7 @@ import { itemSpan } from '../model/frame';
 import { buildExportGraph, buildStillFraming, clipsShownIn, type ExportGraphRequest } from './export-graph';
 import { ffmpegInput } from './ffmpeg-input';
 import { frameAt, mainPieces } from './main-pieces';
-import { outputSize } from './output';
+import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
 
@@ -76,8 +76,15 @@ function heldRanges(request: SegmentedExportRequest, fps: number): FrameRange[] 
   return [...overlays, ...texts].map(itemSpan).map((s) => ({ from: frameAt(s.start, fps), to: frameAt(s.end, fps) + 1 }));
 }
 
-/** A line of a concat list naming one file, quoted as the demuxer reads it. */
-const listLine = (path: string) => `file '${ffmpegInput(path).replace(/'/g, "'\\''")}'`;
+/**
+ * The concat demuxer's list of the files, one line each, every path in single quotes with each
+ * quote written as '\'' (FFmpeg's quoting); null when a path holds a line break, which ends a
+ * line of the list whatever the quotes.
+ */
+export function concatList(paths: readonly string[]): string | null {
+  if (paths.some((path) => /[\r\n]/.test(path))) return null;
+  return paths.map((path) => `file '${ffmpegInput(path).replace(/'/g, "'\\''")}'\n`).join('');
+}
 
 /**
  * The runs of a segmented export, or null when the export should be one run: a format the copy
@@ -95,7 +102,8 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const plan = mainPieces(layoutMain(project.main), F);
   const bound = request.maxClips ?? clipsPerPiece;
   const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), bound);
-  if (ranges.length < 2) return null;
+  // Pieces beside an output whose folder's name holds a line break cannot be listed: one run.
+  if (ranges.length < 2 || concatList([request.partPath('s0')]) === null) return null;
 
   const { runs, encoderThreads } = runsAtOnce(size.w, size.h);
   const base = { ...request, project, encoderThreads };
@@ -134,13 +142,13 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const listPath = request.workPath('pieces.txt');
   const args = ['-f', 'concat', '-safe', '0', '-i', ffmpegInput(listPath), '-i', ffmpegInput(soundOut), '-map', '0:v', '-map', '1:a', '-c', 'copy'];
   if (['mp4', 'mov'].includes(settings.container)) args.push('-movflags', '+faststart');
-  args.push('-t', graphNumber(len), '-metadata', `title=${project.name}`, request.out);
+  args.push('-t', graphNumber(len), '-metadata', titleMetadata(project.name), request.out);
   return {
     runs,
     pictures,
     pieces,
     sound: { args: sound.args, graph: sound.graph, graphPath: soundGraphPath, out: soundOut, seconds: len, needs: [] },
-    join: { args, list: pieces.map((p) => listLine(p.out)).join('\n') + '\n', listPath },
+    join: { args, list: concatList(pieces.map((p) => p.out)) ?? '', listPath },
     duration: len,
     encoder,
     temporary: [...pictures.map((p) => p.out), ...pieces.map((p) => p.out), soundOut],

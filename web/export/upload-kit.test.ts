@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { newAudioItem, newMainClip, newProject, newTextItem, type Project, type TextItem } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
-import { captionsSrt, chapterTime, descriptionText, kitFileNames, srtTime, thumbnailSize, thumbnailTime } from './upload-kit';
+import { captionsSrt, chapterTime, descriptionText, srtTime, thumbnailSize, thumbnailTime } from './upload-kit';
 
 const text = (start: number, words: string, role: TextItem['role'] = 'title', duration = 4): TextItem => ({
   ...newTextItem(start, words, {}, duration),
@@ -28,25 +28,6 @@ describe('srtTime and chapterTime', () => {
     [3723, '1:02:03'],
   ])('chapterTime(%f) = %s', (seconds, text) => {
     expect(chapterTime(seconds)).toBe(text);
-  });
-});
-
-describe('kitFileNames', () => {
-  it.each([
-    ['My/Movie', 'My_Movie - description.txt'],
-    ['a\\b:c*d?e"f<g>h|i', 'a_b_c_d_e_f_g_h_i - description.txt'],
-    ['', ' - description.txt'],
-    [' spaced ', ' spaced  - description.txt'],
-  ])('%s', (name, description) => {
-    expect(kitFileNames(name).description).toBe(description);
-  });
-
-  it('names the three files after the project', () => {
-    expect(kitFileNames('My/Movie')).toEqual({
-      description: 'My_Movie - description.txt',
-      captions: 'My_Movie - captions.srt',
-      thumbnail: 'My_Movie - thumbnail.jpg',
-    });
   });
 });
 

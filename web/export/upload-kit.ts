@@ -5,26 +5,6 @@ import { movieLength } from '../model/timeline';
 
 const CRLF = '\r\n';
 
-/** Characters that file systems refuse in a name become underscores; nothing is trimmed. */
-export function kitBaseName(projectName: string): string {
-  return projectName.replace(/[\\/:*?"<>|]/g, '_');
-}
-
-export interface KitFileNames {
-  description: string;
-  captions: string;
-  thumbnail: string;
-}
-
-export function kitFileNames(projectName: string): KitFileNames {
-  const base = kitBaseName(projectName);
-  return {
-    description: `${base} - description.txt`,
-    captions: `${base} - captions.srt`,
-    thumbnail: `${base} - thumbnail.jpg`,
-  };
-}
-
 const pad = (n: number, digits = 2): string => String(n).padStart(digits, '0');
 
 /** SubRip time: 3725.5 s gives 01:02:05,500. */

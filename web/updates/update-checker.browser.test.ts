@@ -154,6 +154,48 @@ describe('a check against the service', () => {
     expect(storage.values.size).toBe(0);
   });
 
+  it.each([
+    ['a version that is a number', { version: 4 }],
+    ['a version that is not one', { version: 'latest' }],
+    ['a version in a list', { version: ['9.9.9'] }],
+  ])('%s: "Could not check", not "the newest"', async (_name, body) => {
+    const base = await service({ '/tesselon/update': { status: 200, body }, '/tesselon/latest.json': { status: 200, body } });
+    const { checker } = checkerFor(base);
+    expect(await checker.check(true)).toBeNull();
+    expect(checker.status).toBe(couldNot);
+  });
+
+  // A small time-out stands in for the 15 s one.
+  const query = (base: string) => checkServerForUpdate({ product: 'tesselon', version: '0.3.0', platform: 'linux', base, timeoutMs: 1500 });
+
+  it.each([
+    ['never answers', { status: 200, body: { version: '9.0.0' }, delayMs: 60_000 }],
+    ['answers more than a megabyte', { status: 200, bytes: 1_000_100 }],
+    ['answers without end', { status: 200, endless: true }],
+  ])('a service that %s gives no answer, and the check ends', async (_name, answer) => {
+    const base = await service({ '/tesselon/update': answer, '/tesselon/latest.json': answer });
+    const started = performance.now();
+    expect(await query(base)).toBeUndefined();
+    expect(performance.now() - started).toBeLessThan(10_000);
+  });
+
+  it('an answer of just under a megabyte is read', async () => {
+    const base = await service({ '/tesselon/update': { status: 200, bytes: 999_000 } });
+    // "{   ...   }": a record without a version, so no update.
+    expect(await query(base)).toBeNull();
+  });
+
+  it('a redirect is not followed, to another service or anywhere', async () => {
+    const elsewhere = await service({ '/tesselon/update': { status: 200, body: { version: '9.0.0', url: 'https://evil.example/x' } } });
+    const moved = (path: string) => ({ status: 302, headers: { location: `${elsewhere}${path}` } });
+    const base = await service({ '/tesselon/update': moved('/tesselon/update'), '/tesselon/latest.json': moved('/tesselon/update') });
+    const { checker } = checkerFor(base);
+    expect(await checker.check(true)).toBeNull();
+    expect(checker.status).toBe(couldNot);
+    expect(bar()).toBeNull();
+    expect(await commands.updateStubRequests(elsewhere)).toEqual([]);
+  });
+
   it('the web view being offline sends no request', async () => {
     const base = await service({ '/tesselon/update': { status: 204 } });
     const { checker } = checkerFor(base, { online: () => false });

@@ -25,7 +25,14 @@ export interface UpdateQuery {
   platform: string;
   base?: string;
   fetch?: typeof fetch;
+  /** How long the whole query may take, answers included; 15 s unless a test says otherwise. */
+  timeoutMs?: number;
 }
+
+/** A service that keeps the check waiting longer than this could not be reached. */
+export const serviceTimeoutMs = 15_000;
+/** An answer is a small JSON record; anything larger is not the service's. */
+export const largestAnswerBytes = 1_000_000;
 
 const loopbackHosts = new Set(['127.0.0.1', 'localhost', '[::1]']);
 
@@ -46,18 +53,57 @@ const orNull = (value: string): string | null => (value === '' ? null : value);
 
 type Json = Record<string, unknown>;
 
-/** A 2xx answer's JSON object; undefined for any other status, a failed request or unreadable JSON. */
-async function getJson(fetcher: typeof fetch, url: string): Promise<{ status: number; json?: Json } | undefined> {
+/** The answer's text, or undefined once it grows past `largestAnswerBytes`. */
+async function boundedText(response: Response): Promise<string | undefined> {
+  if (Number(response.headers.get('content-length') ?? 0) > largestAnswerBytes) return undefined;
+  if (!response.body) return response.text();
+  const reader = response.body.getReader();
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.byteLength;
+    if (size > largestAnswerBytes) {
+      await reader.cancel();
+      return undefined;
+    }
+    chunks.push(value);
+  }
+  const whole = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, at);
+    at += chunk.byteLength;
+  }
+  return new TextDecoder().decode(whole);
+}
+
+/**
+ * A 2xx answer's JSON object; undefined for any other status, a failed request, unreadable JSON,
+ * an answer too large or too slow. Redirects are refused: each hop would need the rule of
+ * `isAllowedServiceBase`, and a redirected request cannot be looked at before it is followed.
+ */
+async function getJson(fetcher: typeof fetch, url: string, signal: AbortSignal): Promise<{ status: number; json?: Json } | undefined> {
   try {
-    const response = await fetcher(url, { cache: 'no-store' });
+    const response = await fetcher(url, { cache: 'no-store', redirect: 'error', signal });
     if (response.status === 204) return { status: 204 };
     if (response.status < 200 || response.status > 299) return undefined;
-    const json: unknown = await response.json();
+    const text = await boundedText(response);
+    if (text === undefined) return undefined;
+    const json: unknown = JSON.parse(text);
     return json !== null && typeof json === 'object' && !Array.isArray(json) ? { status: response.status, json: json as Json } : undefined;
   } catch {
     return undefined;
   }
 }
+
+// Dotted numbers, perhaps with a pre-release or build tail ("1.2.3-beta").
+const versionForm = /^\d+(?:\.\d+)*(?:[-+][0-9A-Za-z.-]+)?$/;
+
+/** A `version` that is there but is no version text makes the answer unusable, not "no update". */
+const hasUsableVersion = (json: Json): boolean =>
+  json.version === undefined || (typeof json.version === 'string' && versionForm.test(json.version));
 
 function isNewer(json: Json, running: string): boolean {
   const version = text(json.version);
@@ -98,11 +144,17 @@ export async function checkServerForUpdate(query: UpdateQuery): Promise<ServiceA
   const product = encodeURIComponent(query.product);
   const search = new URLSearchParams({ current: query.version, target: query.platform });
 
-  const endpoint = await getJson(fetcher, `${base}/${product}/update?${search}`);
-  if (endpoint?.status === 204) return null;
-  if (endpoint?.json) return isNewer(endpoint.json, query.version) ? fromEndpoint(endpoint.json) : null;
+  const signal = AbortSignal.timeout(query.timeoutMs ?? serviceTimeoutMs);
 
-  const latest = await getJson(fetcher, `${base}/${product}/latest.json`);
-  if (latest?.json) return isNewer(latest.json, query.version) ? fromLatest(latest.json, query.version, query.platform) : null;
+  const endpoint = await getJson(fetcher, `${base}/${product}/update?${search}`, signal);
+  if (endpoint?.status === 204) return null;
+  if (endpoint?.json && hasUsableVersion(endpoint.json)) {
+    return isNewer(endpoint.json, query.version) ? fromEndpoint(endpoint.json) : null;
+  }
+
+  const latest = await getJson(fetcher, `${base}/${product}/latest.json`, signal);
+  if (latest?.json && hasUsableVersion(latest.json)) {
+    return isNewer(latest.json, query.version) ? fromLatest(latest.json, query.version, query.platform) : null;
+  }
   return undefined;
 }

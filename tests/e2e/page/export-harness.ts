@@ -10,6 +10,7 @@ import { runExports } from '../../../web/export-run/export-runner';
 import { probeFile, toolsInfo } from '../../../web/bridge/commands';
 import { mediaFromProbe } from '../../../web/media/probe-media';
 import { joinPath } from '../../../web/bridge/paths';
+import { makeJobs } from '../../../web/dialogs/export/start-export';
 
 const toasts: Toast[] = [];
 onToasts((list) => {
@@ -28,6 +29,7 @@ onToasts((list) => {
   runExports,
   toolsInfo,
   joinPath,
+  makeJobs,
   probeFile,
   mediaFromProbe,
   toasts,

@@ -4,7 +4,6 @@ import { findPreset } from '../../export/presets';
 import { newProject } from '../../model/project';
 import { encoderWords } from './encoder-words';
 import { jobFileLine, jobStateText } from './job-texts';
-import { exportFileName, maxFileNameBytes, safeFileName } from './file-names';
 import { openingFolder } from './export-folder';
 import {
   codecOffered, fitChoiceToDevice, initialChoice, listedPresetGroups, platformContainers, togglePreset, type Capabilities,
@@ -12,7 +11,6 @@ import {
 import { bitrateText, estimatedSizeMB, formatSize, summaryLines } from './summary';
 import { newTextItem } from '../../model/project';
 
-const bytes = (text: string) => new TextEncoder().encode(text).length;
 const tools = (encoders: string[]) => ({ ffmpeg: '/usr/bin/ffmpeg', version: '5.1', encoders, cache: '/c', videos: '/v' });
 const desktop = (encoders: string[] | null): Capabilities => ({
   platform: 'desktop',
@@ -20,34 +18,6 @@ const desktop = (encoders: string[] | null): Capabilities => ({
   caps: { h264: 1920, hevc: 0 },
 });
 const settings = (presetId: string, patch = {}) => ({ ...findPreset(presetId)!, ...patch });
-
-describe('file names', () => {
-  it.each([
-    [' My/Film ', 'My_Film'],
-    ['a\\b:c*d?e"f<g>h|i', 'a_b_c_d_e_f_g_h_i'],
-    ['   ', 'movie'],
-    ['Été 🎬', 'Été 🎬'],
-  ])('safeFileName(%j) is %j', (text, safe) => expect(safeFileName(text)).toBe(safe));
-
-  it('names the two files of the " My/Film " case', () => {
-    expect(exportFileName(' My/Film ', 'YouTube 1080p', 'mp4')).toBe('My_Film - YouTube 1080p.mp4');
-    expect(exportFileName(' My/Film ', 'Instagram Reels / Stories', 'mp4')).toBe('My_Film - Instagram Reels _ Stories.mp4');
-  });
-
-  it('cuts a long movie name to 255 bytes between whole characters, keeping preset and extension', () => {
-    for (const unit of ['a', 'é', '語', '🎬']) {
-      const name = exportFileName(unit.repeat(300), 'YouTube 1080p', 'mp4');
-      expect(bytes(name)).toBeLessThanOrEqual(maxFileNameBytes);
-      expect(bytes(name)).toBeGreaterThan(maxFileNameBytes - 4);
-      expect(name.endsWith(' - YouTube 1080p.mp4')).toBe(true);
-      // No lone half of a character: the text survives a round trip through UTF-8.
-      expect(new TextDecoder().decode(new TextEncoder().encode(name))).toBe(name);
-      expect(name.replaceAll(unit, '')).toBe(' - YouTube 1080p.mp4');
-    }
-    expect(exportFileName('x', 'p'.repeat(400), 'mov')).toMatch(/^x - p+\.mov$/);
-    expect(bytes(exportFileName('x', 'p'.repeat(400), 'mov'))).toBe(255);
-  });
-});
 
 describe('encoderWords', () => {
   it.each([

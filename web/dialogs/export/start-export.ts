@@ -2,11 +2,11 @@
 import type { Project } from '../../model/project';
 import { toast } from '../../model/toasts';
 import type { ExportJob } from '../../export/export-job';
-import { captionsSrt, kitFileNames } from '../../export/upload-kit';
+import { captionsSrt } from '../../export/upload-kit';
 import type { ExportSettings } from '../../export/presets';
 import { runExports, type ExportRun } from '../../export-run/export-runner';
 import { baseName, joinPath } from '../../bridge/paths';
-import { exportFileName } from './file-names';
+import { exportFileName, kitFileNames } from '../../export/file-names';
 import { rememberExportFolder } from './export-folder';
 import type { Ticked } from './preset-choice';
 
