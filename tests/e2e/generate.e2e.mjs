@@ -42,12 +42,17 @@ describe('generated content in the program', () => {
     if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
-  test('an animated background for a 1920 x 1080, 25 fps movie lasts 12 s and lands on the main track', async () => {
-    const { media, main } = await app.run(`${slideShow(0)}
-      await h.addColourFlow(7);
+  test('an animated background for a 1920 x 1080, 25 fps movie lasts 12 s, looks like its swatch, shows its progress and lands on the main track', async () => {
+    const [w, h] = [160, 90];
+    const { media, main, progress, swatch, toasts } = await app.run(`${slideShow(0)}
+      const progress = [];
+      await h.addColourFlow(7, (p) => progress.push(p));
       await h.preparationIdle();
       const { project } = h.getState();
-      return { media: project.media, main: project.main };`);
+      const swatch = Array.from(h.flowPicture(7, 1920, 1080, h.flowSwatchFrame(25), ${w}, ${h}));
+      return { media: project.media, main: project.main, progress, swatch, toasts: h.toasts.map((t) => t.text) };`);
+    assert.ok(progress.length > 0 && progress.at(-1) > 0.9, `progress heard: ${progress}`);
+    assert.ok(toasts.includes('Colour flow #7 is ready: it is at the end of your movie.'), toasts.join(' | '));
     const flow = media.find((m) => m.template === 'flow');
     assert.equal(flow.path, path.join(cache, 'flow_7_1920x1080_25.mp4'));
     assert.deepEqual([flow.name, flow.kind, flow.duration, flow.width, flow.height, flow.fps, flow.hasAudio, flow.status],
@@ -56,6 +61,12 @@ describe('generated content in the program', () => {
     const probed = ffprobe(flow.path, 'format=duration:stream=codec_name,width,height,r_frame_rate,pix_fmt');
     assert.equal(Number(probed.format.duration), 12);
     assert.deepEqual(probed.streams, [{ codec_name: 'h264', width: 1920, height: 1080, r_frame_rate: '25/1', pix_fmt: 'yuv420p' }]);
+    // The clip's middle frame, scaled to the swatch's size, is the swatch within a few levels.
+    const frame = execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-i', flow.path,
+      '-vf', `select=eq(n\\,150),scale=${w}:${h}:flags=area,format=rgb24`, '-frames:v', '1', '-f', 'rawvideo', '-']);
+    let sum = 0;
+    for (let p = 0; p < w * h; p++) for (let c = 0; c < 3; c++) sum += Math.abs(frame[p * 3 + c] - swatch[p * 4 + c]);
+    assert.ok(sum / (w * h * 3) < 4, `the middle frame is ${(sum / (w * h * 3)).toFixed(1)} levels from the swatch`);
   });
 
   test('music for a 10 s slide show is composed 30 s long, ends with the pictures and replaces the earlier composed track, not an imported one', async () => {

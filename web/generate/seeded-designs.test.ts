@@ -76,7 +76,7 @@ describe('paletteFor', () => {
 describe('colour flow', () => {
   it('writes the source text for seed 1', () => {
     expect(flowSource(1, 1920, 1080, 30, 12)).toBe(
-      'gradients=s=1920x1080:r=30:d=12:c0=0x45066a:c1=0xae0a64:c2=0x9822e7:c3=0xfb6456:c4=0x6a0653:n=5:type=radial:speed=0.0242:seed=1',
+      'gradients=s=1920x1080:r=30:d=12:c0=0x45066a:c1=0xae0a64:c2=0x9822e7:c3=0xfb6456:c4=0x6a0653:x0=768:y0=486:x1=1919:y1=1079:n=5:type=radial:speed=0.0242:seed=1',
     );
     expect(flowSource(1, 1280, 720, 29.97, 2.5)).toMatch(/^gradients=s=1280x720:r=29.97:d=2.5:c0=/);
   });

@@ -14,8 +14,8 @@ import { colourFlowFileName } from '../generate/file-names';
 import { checkSeed } from './seed';
 
 /** Rejects with FFmpeg's error text when it fails; nothing is added then. The caller shows
- * "Could not create the animated background.". */
-export async function addColourFlow(seed: number): Promise<void> {
+ * "Could not create the animated background.". `onProgress` hears how far FFmpeg has come (0..1). */
+export async function addColourFlow(seed: number, onProgress?: (progress: number) => void): Promise<void> {
   if (!inShell) {
     toast('Animated backgrounds need the desktop app.');
     return;
@@ -32,7 +32,7 @@ export async function addColourFlow(seed: number): Promise<void> {
   const output = joinPath(info.cache, colourFlowFileName(seed, width, height, fps));
   toast('Creating animated background…');
   const encoder = pickEncoder('h264', info.encoders, true) ?? 'libx264';
-  await runFfmpeg(colourFlowArgs(seed, { width, height, fps }, encoder, output));
+  await runFfmpeg(colourFlowArgs(seed, { width, height, fps }, encoder, output), onProgress && ((secs) => onProgress(secs / flowSeconds)));
   const media = addGeneratedMedia({
     path: output,
     name: `Colour flow #${seed}`,
@@ -46,4 +46,5 @@ export async function addColourFlow(seed: number): Promise<void> {
     template: 'flow',
   });
   addMediaToTrack(media);
+  toast(`Colour flow #${seed} is ready: it is at the end of your movie.`, 'ok');
 }

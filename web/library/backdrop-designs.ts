@@ -30,8 +30,3 @@ export function thumbSize(aspect: number): { width: number; height: number } {
   return { width: 240, height: Math.round(240 / aspect) };
 }
 
-/** The CSS background that stands for a colour flow: its colours as a still gradient. */
-export function flowSwatchBackground(colors: readonly string[], type: string): string {
-  const stops = colors.join(', ');
-  return type === 'linear' ? `linear-gradient(120deg, ${stops})` : `radial-gradient(circle at 40% 45%, ${stops})`;
-}

@@ -2,13 +2,12 @@
 // numbered seeds in the movie's shape; a click adds one to the end of the movie.
 import { useState } from 'react';
 import { backdropKinds } from '../generate/backdrops';
-import { flowParams } from '../generate/flow';
 import { Button, Tooltip } from '../ui';
 import { useStore } from '../shell/use-store';
 import { BackdropThumb } from './backdrop-thumb';
-import { backdropDesigns, designsPerSet, flowSwatchBackground, surpriseSeed, type BackdropMode } from './backdrop-designs';
-import { MakingBadge } from './making-badge';
-import { backdropKey, colourFlowKey, makeBackdrop, makeColourFlow, useBeingMade } from './generated-runs';
+import { backdropDesigns, designsPerSet, surpriseSeed, type BackdropMode } from './backdrop-designs';
+import { FlowSwatch } from './flow-swatch';
+import { backdropKey, colourFlowKey, makeBackdrop, useBeingMade } from './generated-runs';
 
 const modes: readonly { id: BackdropMode; text: string; body: string }[] = [
   { id: 'plain', text: 'Backgrounds', body: 'Still designs that move gently, for behind titles or between scenes.' },
@@ -39,28 +38,11 @@ function KindChips({ filter, onFilter }: { filter: string; onFilter: (filter: st
   );
 }
 
-function FlowSwatch({ seed, aspect, making }: { seed: number; aspect: number; making: boolean }) {
-  const { colors, type } = flowParams(seed);
-  return (
-    <Tooltip title={`Colour flow #${seed}`} body="Adds 12 seconds of slowly moving colour as a real video clip at your movie's full size.">
-      <button
-        type="button"
-        data-flow={seed}
-        disabled={making}
-        aria-busy={making}
-        onClick={() => void makeColourFlow(seed)}
-        style={{ aspectRatio: String(aspect), background: flowSwatchBackground(colors, type) }}
-        className="relative overflow-hidden rounded-[6px] ring-1 ring-ink-600 enabled:hover:ring-2 enabled:hover:ring-accent disabled:cursor-progress"
-      >
-        {making ? <MakingBadge /> : <span className="absolute right-1 top-1 rounded bg-black/60 px-1 text-[10px] text-white">▶ moving</span>}
-      </button>
-    </Tooltip>
-  );
-}
-
 export function BackdropsTab() {
   const width = useStore((s) => s.project.width);
   const height = useStore((s) => s.project.height);
+  const fps = useStore((s) => s.project.fps);
+  const movie = { width, height, fps };
   const [mode, setMode] = useState<BackdropMode>('plain');
   const [filter, setFilter] = useState('all');
   const [firstSeed, setFirstSeed] = useState(1);
@@ -90,7 +72,7 @@ export function BackdropsTab() {
       {mode !== 'flow' && <KindChips filter={filter} onFilter={setFilter} />}
       <div className="grid grid-cols-2 gap-2">
         {mode === 'flow'
-          ? designs.map((d) => <FlowSwatch key={d.seed} seed={d.seed} aspect={aspect} making={making.has(colourFlowKey(d.seed))} />)
+          ? designs.map((d) => <FlowSwatch key={d.seed} seed={d.seed} movie={movie} making={making.get(colourFlowKey(d.seed))} />)
           : designs.map((d) => (
               <BackdropThumb
                 key={`${d.kind}-${d.seed}`}

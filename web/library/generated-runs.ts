@@ -6,24 +6,28 @@ import { toast } from '../model/toasts';
 import { addBackdrop } from '../generated-media/add-backdrop';
 import { addColourFlow } from '../generated-media/add-colour-flow';
 
-let making: ReadonlySet<string> = new Set();
+/** The work being done, by key, with how far it has come (0..1), null while that is not known. */
+let making: ReadonlyMap<string, number | null> = new Map();
 const listeners = new Set<() => void>();
 
-function setMaking(next: ReadonlySet<string>): void {
+function setMaking(key: string, progress: number | null | undefined): void {
+  const next = new Map(making);
+  if (progress === undefined) next.delete(key);
+  else next.set(key, progress);
   making = next;
   for (const listener of [...listeners]) listener();
 }
 
 /** Runs `work` under `key` unless work of that key is running already; resolves when it ends. */
-async function makeOnce(key: string, work: () => Promise<void>): Promise<void> {
+async function makeOnce(key: string, work: (report: (progress: number) => void) => Promise<void>): Promise<void> {
   if (making.has(key)) return;
-  setMaking(new Set([...making, key]));
+  setMaking(key, null);
   try {
-    await work();
+    await work((progress) => {
+      if (making.has(key)) setMaking(key, Math.min(1, Math.max(0, progress)));
+    });
   } finally {
-    const rest = new Set(making);
-    rest.delete(key);
-    setMaking(rest);
+    setMaking(key, undefined);
   }
 }
 
@@ -31,9 +35,12 @@ export const colourFlowKey = (seed: number) => `flow-${seed}`;
 export const backdropKey = (kind: string, seed: number, title?: string) => `${title ? 'card' : 'backdrop'}-${kind}-${seed}`;
 
 /** Makes the colour flow of that seed unless it is being made already; a failure is told. */
-export function makeColourFlow(seed: number, add: (seed: number) => Promise<void> = addColourFlow): Promise<void> {
-  return makeOnce(colourFlowKey(seed), () =>
-    add(seed).catch(() => {
+export function makeColourFlow(
+  seed: number,
+  add: (seed: number, onProgress: (progress: number) => void) => Promise<void> = addColourFlow,
+): Promise<void> {
+  return makeOnce(colourFlowKey(seed), (report) =>
+    add(seed, report).catch(() => {
       toast('Could not create the animated background.', 'bad');
     }),
   );
@@ -52,7 +59,7 @@ function subscribe(listener: () => void): () => void {
   };
 }
 
-/** The keys (`colourFlowKey`, `backdropKey`) of the work being done now. */
-export function useBeingMade(): ReadonlySet<string> {
+/** The keys (`colourFlowKey`, `backdropKey`) of the work being done now, with its progress (0..1) where known. */
+export function useBeingMade(): ReadonlyMap<string, number | null> {
   return useSyncExternalStore(subscribe, () => making, () => making);
 }

@@ -154,9 +154,13 @@ describe('Backdrops', () => {
     expect(getState().project.media[0].name).toBe('Backdrop stripes #3');
   });
 
-  it('an animated background being made is not started again by further clicks', async () => {
+  it('an animated background being made shows how far it has come and is not started again by further clicks', async () => {
     let finish!: () => void;
-    const add = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    let report!: (progress: number) => void;
+    const add = vi.fn((_seed: number, onProgress: (progress: number) => void) => {
+      report = onProgress;
+      return new Promise<void>((resolve) => (finish = resolve));
+    });
     mount(<LibraryPanel only="backdrops" />);
     click(button('Animated'));
     let first!: Promise<void>;
@@ -168,6 +172,9 @@ describe('Backdrops', () => {
     expect(add).toHaveBeenCalledTimes(1);
     expect(el<HTMLButtonElement>('[data-flow="5"]').disabled).toBe(true);
     expect(el<HTMLButtonElement>('[data-flow="6"]').disabled).toBe(false);
+    expect(el('[data-flow="5"] [role="status"]').textContent).toBe('Making…');
+    act(() => report(0.42));
+    expect(el('[data-flow="5"] [role="status"]').textContent).toBe('Making… 42%');
     finish();
     await act(() => first);
     expect(el<HTMLButtonElement>('[data-flow="5"]').disabled).toBe(false);

@@ -12,6 +12,7 @@ import { paintBackdrop } from '../../../web/generate/backdrops';
 import { quickMovieStyles } from '../../../web/generate/quick-movie';
 import { addBackdrop } from '../../../web/generated-media/add-backdrop';
 import { addColourFlow } from '../../../web/generated-media/add-colour-flow';
+import { flowPicture, flowSwatchFrame } from '../../../web/generate/flow';
 import { addMusic } from '../../../web/generated-media/add-music';
 import { applyStyle } from '../../../web/generated-media/apply-style';
 import { storeGenerated } from '../../../web/generated-media/work-file';
@@ -51,6 +52,8 @@ const harness = {
   quickMovieStyles,
   addBackdrop,
   addColourFlow,
+  flowPicture,
+  flowSwatchFrame,
   addMusic,
   applyStyle,
   storeGenerated,
