@@ -149,14 +149,14 @@ describe('the project reader against mutated files', () => {
       const text = JSON.stringify(file);
       let project: Project;
       try {
-        project = readProjectFile(text).project;
+        project = readProjectFile(text, '/work').project;
       } catch (error) {
         expect((error as Error).message, text).toBe(notAProjectMessage);
         continue;
       }
       accepted++;
       expect(projectProblems(project), text).toEqual([]);
-      expect(readProjectFile(projectToJson(project)).project, text).toEqual(project);
+      expect(readProjectFile(projectToJson(project), '/work').project, text).toEqual(project);
 
       // File names in the work folder come from ids of the program's form, or from their safe form.
       const ids = lists.flatMap((l) => project[l].map((r) => r.id));

@@ -12,6 +12,7 @@ import { conversionArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
 import { scalePictureOffThread, type ScaledPicture } from './picture-workers';
 import { updateMedia } from '../model/store';
+import { workFileEndings } from '../model/local-files';
 
 export const workingCopyLongestSide = 5000;
 export const thumbnailLongestSide = 320;
@@ -20,7 +21,7 @@ export const thumbnailLongestSide = 320;
 export { keepsTransparency };
 
 export function workingCopyPath(folder: string, media: Pick<Media, 'id' | 'path'>): string {
-  return workFilePath(folder, media.id, `_work.${keepsTransparency(media.path) ? 'png' : 'jpg'}`);
+  return workFilePath(folder, media.id, keepsTransparency(media.path) ? workFileEndings.pngWork : workFileEndings.jpegWork);
 }
 
 /** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */

@@ -7,6 +7,7 @@ import { runFfmpeg } from '../bridge/ffmpeg';
 import { deviceCall } from '../bridge/device-plugin';
 import { proxyArgs, thumbnailTime, videoThumbnailArgs, waveformArgs } from './prepare-args';
 import { updateMedia } from '../model/store';
+import { workFileEndings } from '../model/local-files';
 
 /** The proxy's encoder: the preferred H.264 encoder that passed the host's test, hardware allowed. */
 export function proxyEncoder(encoders: readonly string[]): string {
@@ -14,7 +15,7 @@ export function proxyEncoder(encoders: readonly string[]): string {
 }
 
 export async function prepareVideo(media: Media, folder: string, encoders: readonly string[]): Promise<void> {
-  const thumb = workFilePath(folder, media.id, '_thumb.jpg');
+  const thumb = workFilePath(folder, media.id, workFileEndings.thumb);
   const at = thumbnailTime(media.duration);
   if (isMobile) {
     await deviceCall('thumbnail', { path: media.path, out: thumb, at, max: 320 }).catch(() => undefined);
@@ -24,13 +25,13 @@ export async function prepareVideo(media: Media, folder: string, encoders: reado
   // A missing thumbnail is not worth failing for: the tile then shows no picture.
   await runFfmpeg(videoThumbnailArgs(media.path, at, thumb)).catch(() => undefined);
   updateMedia(media.id, { thumb });
-  const proxy = workFilePath(folder, media.id, '_proxy.mp4');
+  const proxy = workFilePath(folder, media.id, workFileEndings.proxy);
   await runFfmpeg(proxyArgs(media.path, proxyEncoder(encoders), proxy));
   updateMedia(media.id, { proxy, status: 'ready' });
 }
 
 export async function prepareWaveform(media: Media, folder: string): Promise<void> {
-  const wave = workFilePath(folder, media.id, '_wave.png');
+  const wave = workFilePath(folder, media.id, workFileEndings.wave);
   try {
     if (isMobile) await deviceCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
     else await runFfmpeg(waveformArgs(media.path, wave));
