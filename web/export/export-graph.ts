@@ -2,7 +2,7 @@
 // inputs, one filter graph that builds the finished picture and sound, and the output options.
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, OverlayItem, Project, TextItem } from '../model/project';
-import { layoutMain, movieLength, type LaidOutClip } from '../model/timeline';
+import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/timeline';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
@@ -141,10 +141,7 @@ export function exportBasis(request: Pick<ExportGraphRequest, 'project' | 'setti
   const plan = mainPieces(laidOut, F);
   const pieceStarts = [0];
   for (const p of plan.pieces) pieceStarts.push(pieceStarts[pieceStarts.length - 1] + pieceFrames(p));
-  // findMedia answers the first record of an id; so does this.
-  const media = new Map<string, Media>();
-  for (const m of project.media) if (!media.has(m.id)) media.set(m.id, m);
-  return { project, settings, W, H, F, movieLen: movieLength(project), laidOut, plan, pieceStarts, media,
+  return { project, settings, W, H, F, movieLen: movieLength(project), laidOut, plan, pieceStarts, media: mediaById(project),
     overlays: timeIndex(project.overlays), texts: timeIndex(project.texts) };
 }
 
