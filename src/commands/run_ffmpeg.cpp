@@ -4,9 +4,11 @@
 #include <thread>
 
 #include "commands/ffmpeg_output.h"
+#include "commands/file_answers.h"
 #include "commands/find_tool.h"
 #include "commands/host_commands.h"
 #include "commands/jobs.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace tesselon {
@@ -48,10 +50,30 @@ private:
   bool removed_ = false;
 };
 
+// The first input that names a pipe, a device or a socket. FFmpeg would wait in open() on a pipe
+// until something writes to it, which may be never, and read a device for ever: the job, and the
+// page's queue slot with it, would be held until the program closes. "file:" is how the page names
+// every local input.
+std::optional<std::string> special_input(const std::vector<std::string>& args) {
+  constexpr std::string_view file_protocol = "file:";
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "-i") continue;
+    std::string_view input = args[i + 1];
+    if (input.starts_with(file_protocol)) input.remove_prefix(file_protocol.size());
+    if (platform::is_special_file(std::string(input))) return std::string(input);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
                          EventSink& events, const std::filesystem::path& program_folder) {
+  if (auto input = special_input(args)) {
+    // The job was entered when the page asked for it; refused, it never starts.
+    jobs.remove(id);
+    return std::unexpected(file_error_text(*input, {.kind = platform::FileError::Kind::not_regular}));
+  }
   std::vector<std::string> argv{find_tool("ffmpeg", program_folder)};
   argv.insert(argv.end(), std::begin(leading_args), std::end(leading_args));
   argv.insert(argv.end(), args.begin(), args.end());

@@ -211,13 +211,14 @@ describe('media preparation in the program', () => {
       );
       assert.deepEqual(readdirSync(victim), []);
       assert.deepEqual(requests, []);
-      const [video, picture, remotePicture] = media;
+      // Records whose path is a web address are left out when the file is read.
+      assert.equal(media.length, 2);
+      const [video, picture] = media;
       assert.match(video.id, /^media[0-9a-z]{10}$/);
       assert.deepEqual([video.thumb, video.proxy, video.wave],
         ['_thumb.jpg', '_proxy.mp4', '_wave.png'].map((ending) => path.join(cache, video.id + ending)));
       assert.equal(picture.work, path.join(cache, `${picture.id}_work.jpg`));
       assert.ok(existsSync(path.join(cache, `${picture.id}_conv.jpg`)));
-      assert.equal(remotePicture.status, 'failed');
     } finally {
       server.close();
       rmSync(victim, { recursive: true, force: true });

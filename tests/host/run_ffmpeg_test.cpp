@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <thread>
@@ -87,6 +88,28 @@ TEST(RunFfmpeg, TheFiveLeadingArgumentsComeFirst) {
   Host host(temp.path());
   ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-i", "a b\t\"c\"", ""}}}).has_value());
   EXPECT_EQ(host_test::file_bytes(temp.path() / "args"), "-hide_banner\n-y\n-nostats\n-progress\npipe:1\n-i\na b\t\"c\"\n\n");
+}
+
+// A pipe named as an input would hold FFmpeg in open() until something writes to it: the job is
+// refused before FFmpeg starts, in every form the page may name it, and nothing waits.
+TEST(RunFfmpeg, AnInputThatIsAPipeOrADeviceIsRefusedAtOnce) {
+  TempFolder temp;
+  const std::string fifo = temp / "clip.mp4";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string output = temp / "out.jpg";
+  Host host;
+  for (const std::string& input : {"file:" + fifo, fifo, std::string("file:/dev/zero")}) {
+    const auto started = std::chrono::steady_clock::now();
+    const shell::Answer answer = host.call("run_ffmpeg", {{"id", "fifo"}, {"args", {"-i", input, "-frames:v", "1", output}}});
+    const std::string named = input.starts_with("file:") ? input.substr(5) : input;
+    EXPECT_EQ(answer.error(), "Not a regular file: " + named);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_FALSE(host.jobs.contains("fifo"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(output));
+  // Generated inputs and the lavfi sources stay usable.
+  EXPECT_TRUE(host.call("run_ffmpeg", {{"id", "ok"}, {"args", {"-f", "lavfi", "-i", "color=s=16x16:d=0.1", "-frames:v", "1", output}}})
+                  .has_value());
 }
 
 TEST(RunFfmpeg, NoFfmpegMeansNoEntryAndNoEvent) {

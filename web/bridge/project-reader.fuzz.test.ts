@@ -12,11 +12,24 @@ import { projectProblems } from '../model/testing/check-project';
 import { buildExportGraph, emptyTimelineMessage } from '../export/export-graph';
 import { largestGraphNumber } from '../model/graph-number';
 import { settings } from '../export/test-projects';
-import { fileStem, workFilePath } from './paths';
+import { fileStem, mediaUrl, workFilePath } from './paths';
+import { conversionArgs, proxyArgs, videoThumbnailArgs, waveformArgs } from '../media/prepare-args';
+import { cssString, cssUrl } from '../model/css-string';
+import { titleFont } from '../render/draw-text';
 import { exportFileName, kitFileNames } from '../export/file-names';
 
 /** A file name of whole text (no lone surrogate) without control characters. */
 const cleanName = (name: string) => !/[\u0000-\u001f\u007f-\u009f\u2028\u2029]|\p{Cs}/u.test(name);
+
+/** The FFmpeg inputs of an argument list: each must be a local file read as one. */
+const inputsOf = (args: readonly string[]) => args.filter((_, i) => args[i - 1] === '-i');
+const localInput = (arg: string) => /^file:\//.test(arg) && !arg.includes('\0');
+
+/** The CSS a string becomes, read back: one string token whose value is the text, or null. */
+function readCssString(css: string): string | null {
+  const token = /^"((?:[^"\\\n]|\\[0-9a-f]{1,6} ?|\\[^0-9a-f\n])*)"$/.exec(css);
+  return token && token[1].replace(/\\([0-9a-f]{1,6}) ?|\\(.)/g, (_, hex, c) => (hex ? String.fromCodePoint(parseInt(hex, 16)) : c));
+}
 
 /** Small seeded generator (mulberry32): the same mutants on every run. */
 function seeded(seed: number) {
@@ -33,7 +46,11 @@ function seeded(seed: number) {
 
 /** Every text the mutants plant holds this mark, so it can be looked for downstream. */
 const mark = 'Qz9';
+/** An HLS playlist in a data: URL, naming its pieces on the network. */
+const playlist = `data:application/vnd.apple.mpegurl;base64,${btoa(`#EXTM3U\n#EXTINF:2,\nhttp://127.0.0.1:9/${mark}.ts\n`)}#${mark}`;
 const hostileTexts = [
+  playlist, `data:image/jpeg;base64,AA") , url("http://127.0.0.1:9/${mark}.jpg`, `/work/${mark}_thumb.jpg") url(x`,
+  `'${mark}", monospace; src: url(x)`, `<img src=x onerror=alert(1)>${mark}`,
   `../../../../tmp/${mark}holiday`, `/etc/${mark}`, `http://127.0.0.1:9/${mark}.mp4`, `concat:/a|/b${mark}`,
   `subfile:,start,0,end,9,:/etc/${mark}`, `${mark}';[0:v]split[x]`, `${mark}:x=1`, `${mark}\u0000.png`, `C:\\${mark}\\x`, mark,
   `holiday.jpg\ud800${mark}`, `${mark}\n\r\t\u0085\u2028\udfac`,
@@ -154,14 +171,35 @@ describe('the project reader against mutated files', () => {
       const text = JSON.stringify(file);
       let project: Project;
       try {
-        project = readProjectFile(text).project;
+        project = readProjectFile(text, '/work').project;
       } catch (error) {
         expect((error as Error).message, text).toBe(notAProjectMessage);
         continue;
       }
       accepted++;
       expect(projectProblems(project), text).toEqual([]);
-      expect(readProjectFile(projectToJson(project)).project, text).toEqual(project);
+      expect(readProjectFile(projectToJson(project), '/work').project, text).toEqual(project);
+
+      // Every FFmpeg input preparation makes for a read project is a local file.
+      for (const m of project.media) {
+        const jobs = [conversionArgs(m.path, '/work/c.jpg'), videoThumbnailArgs(m.path, 1, '/work/t.jpg'),
+          proxyArgs(m.path, 'libx264', '/work/p.mp4'), waveformArgs(m.path, '/work/w.png')];
+        expect(jobs.flatMap(inputsOf).filter((arg) => !localInput(arg)), text).toEqual([]);
+      }
+      // No CSS or markup is built from project text: a derived file is one the program made, and
+      // what reaches CSS (a thumbnail's address, a font name) is one string token whose value is
+      // the text itself.
+      for (const m of project.media) {
+        for (const derived of [m.work, m.thumb, m.proxy, m.wave].filter((f): f is string => f !== undefined)) {
+          expect(derived.startsWith('/work/') || derived.startsWith('data:image/jpeg;base64,'), text).toBe(true);
+          expect(derived, text).not.toMatch(/[\s"'()<>\\]/);
+        }
+        if (m.thumb) expect(readCssString(cssUrl(mediaUrl(m.thumb)).slice(4, -1)), text).toBe(mediaUrl(m.thumb));
+      }
+      for (const t of project.texts) {
+        expect(titleFont(t.style, 10), text).toContain(`px ${cssString(t.style.font)}, `);
+        expect(readCssString(cssString(t.style.font)), text).toBe(t.style.font);
+      }
 
       // File names in the work folder come from ids of the program's form, or from their safe form.
       const ids = lists.flatMap((l) => project[l].map((r) => r.id));
@@ -195,6 +233,8 @@ describe('the project reader against mutated files', () => {
       // The host takes every argument whole: none made from the project's text (its inputs are
       // the media paths, looked at above) holds NUL or half of a character pair.
       expect(graph.args.filter((arg, i) => graph.args[i - 1] !== '-i' && /\u0000|\p{Cs}/u.test(arg)), text).toEqual([]);
+      // Every input of the export is a local file.
+      expect(inputsOf(graph.args).filter((arg) => !localInput(arg)), text).toEqual([]);
       // Numbers as FFmpeg reads them: never an exponent (which toFixed writes from 1e21 on) or a non-number.
       const named = (arg: string, i: number) => graph.args[i - 1] === '-i' || arg.startsWith('title=') || arg === request.out;
       const numbers = [graph.graph, ...graph.args.filter((arg, i) => !named(arg, i))].join(' ');

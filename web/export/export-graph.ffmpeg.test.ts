@@ -139,7 +139,7 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
     fps: 1e300, media: all(),
     main: [clip(camera, { out: 0.5, speed: 5e-324, volume: 1e300, visual: { ...clip(photo).visual, zoom: 1e9, straighten: 1e300 } })],
     overlays: [{ ...newOverlayItem(portrait, 0), duration: 2, w: 1e300, fade: 1e300, opacity: -5 }],
-  }))).project, small('yt-1080'), { duration: 2, size: [320, 180], fps: '60/1', video: 'h264', audio: 'aac', audible: [[0.5, 1, -40]] }],
+  })), '/work').project, small('yt-1080'), { duration: 2, size: [320, 180], fps: '60/1', video: 'h264', audio: 'aac', audible: [[0.5, 1, -40]] }],
   ['a WAV of a video with sound', () => movie({ media: all(), main: [clip(camera, { out: 3 })] }), settings('wav'),
     { duration: 3, video: null, audio: 'pcm_s16le', audible: [[1, 1, -40]] }],
   ['a ProRes master', () => movie({ fps: 25, media: all(), main: [clip(camera, { out: 2 })] }), small('stream-master'),

@@ -1,8 +1,8 @@
 // A project and one export setting turned into everything FFmpeg needs for one export: the
 // inputs, one filter graph that builds the finished picture and sound, and the output options.
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
-import type { Media, Project } from '../model/project';
-import { findMedia, layoutMain, movieLength } from '../model/timeline';
+import type { Media, OverlayItem, Project, TextItem } from '../model/project';
+import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/timeline';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
@@ -85,6 +85,7 @@ function safeSettings(s: ExportSettings): ExportSettings {
 
 /** What the steps below share: the export's shape, and the inputs, chains and sound labels so far. */
 interface Assembly {
+  basis: ExportBasis;
   project: Project;
   W: number;
   H: number;
@@ -109,18 +110,44 @@ function addInput(a: Assembly, args: string[]): number {
   return a.inputs.push(args) - 1;
 }
 
-/** The project and settings as the export reads them, with the frame's size and rate. */
-function exportFrame(request: Pick<ExportGraphRequest, 'project' | 'settings'>) {
+/**
+ * What every graph of one export reads: the project and settings as the export reads them, the
+ * frame's size and rate, the main track's layout and pieces, and the media and items found by id
+ * or time. A long export builds a graph for each of its pieces; made once, this keeps each piece's
+ * graph as cheap as the piece is short, not as long as the whole movie.
+ */
+export interface ExportBasis {
+  project: Project;
+  settings: ExportSettings;
+  W: number;
+  H: number;
+  F: number;
+  movieLen: number;
+  laidOut: LaidOutClip[];
+  plan: MainFrames;
+  /** Movie frame at which each piece of the plan starts, and the frame after the last. */
+  pieceStarts: number[];
+  media: ReadonlyMap<string, Media>;
+  overlays: TimeIndex<OverlayItem>;
+  texts: TimeIndex<TextItem>;
+}
+
+export function exportBasis(request: Pick<ExportGraphRequest, 'project' | 'settings'>): ExportBasis {
   const project = exportableProject(request.project);
   const settings = safeSettings(request.settings);
   const { w: W, h: H } = outputSize(settings, project.width, project.height);
-  return { project, settings, W, H, F: settings.fps || project.fps };
+  const F = settings.fps || project.fps;
+  const laidOut = layoutMain(project.main);
+  const plan = mainPieces(laidOut, F);
+  const pieceStarts = [0];
+  for (const p of plan.pieces) pieceStarts.push(pieceStarts[pieceStarts.length - 1] + pieceFrames(p));
+  return { project, settings, W, H, F, movieLen: movieLength(project), laidOut, plan, pieceStarts, media: mediaById(project),
+    overlays: timeIndex(project.overlays), texts: timeIndex(project.texts) };
 }
 
-export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
-  const { project, settings, W, H, F } = exportFrame(request);
+export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis = exportBasis(request)): ExportGraph {
+  const { project, settings, W, H, F, movieLen } = basis;
   const format = settings.codec;
-  const movieLen = movieLength(project);
   if (!(movieLen > 0)) throw new Error(emptyTimelineMessage);
   const { window: picked, soundAlone = false } = request;
   if ((picked || soundAlone) && (format === 'gif' || isAudioOnlyCodec(format))) {
@@ -132,7 +159,7 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
 
   const soundOnly = isAudioOnlyCodec(format) || soundAlone;
   const a: Assembly = {
-    project: picked ? windowedItems(project, window.from / F, len) : project, W, H, F, len, soundOnly,
+    basis, project: picked ? windowedItems(basis, window.from / F, len) : project, W, H, F, len, soundOnly,
     hasPicture: !soundOnly, hasSound: format !== 'gif' && !picked, window, framedStills: request.framedStills ?? new Map(),
     background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
   };
@@ -182,10 +209,11 @@ export function buildExportGraph(request: ExportGraphRequest): ExportGraph {
 export function buildStillFraming(
   request: Pick<ExportGraphRequest, 'project' | 'settings' | 'ffmpegVersion' | 'graphPath' | 'out'>,
   clipIndex: number,
+  basis: ExportBasis = exportBasis(request),
 ): { args: string[]; graph: string } | null {
-  const { project, W, H, F } = exportFrame(request);
+  const { project, W, H, F } = basis;
   const clip = project.main[clipIndex];
-  const media = clip && findMedia(project, clip.mediaId);
+  const media = clip && basis.media.get(clip.mediaId);
   if (!media || media.kind !== 'image') return null;
   const graph = stillFramingChain({ input: '0:v', output: 'framed', clip, media, width: W, height: H, fps: F,
     background: project.background, prefix: `c${clipIndex}` });
@@ -201,19 +229,18 @@ export function buildStillFraming(
  */
 function addMainTrack(a: Assembly): { label: string; frames: number } {
   const { project, W, H, F } = a;
-  const laidOut = layoutMain(project.main);
-  const plan = mainPieces(laidOut, F);
-  const pieces = piecesWithin(plan, a.window);
-  const used = new Set(clipsOf(pieces));
-  const streams: (string | null)[] = laidOut.map(() => null);
-  laidOut.forEach((lc, n) => {
+  const { laidOut, plan } = a.basis;
+  const pieces = piecesWithin(a.basis, a.window);
+  // A piece of the movie opens only the clips it shows; the sound alone reads every clip.
+  const opened = a.soundOnly ? laidOut.map((_, n) => n) : [...new Set(clipsOf(pieces))].sort((x, y) => x - y);
+  const streams = new Map<number, string>();
+  opened.forEach((n) => {
+    const lc = laidOut[n];
     const { clip } = lc;
-    const media = findMedia(project, clip.mediaId);
+    const media = a.basis.media.get(clip.mediaId);
     const usable = media && media.kind !== 'audio';
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (a.soundOnly && !clipSound) return;
-    // A piece of the movie opens only the clips it shows.
-    if (!a.soundOnly && !used.has(n)) return;
     const framed = media?.kind === 'image' && a.hasPicture ? a.framedStills.get(n) : undefined;
     const input = !usable ? -1 : addInput(a, framed ? framedStillInput(framed, W, H, F)
       : media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in));
@@ -227,7 +254,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
         : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
-      streams[n] = label;
+      streams.set(n, label);
     }
     if (a.hasSound && clipSound) {
       // Clip sound always fades a little, and cross-fades through every transition.
@@ -248,43 +275,79 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
 const clipsOf = (pieces: readonly MainPiece[]) => pieces.flatMap((p) => (p.kind === 'blend' ? [p.clip - 1, p.clip] : [p.clip]));
 
 /** The main clips a window of the movie shows (its ends must be cuts that `segmentRanges` allows). */
-export function clipsShownIn(plan: MainFrames, window: FrameRange): number[] {
-  return [...new Set(clipsOf(piecesWithin(plan, window)))].sort((x, y) => x - y);
+export function clipsShownIn(basis: ExportBasis, window: FrameRange): number[] {
+  return [...new Set(clipsOf(piecesWithin(basis, window)))].sort((x, y) => x - y);
 }
 
 const pieceFrames = (p: MainPiece) => (p.kind === 'alone' ? p.to - p.from : p.frames - p.skip);
 
-/** The pieces whose frames lie in the window; a piece across its edge means the window is not at a cut. */
-function piecesWithin(plan: MainFrames, window: FrameRange): MainPiece[] {
-  let at = 0;
-  const within: MainPiece[] = [];
-  for (const p of plan.pieces) {
-    const end = at + pieceFrames(p);
-    if (at >= window.from && at < window.to) within.push(p);
-    if ((at < window.from && end > window.from) || (at < window.to && end > window.to)) {
-      throw new Error(`A piece of the movie must start and end at a cut (frames ${window.from} to ${window.to}).`);
-    }
-    at = end;
+/** The first index whose value is at least `frame`, in values that rise. */
+function firstAtLeast(values: readonly number[], frame: number): number {
+  let low = 0;
+  let high = values.length;
+  while (low < high) {
+    const mid = (low + high) >>> 1;
+    if (values[mid] < frame) low = mid + 1;
+    else high = mid;
   }
-  return within;
+  return low;
+}
+
+/** The pieces whose frames lie in the window; a piece across its edge means the window is not at a cut. */
+function piecesWithin(basis: ExportBasis, window: FrameRange): MainPiece[] {
+  const { plan, pieceStarts } = basis;
+  const count = plan.pieces.length;
+  // Every piece has at least one frame, so the starts rise and only the piece before each edge can cross it.
+  const across = (frame: number) => {
+    const i = firstAtLeast(pieceStarts, frame) - 1;
+    return i >= 0 && i < count && pieceStarts[i + 1] > frame;
+  };
+  if (across(window.from) || across(window.to)) {
+    throw new Error(`A piece of the movie must start and end at a cut (frames ${window.from} to ${window.to}).`);
+  }
+  const first = Math.min(count, firstAtLeast(pieceStarts, window.from));
+  const end = Math.min(count, Math.max(first, firstAtLeast(pieceStarts, window.to)));
+  return plan.pieces.slice(first, end);
+}
+
+/** Items over the picture by time: their order by start, and the longest of them. */
+interface TimeIndex<T> {
+  byStart: { item: T; n: number }[];
+  starts: number[];
+  longest: number;
+}
+
+function timeIndex<T extends { start: number; duration: number }>(items: readonly T[]): TimeIndex<T> {
+  const byStart = items.map((item, n) => ({ item, n })).sort((x, y) => x.item.start - y.item.start || x.n - y.n);
+  return { byStart, starts: byStart.map((e) => e.item.start), longest: items.reduce((most, item) => Math.max(most, item.duration), 0) };
+}
+
+/** The items that show in a piece of `length` seconds from `offset`, in list order, timed from its start. */
+function itemsWithin<T extends { start: number; duration: number }>(index: TimeIndex<T>, offset: number, length: number): T[] {
+  // Only items starting at most the longest item's length before the piece can reach into it.
+  const from = firstAtLeast(index.starts, offset - index.longest);
+  const candidates: { item: T; n: number }[] = [];
+  for (let i = from; i < index.byStart.length && index.starts[i] < offset + length; i++) {
+    const { item } = index.byStart[i];
+    if (item.start + item.duration > offset) candidates.push(index.byStart[i]);
+  }
+  return candidates.sort((x, y) => x.n - y.n).map(({ item }) => ({ ...item, start: item.start - offset }));
 }
 
 /** The items over the picture that show in a piece of `length` seconds from `offset`, timed from its start. */
-function windowedItems(project: Project, offset: number, length: number): Project {
-  const inside = <T extends { start: number; duration: number }>(items: readonly T[]) => items
-    .filter((item) => item.start < offset + length && item.start + item.duration > offset)
-    .map((item) => ({ ...item, start: item.start - offset }));
-  return { ...project, overlays: inside(project.overlays), texts: inside(project.texts) };
+function windowedItems(basis: ExportBasis, offset: number, length: number): Project {
+  return { ...basis.project, overlays: itemsWithin(basis.overlays, offset, length), texts: itemsWithin(basis.texts, offset, length) };
 }
 
 /** Cuts each clip stream into its pieces, blends the transitions, and joins all pieces in order. */
-function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[], streams: readonly (string | null)[]): string {
+function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[], streams: ReadonlyMap<number, string>): string {
   const { F } = a;
   // Which parts of each clip stream the pieces read: [from, to) in the clip's own frames.
-  const parts: { from: number; to: number; label: string }[][] = streams.map(() => []);
+  const parts = new Map<number, { from: number; to: number; label: string }[]>();
   const part = (clip: number, from: number, to: number, name: string) => {
     const label = `${name}${clip}`;
-    parts[clip].push({ from, to, label });
+    if (!parts.has(clip)) parts.set(clip, []);
+    parts.get(clip)!.push({ from, to, label });
     return label;
   };
   const shown: string[] = [];
@@ -305,13 +368,17 @@ function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[],
       `trim=start_frame=${piece.skip}:end_frame=${piece.frames},setpts=PTS-STARTPTS[x${n}]`);
     shown.push(`x${n}`);
   }
+  // Where each label stands among those shown.
+  const shownAt = new Map<string, number>();
+  shown.forEach((label, i) => {
+    if (!shownAt.has(label)) shownAt.set(label, i);
+  });
   streams.forEach((stream, n) => {
-    if (stream === null) return;
-    const list = parts[n];
+    const list = parts.get(n) ?? [];
     const whole = list.length === 1 && list[0].from === 0 && list[0].to === plan.spans[n].end - plan.spans[n].start;
     if (whole) {
       // The piece is the clip itself: its label stands for the stream.
-      const i = shown.indexOf(list[0].label);
+      const i = shownAt.get(list[0].label) ?? -1;
       if (i >= 0) shown[i] = stream;
       else a.chains.push(`[${stream}]null[${list[0].label}]`);
       return;
@@ -350,7 +417,7 @@ function addBase(a: Assembly, main: string, mainFrames: number): string {
 function addOverlays(a: Assembly, base: string): string {
   const { project, W, H, F } = a;
   project.overlays.forEach((item, n) => {
-    const media = findMedia(project, item.mediaId);
+    const media = a.basis.media.get(item.mediaId);
     if (!media || media.kind === 'audio' || !(item.duration > 0)) return;
     const fl = overlayFadeLength(item);
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
@@ -413,7 +480,7 @@ function addTitles(a: Assembly, textPngs: ExportGraphRequest['textPngs'], base: 
 function addSoundOutput(a: Assembly): void {
   const { project, len, chains, voice, music } = a;
   project.audio.forEach((item, n) => {
-    const media = findMedia(project, item.mediaId);
+    const media = a.basis.media.get(item.mediaId);
     if (!media || media.kind === 'image' || (media.kind === 'video' && !media.hasAudio) || !(item.duration > 0)) return;
     const available = media.duration - item.in;
     const loops = item.loop || item.duration > available + 0.05;

@@ -9,7 +9,7 @@ const pictureReaderExtensions = new Set(['jpg', 'jpeg', 'png', 'bmp', 'tif', 'ti
 
 /** Input options that make FFmpeg read this one picture file, put before its "-i". */
 export function literalPictureArgs(path: string): string[] {
-  if (!path.includes('%') || path.startsWith('data:')) return [];
+  if (!path.includes('%')) return [];
   const extension = path.slice(path.lastIndexOf('.') + 1).toLowerCase();
   return pictureReaderExtensions.has(extension) ? ['-f', 'image2', '-pattern_type', 'none'] : [];
 }

@@ -7,6 +7,7 @@ import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, Text
 import { defaultVisual } from '../model/project';
 import { colourOr } from '../model/colour';
 import { isKnownMotion, knownFit, knownLook, knownTransition } from '../model/catalogues';
+import { isLocalPath } from '../model/local-files';
 
 type Loose<T> = { [K in keyof T]?: unknown };
 
@@ -33,7 +34,8 @@ function safeMedia(m: Loose<Media>, movie: { width: number; height: number }): M
     width: positive(m.width, movie.width),
     height: positive(m.height, movie.height),
     hasAudio: bool(m.hasAudio, false),
-    work: typeof m.work === 'string' ? m.work : undefined,
+    // A working copy that is not a local file is passed over for the media's own path.
+    work: typeof m.work === 'string' && isLocalPath(m.work) ? m.work : undefined,
   };
 }
 

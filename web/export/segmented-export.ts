@@ -5,11 +5,11 @@
 // encoder arguments, so it starts on a key frame and the copy join needs no re-encoding. Pure: the
 // export runner writes the files and runs the steps.
 import { graphNumber } from '../model/graph-number';
-import { layoutMain, movieLength } from '../model/timeline';
+import { movieLength } from '../model/timeline';
 import { itemSpan } from '../model/frame';
-import { buildExportGraph, buildStillFraming, clipsShownIn, type ExportGraphRequest } from './export-graph';
+import { buildExportGraph, buildStillFraming, clipsShownIn, exportBasis, type ExportGraphRequest } from './export-graph';
 import { ffmpegInput } from './ffmpeg-input';
-import { frameAt, mainPieces } from './main-pieces';
+import { frameAt } from './main-pieces';
 import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
@@ -99,7 +99,8 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const size = outputSize(settings, project.width, project.height);
   if (!(size.w > 0 && size.h > 0)) return null;
   const F = (settings.fps > 0 && Number.isFinite(settings.fps) ? settings.fps : 0) || project.fps;
-  const plan = mainPieces(layoutMain(project.main), F);
+  const basis = exportBasis({ project, settings });
+  const { plan } = basis;
   const bound = request.maxClips ?? clipsPerPiece;
   const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), bound);
   // Pieces beside an output whose folder's name holds a line break cannot be listed: one run.
@@ -114,7 +115,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
     if (!framings.has(n)) {
       const graphPath = request.workPath(`p${n}.txt`);
       const out = request.partPath(`p${n}`);
-      const built = buildStillFraming({ ...base, graphPath, out }, n);
+      const built = buildStillFraming({ ...base, graphPath, out }, n, basis);
       if (!built) return null;
       framings.set(n, { ...built, graphPath, out, seconds: 0, needs: [] });
     }
@@ -125,11 +126,11 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
     const graphPath = request.workPath(`s${i}.txt`);
     const out = request.partPath(`s${i}`);
     const framedStills = new Map<number, string>();
-    for (const n of clipsShownIn(plan, window)) {
+    for (const n of clipsShownIn(basis, window)) {
       const picture = framing(n);
       if (picture) framedStills.set(n, picture.out);
     }
-    const built = buildExportGraph({ ...base, out, graphPath, window, framedStills });
+    const built = buildExportGraph({ ...base, out, graphPath, window, framedStills }, basis);
     encoder = built.encoder;
     return { args: built.args, graph: built.graph, graphPath, out, seconds: (window.to - window.from) / F,
       needs: [...framedStills.values()] };
@@ -137,7 +138,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const pictures = [...framings.values()];
   const soundGraphPath = request.workPath('a.txt');
   const soundOut = request.partPath('a');
-  const sound = buildExportGraph({ ...base, out: soundOut, graphPath: soundGraphPath, soundAlone: true });
+  const sound = buildExportGraph({ ...base, out: soundOut, graphPath: soundGraphPath, soundAlone: true }, basis);
 
   const listPath = request.workPath('pieces.txt');
   const args = ['-f', 'concat', '-safe', '0', '-i', ffmpegInput(listPath), '-i', ffmpegInput(soundOut), '-map', '0:v', '-map', '1:a', '-c', 'copy'];

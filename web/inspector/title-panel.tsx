@@ -7,6 +7,7 @@ import { formatPercent } from './format';
 import { gridPlaces, isAtPlace } from './title-grid';
 import { useTypingVisit } from './typing-visit';
 import { withText } from './updaters';
+import { cssString } from '../model/css-string';
 import { useFieldWriters } from './writers';
 
 export interface TitlePanelProps {
@@ -44,7 +45,7 @@ const animations: readonly SegmentedOption<TextAnim>[] = [
   { id: 'slide-right', label: 'From left', tip: 'Slides in from the left' },
 ];
 
-const fontStack = (font: string) => `'${font}'`;
+const fontStack = cssString;
 
 export function TitlePanel({ title }: TitlePanelProps) {
   const item = useFieldWriters<TextItem>((merge) => withText(title.id, merge));

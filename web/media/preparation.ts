@@ -3,6 +3,7 @@
 import type { Media } from '../model/project';
 import { makeId } from '../model/ids';
 import { commit, getState, updateMedia } from '../model/store';
+import { toast } from '../model/toasts';
 import { appendMedia } from '../model/editing';
 import { findMedia } from '../model/timeline';
 import { inShell, isMobile } from '../bridge/platform';
@@ -10,28 +11,69 @@ import { fileExists, toolsInfo } from '../bridge/commands';
 import { createWorkQueue } from './work-queue';
 import { prepareImage } from './prepare-image';
 import { prepareVideo, prepareWaveform } from './prepare-video';
+import { jobScope, type RunJob } from './job-scope';
+import { isNotRegularFile } from './not-regular';
 
 export const preparationQueue = createWorkQueue(2);
 
+/**
+ * How long one record's preparation may take, in seconds: a minute, or four times the media's
+ * length, well beyond what a proxy of a long video takes. A file that never ends or a stuck job
+ * would otherwise hold one of the queue's two places until the program closes.
+ */
+export function preparationTimeLimit(duration: number): number {
+  return Math.max(60, 4 * duration);
+}
+
+export function tooLongMessage(name: string, seconds: number): string {
+  return `Preparing "${name}" took more than ${Math.round(seconds)} seconds and was stopped. ` +
+    'Check that the file is complete and on a working disk, then add it again.';
+}
+
+export function notAFileMessage(name: string): string {
+  return `"${name}" is not a file Tesselon can read (it is a pipe or a device). Remove it and add the file itself.`;
+}
+
+async function deriveFiles(media: Media, run: RunJob): Promise<void> {
+  const info = await toolsInfo();
+  if (!inShell) {
+    // Nothing can be derived in a plain browser.
+    updateMedia(media.id, { status: 'ready' });
+    return;
+  }
+  if (media.kind === 'image') {
+    await prepareImage(media, info.cache, run);
+  } else if (media.kind === 'video') {
+    await prepareVideo(media, info.cache, info.encoders, run);
+    if (media.hasAudio) await prepareWaveform(media, info.cache, run);
+  } else {
+    await prepareWaveform(media, info.cache, run);
+  }
+}
+
 async function prepareRecord(media: Media): Promise<void> {
+  const jobs = jobScope();
+  const limit = preparationTimeLimit(media.duration);
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<'late'>((done) => {
+    timer = setTimeout(() => done('late'), limit * 1000);
+  });
   try {
-    const info = await toolsInfo();
-    if (!inShell) {
-      // Nothing can be derived in a plain browser.
-      updateMedia(media.id, { status: 'ready' });
+    if ((await Promise.race([deriveFiles(media, jobs.run), late])) === 'late') {
+      jobs.stop();
+      updateMedia(media.id, { status: 'failed' });
+      toast(tooLongMessage(media.name, limit), 'bad');
+    }
+  } catch (error) {
+    if (isNotRegularFile(error)) {
+      updateMedia(media.id, { status: 'failed' });
+      toast(notAFileMessage(media.name), 'bad');
       return;
     }
-    if (media.kind === 'image') {
-      await prepareImage(media, info.cache);
-    } else if (media.kind === 'video') {
-      await prepareVideo(media, info.cache, info.encoders);
-      if (media.hasAudio) await prepareWaveform(media, info.cache);
-    } else {
-      await prepareWaveform(media, info.cache);
-    }
-  } catch {
     // A video still plays from its own file; a picture or sound without its files cannot be used.
     updateMedia(media.id, { status: media.kind === 'video' ? 'ready' : 'failed' });
+  } finally {
+    clearTimeout(timer);
   }
 }
 

@@ -12,6 +12,7 @@ import {
   videoThumbnailArgs,
   waveformArgs,
 } from './prepare-args';
+import { notALocalFileMessage } from '../export/ffmpeg-input';
 import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
 
 const run = promisify(execFile);
@@ -87,7 +88,7 @@ describe('preparation argument lists', () => {
       expect([wave.codec_name, wave.width, wave.height]).toEqual(['png', 1600, 120]);
     });
 
-    it('reads a path that looks like a URL or another protocol as a local file, fetching nothing', async () => {
+    it('refuses every path that is not an absolute local file, so FFmpeg never fetches from the network', async () => {
       const source = await readFile(file('tall.mov'));
       const requests: string[] = [];
       const server = createServer((request, response) => {
@@ -95,16 +96,34 @@ describe('preparation argument lists', () => {
         response.end(source);
       });
       await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-      const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}/a.mov`;
+      const remote = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+      // An HLS playlist inside a data: URL, naming its pieces on the network.
+      const playlist = `#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n${remote}/piece0.ts\n#EXTINF:2,\n${remote}/piece1.ts\n#EXT-X-ENDLIST\n`;
+      const builders = [
+        (path: string) => conversionArgs(path, file('x_conv.jpg')),
+        (path: string) => videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
+        (path: string) => proxyArgs(path, 'libx264', file('x_proxy.mp4')),
+        (path: string) => waveformArgs(path, file('x_wave.png')),
+      ];
       try {
-        const paths = [url, `concat:${file('tall.mov')}|${file('tall.mov')}`, `subfile:,start,0,end,0,:${file('tall.mov')}`];
-        await Promise.all(paths.flatMap((path) => [conversionArgs(path, file('x_conv.jpg')),
-          videoThumbnailArgs(path, 0, file('x_thumb.jpg')), proxyArgs(path, 'libx264', file('x_proxy.mp4')),
-          waveformArgs(path, file('x_wave.png'))].map((args) => expect(ffmpeg(args), path).rejects.toThrow(/No such file or directory/))));
+        const paths = [`data:application/vnd.apple.mpegurl;base64,${Buffer.from(playlist).toString('base64')}`,
+          `${remote}/a.mov`, `concat:${file('tall.mov')}|${file('tall.mov')}`, `subfile:,start,0,end,0,:${file('tall.mov')}`,
+          'tall.mov', `${file('tall.mov')}\u0000.png`];
+        const outcomes = await Promise.all(paths.flatMap((path) => builders.map(async (build) => {
+          let args: string[];
+          try {
+            args = build(path);
+          } catch (error) {
+            return (error as Error).message === notALocalFileMessage(path) ? 'refused' : String(error);
+          }
+          await ffmpeg(args).catch(() => undefined);
+          return `ran on ${path.slice(0, 40)}`;
+        })));
+        expect(requests).toEqual([]);
+        expect(outcomes.filter((outcome) => outcome !== 'refused')).toEqual([]);
       } finally {
         server.close();
       }
-      expect(requests).toEqual([]);
     }, 180_000);
 
     it('converts a picture to one JPEG frame', async () => {

@@ -12,6 +12,8 @@ import { conversionArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
 import { scalePictureOffThread, type ScaledPicture } from './picture-workers';
 import { updateMedia } from '../model/store';
+import type { RunJob } from './job-scope';
+import { workFileEndings } from '../model/local-files';
 
 export const workingCopyLongestSide = 5000;
 export const thumbnailLongestSide = 320;
@@ -20,7 +22,7 @@ export const thumbnailLongestSide = 320;
 export { keepsTransparency };
 
 export function workingCopyPath(folder: string, media: Pick<Media, 'id' | 'path'>): string {
-  return workFilePath(folder, media.id, `_work.${keepsTransparency(media.path) ? 'png' : 'jpg'}`);
+  return workFilePath(folder, media.id, keepsTransparency(media.path) ? workFileEndings.pngWork : workFileEndings.jpegWork);
 }
 
 /** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */
@@ -42,19 +44,19 @@ async function scalePicture(url: string, png: boolean): Promise<ScaledPicture> {
 }
 
 /** Scales the picture, or when the web view cannot decode it, a JPEG conversion of it. */
-async function scaleDecodable(media: Media, folder: string, png: boolean): Promise<ScaledPicture> {
+async function scaleDecodable(media: Media, folder: string, png: boolean, run: RunJob): Promise<ScaledPicture> {
   try {
     return await scalePicture(mediaUrl(media.path), png);
   } catch {
     const converted = workFilePath(folder, media.id, '_conv.jpg');
     if (isMobile) await deviceCall('to_jpeg', { path: media.path, out: converted });
-    else await runFfmpeg(conversionArgs(media.path, converted));
+    else await run(conversionArgs(media.path, converted));
     return scalePicture(mediaUrl(converted), png);
   }
 }
 
-export async function prepareImage(media: Media, folder: string): Promise<void> {
-  const scaled = await scaleDecodable(media, folder, keepsTransparency(media.path));
+export async function prepareImage(media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
+  const scaled = await scaleDecodable(media, folder, keepsTransparency(media.path), run);
   const workPath = workingCopyPath(folder, media);
   await writeBase64(workPath, scaled.work);
   updateMedia(media.id, { work: workPath, thumb: scaled.thumb, width: scaled.width, height: scaled.height, status: 'ready' });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Project } from './project';
+import type { Media, Project } from './project';
 import { newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem } from './project';
 import { fakeMedia } from './test-fixtures';
 import { isMadeId } from './ids';
@@ -14,7 +14,10 @@ import {
 } from './project-file';
 
 const photo = { ...fakeMedia('image', 0, 'mediaphoto01'), work: '/w/mediaphoto01_work.jpg', thumb: 'data:image/jpeg;base64,AA' };
-const clip = { ...fakeMedia('video', 6, 'mediaclip001'), proxy: '/w/p.mp4', wave: '/w/w.png' };
+const clip = { ...fakeMedia('video', 6, 'mediaclip001'), thumb: '/w/mediaclip001_thumb.jpg', proxy: '/w/mediaclip001_proxy.mp4',
+  wave: '/w/mediaclip001_wave.png' };
+/** The work folder the tests read projects for. */
+const work = '/w';
 const song = fakeMedia('audio', 30, 'mediasong001');
 
 function fullProject(): Project {
@@ -45,7 +48,7 @@ describe('projectToJson', () => {
   it('survives a round trip unchanged', () => {
     const project = fullProject();
     const text = projectToJson(project);
-    const { project: read, dropped } = readProjectFile(text);
+    const { project: read, dropped } = readProjectFile(text, work);
     expect(dropped).toBe(0);
     expect(read).toEqual(project);
     expect(projectToJson(read)).toBe(text);
@@ -66,11 +69,11 @@ describe('readProjectFile', () => {
     ['a zero width', '{"version":1,"main":[],"width":0}'],
     ['a name that is a number', '{"version":1,"main":[],"name":5}'],
   ])('refuses %s', (_name, text) => {
-    expect(() => readProjectFile(text)).toThrow(notAProjectMessage);
+    expect(() => readProjectFile(text, work)).toThrow(notAProjectMessage);
   });
 
   it('fills what a minimal file leaves out and keeps unknown top-level keys', () => {
-    const { project } = readProjectFile('{"version":1,"main":[],"extra":{"a":1}}');
+    const { project } = readProjectFile('{"version":1,"main":[],"extra":{"a":1}}', work);
     expect(project).toEqual({ ...newProject(), extra: { a: 1 } });
     expect(project).toMatchObject({ name: 'My movie', width: 3840, height: 2160, fps: 30, media: [] });
     expect(projectToJson(project).endsWith(',"audio":[],"extra":{"a":1}}')).toBe(true);
@@ -87,14 +90,14 @@ describe('readProjectFile', () => {
       overlays: [...good.overlays, { ...good.overlays[0], mediaId: 'media-x' }],
       audio: [...good.audio, { ...good.audio[0], track: 'main' }, null],
     };
-    const { project, dropped } = readProjectFile(JSON.stringify(file));
+    const { project, dropped } = readProjectFile(JSON.stringify(file), work);
     expect(project).toEqual(good);
     expect(dropped).toBe(9);
   });
 });
 
 describe('readProjectFile repairs what the editor could never have made', () => {
-  const read = (patch: Record<string, unknown>) => readProjectFile(JSON.stringify({ ...fullProject(), ...patch }));
+  const read = (patch: Record<string, unknown>) => readProjectFile(JSON.stringify({ ...fullProject(), ...patch }), work);
 
   it('replaces ids not of the program\'s form, with every reference to them', () => {
     const good = fullProject();
@@ -173,11 +176,63 @@ describe('readProjectFile repairs what the editor could never have made', () => 
         ? `{"version":1,"main":[],"extra":${value}}`
         : `{"version":1,"main":[],"texts":[${JSON.stringify(fullProject().texts[0]).slice(0, -1)},"x":${value}}]}`;
     for (const where of ['top', 'record'] as const) {
-      expect(() => readProjectFile(file(nested(100_000), where))).toThrow(notAProjectMessage);
-      expect(() => readProjectFile(file(nested(deepestNesting), where))).toThrow(notAProjectMessage);
-      const { project } = readProjectFile(file(nested(deepestNesting - 5), where));
+      expect(() => readProjectFile(file(nested(100_000), where), work)).toThrow(notAProjectMessage);
+      expect(() => readProjectFile(file(nested(deepestNesting), where), work)).toThrow(notAProjectMessage);
+      const { project } = readProjectFile(file(nested(deepestNesting - 5), where), work);
       expect(() => projectToJson(project)).not.toThrow();
     }
+  });
+});
+
+describe('readProjectFile keeps only local files and the derived files preparation makes', () => {
+  const read = (media: Media[]) => readProjectFile(JSON.stringify({ ...fullProject(), media }), work).project;
+  const playlist = Buffer.from('#EXTM3U\n#EXTINF:2,\nhttp://127.0.0.1:9/piece0.ts\n#EXT-X-ENDLIST\n').toString('base64');
+
+  it.each([
+    ['an HLS playlist in a data: URL', `data:application/vnd.apple.mpegurl;base64,${playlist}`],
+    ['a picture in a data: URL', 'data:image/png;base64,AAAA'],
+    ['a web address', 'http://127.0.0.1:9/a.mp4'],
+    ['another FFmpeg protocol', 'concat:/a.mp4|/b.mp4'],
+    ['a relative path', 'videos/a.mp4'],
+    ['a Windows path', 'C:\\Videos\\a.mp4'],
+    ['a path cut short by a NUL', '/videos/a.mp4\u0000.png'],
+    ['an empty path', ''],
+  ])('drops a media record whose path is %s, with the items that use it', (_, path) => {
+    const project = read([photo, { ...clip, path }, song]);
+    expect(project.media.map((m) => m.id)).toEqual([photo.id, song.id]);
+    expect(project.main.map((c) => c.mediaId)).toEqual([photo.id]);
+    expect([project.overlays, project.audio.map((a) => a.mediaId)]).toEqual([[], [song.id]]);
+    expect(projectProblems(project)).toEqual([]);
+  });
+
+  const remote = 'http://127.0.0.1:9/x.jpg';
+  it.each<[string, Partial<Media>, Media]>([
+    ['a thumbnail URL the web view would fetch', { thumb: remote }, clip],
+    ['a thumbnail that breaks out of a CSS url()', { thumb: '/w/a_thumb.jpg") , url("http://127.0.0.1:9/x' }, clip],
+    ['a picture thumbnail that is not a JPEG data URL', { thumb: 'data:image/svg+xml,<svg onload="x()"/>' }, photo],
+    ['a picture thumbnail in a data URL with more than Base64', { thumb: 'data:image/jpeg;base64,AA") url(x' }, photo],
+    ['a proxy outside the work folder', { proxy: '/home/me/Videos/a_proxy.mp4' }, clip],
+    ['a proxy in a folder inside the work folder', { proxy: '/w/x/a_proxy.mp4' }, clip],
+    ['a proxy named like a waveform', { proxy: '/w/mediaclip001_wave.png' }, clip],
+    ['a waveform reached through ".."', { wave: '/w/../etc/a_wave.png' }, clip],
+    ['a working copy given as a URL', { work: remote }, photo],
+    ['a working copy on a video', { work: '/w/mediaclip001_work.jpg' }, clip],
+  ])('drops every derived file of a record with %s, so it is prepared again', (_, patch, record) => {
+    const [read1] = read([{ ...record, ...patch }]).media;
+    expect([read1.work, read1.thumb, read1.proxy, read1.wave, read1.status]).toEqual([undefined, undefined, undefined, undefined, 'processing']);
+    expect({ ...read1, status: record.status }).toEqual(Object.fromEntries(Object.entries(record)
+      .filter(([key]) => !['work', 'thumb', 'proxy', 'wave'].includes(key))));
+  });
+
+  it('keeps the derived files preparation made in this work folder, hashed file stems included', () => {
+    const made = [photo, { ...clip, proxy: '/w/id-3k2x9a_proxy.mp4' }, { ...song, wave: '/w/mediasong001_wave.png' },
+      { ...photo, id: 'mediaphoto02', work: '/w/mediaphoto02_work.png', thumb: undefined },
+      // A picture that may be transparent keeps its clear parts in a PNG thumbnail.
+      { ...photo, id: 'mediaphoto03', work: '/w/mediaphoto03_work.png', thumb: 'data:image/png;base64,iVBORw0KGgo=' }];
+    expect(read(made).media).toEqual(made.map((m) => JSON.parse(JSON.stringify(m))));
+    // The same files opened against another work folder are made again there.
+    const elsewhere = readProjectFile(JSON.stringify({ ...fullProject(), media: made }), '/other').project.media;
+    expect(elsewhere.map((m) => m.status)).toEqual(['processing', 'processing', 'processing', 'processing', 'processing']);
   });
 });
 

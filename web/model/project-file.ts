@@ -7,6 +7,7 @@ import type { AudioItem, MainClip, Media, OverlayItem, Project, TextItem } from 
 import { newProject } from './project';
 import { fitModes, motions, textAnimations } from './catalogues';
 import { isMadeId, makeId } from './ids';
+import { isLocalPath, isThumbnailDataUrl, isWorkFile, workFileEndings } from './local-files';
 import {
   audioInRange, mainClipInRange, mediaInRange, overlayInRange, projectSettingsInRange, textInRange,
 } from './record-ranges';
@@ -132,17 +133,43 @@ function idKeeper() {
   };
 }
 
+const { pngWork, jpegWork, thumb, proxy, wave } = workFileEndings;
+
+/** Whether each derived field the record holds is a file preparation makes for its kind. */
+function derivedFilesOurOwn(m: Media, workFolder: string): boolean {
+  const file = (path: string | undefined, endings: readonly string[]) => path === undefined || isWorkFile(path, workFolder, endings);
+  const none = (value: string | undefined) => value === undefined;
+  if (m.kind === 'image') {
+    return file(m.work, [pngWork, jpegWork]) && (none(m.thumb) || isThumbnailDataUrl(m.thumb!)) && none(m.proxy) && none(m.wave);
+  }
+  const videoOnly = m.kind === 'video' ? file : none;
+  return none(m.work) && videoOnly(m.thumb, [thumb]) && videoOnly(m.proxy, [proxy]) && file(m.wave, [wave]);
+}
+
+/**
+ * A media record whose derived files are not all ones preparation made in this work folder (a URL
+ * the web view would fetch, a file elsewhere, a file of another kind) loses them all and is
+ * prepared again after opening; the rest stay as they are.
+ */
+function withOwnDerivedFiles(m: Media, workFolder: string): Media {
+  if (derivedFilesOurOwn(m, workFolder)) return m;
+  const { work: _work, thumb: _thumb, proxy: _proxy, wave: _wave, ...rest } = m;
+  return { ...rest, status: 'processing' };
+}
+
 /**
  * Reads a project file's text. Throws `notAProjectMessage` unless it is JSON with `version` the
  * number 1, `main` a list, every other known top-level key of the right type and no value nested
  * deeper than `deepestNesting`. Top-level keys are laid over a new project (missing ones take the
- * defaults, unknown ones are kept). Records of the wrong shape are left out, as are items whose
- * media is missing, main clips that would show a sound file and later media records of an id
- * already read. The rest is taken as it is, except that ids not of the program's form, and item
- * ids already used, are replaced by fresh ones (with every reference to them), and numbers are
- * held to the ranges the editor works in.
+ * defaults, unknown ones are kept). Records of the wrong shape are left out, as are media records
+ * whose path is not an absolute local path, items whose media is missing, main clips that would
+ * show a sound file and later media records of an id already read. The rest is taken as it is,
+ * except that ids not of the program's form, and item ids already used, are replaced by fresh ones
+ * (with every reference to them), numbers are held to the ranges the editor works in, and derived
+ * files that are not the work folder's (`workFolder`, the host's `cache`) are dropped so that
+ * preparation makes them again.
  */
-export function readProjectFile(text: string): ReadProject {
+export function readProjectFile(text: string, workFolder: string): ReadProject {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
@@ -167,13 +194,13 @@ export function readProjectFile(text: string): ReadProject {
   // form is replaced, and the items that use it follow.
   const renamed = new Map<string, string>();
   const media: Media[] = [];
-  for (const m of keep<Media>(project.media, isMedia)) {
+  for (const m of keep<Media>(project.media, (m) => isMedia(m) && isLocalPath((m as Media).path))) {
     if (renamed.has(m.id)) {
       dropped++;
       continue;
     }
     renamed.set(m.id, isMadeId(m.id) ? m.id : makeId('media'));
-    media.push(mediaInRange({ ...m, id: renamed.get(m.id)! }));
+    media.push(withOwnDerivedFiles(mediaInRange({ ...m, id: renamed.get(m.id)! }), workFolder));
   }
   const byId = new Map(media.map((m) => [m.id, m]));
   const pointed = <T extends { mediaId: string }>(item: T): T => {

@@ -91,6 +91,13 @@ export function findMedia(project: Project, mediaId: string): Media | undefined 
   return project.media.find((media) => media.id === mediaId);
 }
 
+/** Every media record by its id, the first of an id as findMedia answers: for lookups over long lists. */
+export function mediaById(project: Project): Map<string, Media> {
+  const byId = new Map<string, Media>();
+  for (const media of project.media) if (!byId.has(media.id)) byId.set(media.id, media);
+  return byId;
+}
+
 export interface TimeFormat {
   /** Adds the frame within the second (00:05.12). */
   withFrames?: boolean;

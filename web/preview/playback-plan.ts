@@ -2,7 +2,7 @@
 // whether its item covers the moment, the source time, rate and volume, and where to park it when
 // its item starts soon. Pure, so the sound rules are testable without a web view.
 import type { Media, Project } from '../model/project';
-import { findMedia, layoutMain, sourceTime } from '../model/timeline';
+import { layoutMain, mediaById, sourceTime } from '../model/timeline';
 
 export interface ElementPlan {
   /** Pool key: a main-clip or overlay id for videos, an audio-item id for sounds. */
@@ -41,8 +41,10 @@ export function shownPicturePath(media: Media): string {
 export function planPlayback(project: Project, time: number): PlaybackPlan {
   const videos: ElementPlan[] = [];
   const laidOut = layoutMain(project.main);
+  // Looked up once per item, on every frame: by id, not by a walk through the media list.
+  const byId = mediaById(project);
   laidOut.forEach((lc, i) => {
-    const media = findMedia(project, lc.clip.mediaId);
+    const media = byId.get(lc.clip.mediaId);
     if (!media || media.kind !== 'video') return;
     const { clip, start, end } = lc;
     let volume = clip.mute ? 0 : clip.volume;
@@ -62,7 +64,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
     });
   });
   for (const item of project.overlays) {
-    const media = findMedia(project, item.mediaId);
+    const media = byId.get(item.mediaId);
     if (!media || media.kind !== 'video') continue;
     videos.push({
       key: item.id,
@@ -77,7 +79,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
   }
   const audios: ElementPlan[] = [];
   for (const item of project.audio) {
-    const media = findMedia(project, item.mediaId);
+    const media = byId.get(item.mediaId);
     if (!media) continue;
     const s = time - item.start;
     const left = Math.max(0.1, media.duration - item.in);

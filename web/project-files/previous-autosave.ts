@@ -21,7 +21,7 @@ async function projectText(path: string): Promise<string | null> {
   if (!(await fileExists(path))) return null;
   const text = await readText(path);
   try {
-    return worthAutosaving(readProjectFile(text).project) ? text : null;
+    return worthAutosaving(readProjectFile(text, await folder()).project) ? text : null;
   } catch {
     return null;
   }

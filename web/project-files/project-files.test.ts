@@ -128,9 +128,10 @@ describe('openProject', () => {
   });
 
   it('prepares again the media whose derived files have gone', async () => {
-    const kept = { ...fakeMedia('video', 5, 'mediakept01'), proxy: '/w/kept_proxy.mp4' };
-    const lost = { ...fakeMedia('video', 5, 'medialost01'), proxy: '/w/lost_proxy.mp4', hasAudio: false };
-    files.set('/w/kept_proxy.mp4', 'x');
+    const work = '/home/me/.local/share/tesselon';
+    const kept = { ...fakeMedia('video', 5, 'mediakept01'), proxy: `${work}/mediakept01_proxy.mp4` };
+    const lost = { ...fakeMedia('video', 5, 'medialost01'), proxy: `${work}/medialost01_proxy.mp4`, hasAudio: false };
+    files.set(kept.proxy, 'x');
     files.set('/p/a.tesselon', projectToJson({ ...newProject(), media: [kept, lost] }));
     await openProject('/p/a.tesselon');
     expect(getState().project.media.map((m) => m.status)).toEqual(['ready', 'processing']);

@@ -47,7 +47,8 @@ export async function openProject(path?: string): Promise<void> {
   const chosen = path ?? (await pickProjectToOpen());
   if (!chosen) return;
   try {
-    const { project } = readProjectFile(await readText(chosen));
+    const text = await readText(chosen);
+    const { project } = readProjectFile(text, (await toolsInfo()).cache);
     loadProject(project, filePathAfterOpening(chosen));
     await reprepareMissing();
   } catch {

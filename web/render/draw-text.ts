@@ -5,10 +5,11 @@ import { colourOr, optionalColourOr } from '../model/colour';
 import type { Context2D } from './picture';
 import type { TitleAnimation } from '../model/frame';
 import { rgbaText, wrapLines } from './titles';
+import { cssString } from '../model/css-string';
 
 /** The canvas font text of a style at a text size of P pixels. */
 export function titleFont(style: TextStyle, P: number): string {
-  return `${style.italic ? 'italic ' : ''}${style.weight} ${P}px "${style.font}", "Segoe UI", sans-serif`;
+  return `${style.italic ? 'italic ' : ''}${style.weight} ${P}px ${cssString(style.font)}, "Segoe UI", sans-serif`;
 }
 
 export function textSize(style: TextStyle, H: number): number {

@@ -17,4 +17,5 @@ export interface ExportFramesResult {
   frames: string[];
 }
 
-export const placeholders = { picture: 'PICTURE.png', clearPicture: 'CLEAR.png', graph: 'GRAPH.txt', out: 'OUT.mp4' } as const;
+// Absolute, as every path the export reads must be.
+export const placeholders = { picture: '/PICTURE.png', clearPicture: '/CLEAR.png', graph: '/GRAPH.txt', out: '/OUT.mp4' } as const;

@@ -1,6 +1,6 @@
 // The band under the preview: a toolbar, a ruler, the five rows of blocks and the playhead. Zoom,
 // time and selection live in the store; the view follows the playhead only while playing.
-import { useEffect, useRef, type PointerEvent } from 'react';
+import { useEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import type { EditorStore } from '../model/store';
 import { findMedia, formatTime, layoutMain, movieLength } from '../model/timeline';
 import { straightenAll } from '../render/straighten';
@@ -8,7 +8,9 @@ import { seekTo } from '../preview/playhead';
 import { useCommands, useEditorStore, useStore } from '../shell/use-store';
 import { Button, useCompact } from '../ui';
 import { ItemBlock, MainBlock } from './blocks';
-import { buttonZoomStep, clampZoom, contentSeconds, fitZoom, followScroll, narrowLabelWidth, rulerTicks, wheelZoom, wideLabelWidth } from './scale';
+import {
+  buttonZoomStep, clampZoom, contentSeconds, drawnSpan, fitZoom, followScroll, inSpan, narrowLabelWidth, rulerTicks, wheelZoom, wideLabelWidth,
+} from './scale';
 import { TrackRow } from './TrackRow';
 
 const rows = {
@@ -49,6 +51,33 @@ function scrubRuler(e: PointerEvent<HTMLDivElement>, store: EditorStore) {
   window.addEventListener('pointercancel', end);
 }
 
+/** Where the scroll area stands and how wide it is, followed as the user scrolls or resizes it. */
+function useScrollView(scrollRef: RefObject<HTMLDivElement | null>) {
+  const [view, setView] = useState({ left: 0, width: 0 });
+  useEffect(() => {
+    const area = scrollRef.current;
+    if (!area) return;
+    let frame = 0;
+    const read = () => {
+      frame = 0;
+      setView((old) => (old.left === area.scrollLeft && old.width === area.clientWidth ? old : { left: area.scrollLeft, width: area.clientWidth }));
+    };
+    const soon = () => {
+      if (!frame) frame = requestAnimationFrame(read);
+    };
+    read();
+    area.addEventListener('scroll', soon, { passive: true });
+    const resized = new ResizeObserver(soon);
+    resized.observe(area);
+    return () => {
+      cancelAnimationFrame(frame);
+      area.removeEventListener('scroll', soon);
+      resized.disconnect();
+    };
+  }, [scrollRef]);
+  return view;
+}
+
 export function TimelinePanel() {
   const project = useStore((s) => s.project);
   const zoom = useStore((s) => s.zoom);
@@ -64,6 +93,9 @@ export function TimelinePanel() {
   const laidOut = layoutMain(project.main);
   const contentWidth = contentSeconds(length) * zoom;
   const empty = project.main.length + project.texts.length + project.overlays.length + project.audio.length === 0;
+  const view = useScrollView(scrollRef);
+  // Only what lies in and near the view is drawn (before the area has a size, a window's width).
+  const span = drawnSpan(view.left, view.width || window.innerWidth, labelWidth, zoom);
 
   // React's wheel listeners are passive: only a native one may keep Ctrl+wheel from scrolling.
   useEffect(() => {
@@ -86,6 +118,9 @@ export function TimelinePanel() {
   }, [time, zoom, playing, labelWidth]);
 
   const isSelected = (kind: string, id: string) => selection?.kind === kind && selection.id === id;
+  // The selected item is drawn wherever it is, so a gesture on it never loses its block.
+  const drawn = <T extends { id: string; start: number; duration: number }>(kind: string, items: readonly T[]) =>
+    items.filter((item) => inSpan(span, item.start, item.start + item.duration) || isSelected(kind, item.id));
   const mediaName = (id: string, fallback: string) => findMedia(project, id)?.name ?? fallback;
 
   return (
@@ -153,7 +188,7 @@ export function TimelinePanel() {
           <div className="sticky top-0 z-30 flex h-6 border-b border-ink-700 bg-ink-800">
             <div className="sticky left-0 z-10 shrink-0 bg-ink-800" style={{ width: labelWidth }} />
             <div data-ruler="" className="relative flex-1 cursor-col-resize" onPointerDown={(e) => scrubRuler(e, store)}>
-              {rulerTicks(zoom, length).map((t) => (
+              {rulerTicks(zoom, length, span).map((t) => (
                 <div key={t} className="pointer-events-none absolute inset-y-0 border-l border-ink-600" style={{ left: t * zoom }}>
                   <span className="ml-1 text-[10px] text-ink-400">{formatTime(t)}</span>
                 </div>
@@ -162,7 +197,7 @@ export function TimelinePanel() {
           </div>
 
           <TrackRow track="text" label={rows.text[0]} tip={rows.text[1]} height={36} labelWidth={labelWidth}>
-            {project.texts.map((item) => (
+            {drawn('text', project.texts).map((item) => (
               <ItemBlock
                 key={item.id}
                 kind="text"
@@ -175,7 +210,7 @@ export function TimelinePanel() {
             ))}
           </TrackRow>
           <TrackRow track="overlay" label={rows.overlay[0]} tip={rows.overlay[1]} height={36} labelWidth={labelWidth}>
-            {project.overlays.map((item) => (
+            {drawn('overlay', project.overlays).map((item) => (
               <ItemBlock
                 key={item.id}
                 kind="overlay"
@@ -188,7 +223,7 @@ export function TimelinePanel() {
             ))}
           </TrackRow>
           <TrackRow track="main" label={rows.main[0]} tip={rows.main[1]} height={68} labelWidth={labelWidth}>
-            {laidOut.map((lc) => (
+            {laidOut.filter((lc) => inSpan(span, lc.start, lc.end) || isSelected('main', lc.clip.id)).map((lc) => (
               <MainBlock key={lc.clip.id} laidOut={lc} media={findMedia(project, lc.clip.mediaId)} zoom={zoom} selected={isSelected('main', lc.clip.id)} />
             ))}
             {empty && (
@@ -199,7 +234,7 @@ export function TimelinePanel() {
           </TrackRow>
           {(['voice', 'music'] as const).map((track) => (
             <TrackRow key={track} track={track} label={rows[track][0]} tip={rows[track][1]} height={36} labelWidth={labelWidth}>
-              {project.audio
+              {drawn('audio', project.audio)
                 .filter((item) => item.track === track)
                 .map((item) => {
                   const media = findMedia(project, item.mediaId);

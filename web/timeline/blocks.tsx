@@ -6,6 +6,7 @@ import type { LaidOutClip } from '../model/timeline';
 import { clipLength, formatTime } from '../model/timeline';
 import { mediaUrl } from '../bridge/paths';
 import { transitions } from '../model/catalogues';
+import { cssUrl } from '../model/css-string';
 import type { ItemKind } from './edits';
 import { moveItem, moveMainClip, trimItem, trimMainClip } from './gestures';
 import { TrimHandle } from './TrimHandle';
@@ -63,7 +64,7 @@ export const MainBlock = memo(function MainBlock({ laidOut, media, zoom, selecte
       style={{
         left: start * zoom,
         width: Math.max(8, (end - start) * zoom),
-        backgroundImage: media?.thumb ? `url("${mediaUrl(media.thumb)}")` : undefined,
+        backgroundImage: media?.thumb ? cssUrl(mediaUrl(media.thumb)) : undefined,
         backgroundSize: media?.thumb ? 'auto 100%' : undefined,
         backgroundRepeat: 'repeat-x',
       }}

@@ -38,11 +38,38 @@ export function rulerStep(zoom: number): number {
   return rulerSteps.find((step) => step * zoom >= minTickGap) ?? 600;
 }
 
-/** Tick times of the ruler, from 0 across the whole content. */
-export function rulerTicks(zoom: number, movieLength: number): number[] {
+/** Seconds of movie time [from, to) the timeline draws. */
+export interface TimeSpan {
+  from: number;
+  to: number;
+}
+
+/** Pixels drawn beyond each side of the view, so that scrolling shows blocks already laid out. */
+const drawnBeyondView = 1000;
+
+/**
+ * The movie time the timeline draws for a view scrolled to `scrollLeft` and `viewWidth` pixels
+ * wide: what is in sight and a view's width and more on either side. A long movie is millions of
+ * pixels wide; drawing all of it (every tick of 100 hours, every block of 100,000 clips) would
+ * stop the page for minutes.
+ */
+export function drawnSpan(scrollLeft: number, viewWidth: number, labelWidth: number, zoom: number): TimeSpan {
+  const margin = viewWidth + drawnBeyondView;
+  return { from: Math.max(0, (scrollLeft - labelWidth - margin) / zoom), to: (scrollLeft + viewWidth + margin) / zoom };
+}
+
+/** Whether an item from `start` to `end` shows in the span. */
+export function inSpan(span: TimeSpan, start: number, end: number): boolean {
+  return end >= span.from && start <= span.to;
+}
+
+/** Tick times of the ruler, 0, step, 2 x step … across the content, those inside the span only. */
+export function rulerTicks(zoom: number, movieLength: number, span: TimeSpan = { from: 0, to: Infinity }): number[] {
   const step = rulerStep(zoom);
-  const count = Math.ceil(contentSeconds(movieLength) / step) + 1;
-  return Array.from({ length: count }, (_, i) => i * step);
+  const last = Math.ceil(contentSeconds(movieLength) / step);
+  const first = Math.max(0, Math.floor(span.from / step));
+  const end = Math.min(last, Math.ceil(span.to / step));
+  return Array.from({ length: Math.max(0, end - first + 1) }, (_, i) => (first + i) * step);
 }
 
 /**

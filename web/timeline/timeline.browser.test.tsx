@@ -70,7 +70,10 @@ describe('the timeline panel', () => {
     expect(el('[data-block="c2"]').textContent).toContain('⇄ Cross-fade');
     expect(el('[data-block="c1"]').textContent).not.toContain('⇄');
     expect(el('[data-block="t1"]').textContent).toBe('Hello there');
-    expect(host.querySelectorAll('[data-ruler] > div').length).toBe(Math.ceil(60 / 2) + 1);
+    // A tick every 2 s from 0, drawn beyond the view's right edge.
+    const ticks = [...host.querySelectorAll<HTMLElement>('[data-ruler] > div')].map((t) => t.offsetLeft);
+    expect(ticks.slice(0, 3)).toEqual([0, 120, 240]);
+    expect(ticks.at(-1)).toBeGreaterThan(el('[data-testid="timeline-scroll"]').clientWidth);
   });
 
   it('a 3 pixel move is a click that selects; a 4 pixel move is a drag of one undo step however long', () => {
@@ -191,5 +194,44 @@ describe('dragging library media onto the timeline', () => {
     pointer(window, 'pointerup', row.left + 50, row.top + 10);
     expect(getState().project).toBe(before);
     expect(canUndo()).toBe(false);
+  });
+});
+
+describe('a long or crowded timeline draws what is in view', () => {
+  const next = () => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  const scrollTo = async (left: number) => {
+    const area = el('[data-testid="timeline-scroll"]');
+    area.scrollLeft = left;
+    area.dispatchEvent(new Event('scroll'));
+    await act(next);
+  };
+
+  it('draws the ticks and blocks near the view of a 100-hour item and of 20,000 clips, and more as it scrolls', async () => {
+    const long = { ...newAudioItem(song, 0, 'music'), id: 'long', duration: 100 * 3600 };
+    const main = Array.from({ length: 20_000 }, (_, i) => ({ ...newMainClip(photo), id: `k${i}` }));
+    const started = performance.now();
+    act(() => loadProject({ ...newProject(), media: [photo, song], main, audio: [long] }));
+    await act(next);
+    expect(performance.now() - started).toBeLessThan(10_000);
+    const ticks = () => host.querySelectorAll('[data-ruler] > div').length;
+    const blocks = () => [...host.querySelectorAll('[data-track="main"] [data-block]')].map((b) => b.getAttribute('data-block'));
+    expect(ticks()).toBeLessThan(100);
+    expect(blocks().length).toBeLessThan(50);
+    expect(blocks()[0]).toBe('k0');
+    expect(el('[data-block="long"]')).toBeTruthy();
+    // Far along: the clips there, the long sound still, and the ruler's labels of that time.
+    await scrollTo(60 * 4 * 10_000);
+    expect(blocks()).toContain('k10000');
+    expect(blocks()).not.toContain('k0');
+    expect(ticks()).toBeLessThan(100);
+    expect(el('[data-ruler]').textContent).toContain('11:06:40');
+    expect(el('[data-block="long"]')).toBeTruthy();
+  });
+
+  it('shows a thumbnail as the one address it is, whatever its text holds', () => {
+    const crafted = { ...video, thumb: 'data:image/jpeg;base64,AA") , url("http://127.0.0.1:9/x.jpg' };
+    act(() => loadProject({ ...newProject(), media: [crafted], main: [{ ...newMainClip(crafted), id: 'v1' }] }));
+    // One picture whose address is the whole text, not a second url() the text closed itself into.
+    expect(getComputedStyle(el('[data-block="v1"]')).backgroundImage).toBe(`url("${crafted.thumb.replace(/["\\]/g, (c) => `\\${c}`)}")`);
   });
 });

@@ -1,0 +1,125 @@
+// Crafted project files opened in the real program through the welcome dialog's Open button: no
+// network request from a data: media path, an answer within seconds for a 100-hour item, and pipes
+// named as media refused at once with a message while the rest is prepared.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import path from 'node:path';
+import { startApp, until, waitForElement } from './harness.mjs';
+import { makeVideo } from './fixtures.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function media(id, filePath, kind, duration) {
+  return {
+    id, path: filePath, name: path.basename(filePath).slice(0, 60), kind, duration, width: kind === 'audio' ? 0 : 320,
+    height: kind === 'audio' ? 0 : 240, rotation: 0, fps: kind === 'audio' ? 0 : 25, hasAudio: kind !== 'image', status: 'ready',
+  };
+}
+
+const clip = (id, mediaId, out) => ({
+  id, mediaId, in: 0, out, speed: 1, volume: 1, mute: false, fadeIn: 0, fadeOut: 0, transition: null,
+  visual: { rotate: 0, straighten: 0, flipH: false, flipV: false, fit: 'blur', zoom: 1, panX: 0, panY: 0, look: 'none',
+    brightness: 0, contrast: 1, saturation: 1, motion: 'none', stabilize: false },
+});
+
+function writeProject(file, name, fields) {
+  writeFileSync(file, JSON.stringify({ version: 1, name, width: 640, height: 360, fps: 25, main: [], ...fields }));
+}
+
+/** Starts the program, opens the project with the welcome dialog's button and waits for its name in the header. */
+async function openInProgram(projectFile, name) {
+  const app = await startApp({ dialogScript: [projectFile], timeoutMs: 120_000 });
+  await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+  const button = await waitForElement(app, `//button[contains(normalize-space(.), 'Open a saved project')]`);
+  const started = Date.now();
+  await app.wd('POST', `/session/${app.session()}/element/${button}/click`, {});
+  await until(() => app.exec(`return document.querySelector('header')?.textContent.includes(arguments[0]) &&
+    !document.querySelector('[role="dialog"]') && !!document.querySelector('[data-track="main"] [data-block]');`, name),
+  (shown) => shown, 'the opened project on the timeline', { timeoutMs: 120_000 });
+  return { app, openedMs: Date.now() - started };
+}
+
+const toastTexts = (app) => app.exec(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent);`);
+
+describe('crafted projects in the program', () => {
+  let dir;
+  let video;
+  let smallOpenMs;
+  before(() => {
+    dir = mkdtempSync(path.join(tmpdir(), 'tesselon-hostile-'));
+    video = makeVideo(path.join(dir, 'beach.mp4'), { seconds: 2 });
+  });
+  after(() => rmSync(dir, { recursive: true, force: true }));
+
+  test('a data: playlist naming pieces on the network makes no request on Open and preparation', async (t) => {
+    const requests = [];
+    const server = createServer((request, response) => {
+      requests.push(request.url);
+      response.end('');
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    t.after(() => server.close());
+    const remote = `http://127.0.0.1:${server.address().port}`;
+    const playlist = `#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n${remote}/piece0.ts\n#EXT-X-ENDLIST\n`;
+    const file = path.join(dir, 'playlist.tesselon');
+    const hls = { ...media('mediahls0001', `data:application/vnd.apple.mpegurl;base64,${Buffer.from(playlist).toString('base64')}`, 'video', 2),
+      status: 'processing' };
+    const good = { ...media('mediagood001', video, 'video', 2), status: 'processing', thumb: `${remote}/thumb.jpg` };
+    writeProject(file, 'Playlist', { media: [hls, good], main: [clip('mclip000001', hls.id, 2), clip('mclip000002', good.id, 2)] });
+    const { app, openedMs } = await openInProgram(file, 'Playlist');
+    smallOpenMs = openedMs;
+    t.after(() => app.stop());
+    // The local video is prepared; by then the playlist would have been read.
+    await until(() => app.exec(`return document.querySelector('[data-block="mclip000002"]')?.textContent ?? '';`),
+      (text) => !text.includes('preparing'), 'the local video to be prepared', { timeoutMs: 120_000 });
+    await sleep(1000);
+    await app.screenshot('data-playlist-opened');
+    assert.deepEqual(requests, []);
+    // The record with the playlist is left out, with its clip; the thumbnail address is made again.
+    assert.equal(await app.exec(`return document.querySelectorAll('[data-track="main"] [data-block]').length;`), 1);
+  });
+
+  test('a project with a 100-hour item opens and shows its timeline within seconds', async (t) => {
+    const song = path.join(dir, 'tone.m4a');
+    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=d=2', song]);
+    const file = path.join(dir, 'long.tesselon');
+    const music = media('medialong001', song, 'audio', 360000);
+    writeProject(file, 'Hundred hours', {
+      media: [media('mediavid0001', video, 'video', 2), music],
+      main: [clip('mclip000001', 'mediavid0001', 2)],
+      audio: [{ id: 'along000001', mediaId: music.id, track: 'music', start: 0, in: 0, duration: 360000, volume: 0.7, fadeIn: 1,
+        fadeOut: 2, loop: true }],
+    });
+    const { app, openedMs } = await openInProgram(file, 'Hundred hours');
+    t.after(() => app.stop());
+    console.log(`# 100-hour project: Open answered and the timeline showed after ${openedMs} ms (load ${loadavg()[0].toFixed(1)}; ` +
+      `a 4-second project: ${smallOpenMs} ms)`);
+    // Generous, for a machine shared with builds: only a hang (before the timeline drew only what
+    // is in view, no answer within four minutes) fails.
+    assert.ok(openedMs < 60_000, `${openedMs} ms`);
+    const ticks = await app.exec(`return document.querySelectorAll('[data-ruler] > div').length;`);
+    assert.ok(ticks < 200, `${ticks} ticks drawn`);
+    await app.screenshot('hundred-hours-opened');
+  });
+
+  test('two pipes named as media are refused at once with a message, and the rest is prepared', async (t) => {
+    const pipes = ['first.mp4', 'second.mp4'].map((name) => path.join(dir, name));
+    for (const pipe of pipes) execFileSync('mkfifo', [pipe]);
+    const file = path.join(dir, 'pipes.tesselon');
+    const records = [...pipes.map((pipe, i) => ({ ...media(`mediapipe00${i}`, pipe, 'video', 3), status: 'processing' })),
+      { ...media('mediagood001', video, 'video', 2), status: 'processing' }];
+    writeProject(file, 'Pipes', { media: records, main: records.map((m, i) => clip(`mclip00000${i}`, m.id, 2)) });
+    const { app } = await openInProgram(file, 'Pipes');
+    t.after(() => app.stop());
+    const messages = await until(() => toastTexts(app), (texts) => texts.filter((text) => text.includes('pipe or a device')).length === 2,
+      'the two refusals', { timeoutMs: 60_000 });
+    assert.ok(messages.some((text) => text.includes('"first.mp4" is not a file Tesselon can read')), messages.join('\n'));
+    await until(() => app.exec(`return document.querySelector('[data-block="mclip000002"]')?.textContent ?? '';`),
+      (text) => !text.includes('preparing'), 'the real video to be prepared after them', { timeoutMs: 120_000 });
+    await app.screenshot('pipes-refused');
+  });
+});
