@@ -197,6 +197,12 @@ describe('the clip panel', () => {
       return roles.filter((b) => { const r = b.getBoundingClientRect();
         return r.left < tip.right && tip.left < r.right && r.top < tip.bottom && tip.top < r.bottom; }).map((b) => b.textContent.trim());`);
     assert.deepEqual(covered, []);
+    // Every row's name shows whole beside the timeline.
+    const cut = await app.exec(`return [...document.querySelectorAll('[data-track]')].map((row) => row.previousElementSibling.querySelector('span'))
+      .filter((name) => { const box = name.parentElement.getBoundingClientRect(); const text = name.getBoundingClientRect();
+        return name.scrollWidth > name.clientWidth || text.right > box.right || text.bottom > box.bottom || text.top < box.top; })
+      .map((name) => name.textContent);`);
+    assert.deepEqual(cut, []);
     await app.screenshot('title-added-and-typed');
   });
 });

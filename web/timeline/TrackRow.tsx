@@ -32,7 +32,8 @@ export function TrackRow({ track, label, tip, height, labelWidth, children }: Tr
           className="sticky left-0 z-20 flex shrink-0 items-center border-r border-ink-700 bg-ink-800 px-2 text-[11px] font-medium text-slate-200"
           style={{ width: labelWidth }}
         >
-          <span className="truncate">{labelWidth < 60 ? label.split(' ')[0] : label}</span>
+          {/* Two short lines rather than a name cut short: the rows are tall enough for both. */}
+          <span className="leading-tight">{labelWidth < 60 ? label.split(' ')[0] : label}</span>
         </div>
       </Tooltip>
       <div data-track={track} className="relative flex-1" onPointerDown={(e) => pressRow(e, store)}>
