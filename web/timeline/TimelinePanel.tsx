@@ -11,6 +11,7 @@ import { ItemBlock, MainBlock } from './blocks';
 import {
   buttonZoomStep, clampZoom, contentSeconds, drawnSpan, fitZoom, followScroll, inSpan, narrowLabelWidth, rulerTicks, wheelZoom, wideLabelWidth,
 } from './scale';
+import { stackLanes } from './lanes';
 import { TrackRow } from './TrackRow';
 
 const rows = {
@@ -232,27 +233,32 @@ export function TimelinePanel() {
               </div>
             )}
           </TrackRow>
-          {(['voice', 'music'] as const).map((track) => (
-            <TrackRow key={track} track={track} label={rows[track][0]} tip={rows[track][1]} height={36} labelWidth={labelWidth}>
-              {drawn('audio', project.audio)
-                .filter((item) => item.track === track)
-                .map((item) => {
-                  const media = findMedia(project, item.mediaId);
-                  return (
-                    <ItemBlock
-                      key={item.id}
-                      kind="audio"
-                      item={item}
-                      colour={track === 'voice' ? 'bg-emerald-700' : 'bg-trk-audio'}
-                      text={media?.name ?? (track === 'voice' ? 'Sound' : 'Music')}
-                      wave={media?.wave}
-                      zoom={zoom}
-                      selected={isSelected('audio', item.id)}
-                    />
-                  );
-                })}
-            </TrackRow>
-          ))}
+          {(['voice', 'music'] as const).map((track) => {
+            const lanes = stackLanes(project.audio.filter((item) => item.track === track));
+            return (
+              <TrackRow key={track} track={track} label={rows[track][0]} tip={rows[track][1]} height={36} labelWidth={labelWidth}>
+                {drawn('audio', project.audio)
+                  .filter((item) => item.track === track)
+                  .map((item) => {
+                    const media = findMedia(project, item.mediaId);
+                    return (
+                      <ItemBlock
+                        key={item.id}
+                        kind="audio"
+                        item={item}
+                        colour={track === 'voice' ? 'bg-emerald-700' : 'bg-trk-audio'}
+                        text={media?.name ?? (track === 'voice' ? 'Sound' : 'Music')}
+                        wave={media?.wave}
+                        zoom={zoom}
+                        selected={isSelected('audio', item.id)}
+                        lane={lanes.lane.get(item.id)}
+                        laneCount={lanes.count}
+                      />
+                    );
+                  })}
+              </TrackRow>
+            );
+          })}
 
           <div
             data-playhead=""

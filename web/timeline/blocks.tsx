@@ -20,23 +20,31 @@ interface ItemBlockProps {
   zoom: number;
   selected: boolean;
   wave?: string;
+  /** Its lane (0 at the top) of `laneCount` when items overlap on the row. */
+  lane?: number;
+  laneCount?: number;
 }
 
-export const ItemBlock = memo(function ItemBlock({ kind, item, colour, text, zoom, selected, wave }: ItemBlockProps) {
+export const ItemBlock = memo(function ItemBlock({ kind, item, colour, text, zoom, selected, wave, lane = 0, laneCount = 1 }: ItemBlockProps) {
   const word = kind === 'text' ? 'title' : 'clip';
   const store = useEditorStore();
+  const share = laneCount > 1;
+  // Within the row's 4 px margins, each lane a share of the height.
+  const vertical = share
+    ? { top: `calc(4px + (100% - 8px) * ${lane / laneCount})`, height: `calc((100% - 8px) / ${laneCount} - 1px)` }
+    : { top: 4, bottom: 4 };
   return (
     <div
       data-block={item.id}
-      className={`absolute inset-y-1 cursor-grab overflow-hidden rounded text-[11px] text-white ${colour} ${selected ? 'ring-2 ring-white' : 'ring-1 ring-black/40'}`}
-      style={{ left: item.start * zoom, width: Math.max(6, item.duration * zoom) }}
+      className={`absolute cursor-grab overflow-hidden rounded text-[11px] text-white ${colour} ${selected ? 'ring-2 ring-white' : 'ring-1 ring-black/40'}`}
+      style={{ left: item.start * zoom, width: Math.max(6, item.duration * zoom), ...vertical }}
       onPointerDown={moveItem(kind, item.id, store)}
     >
       {wave && (
         <img crossOrigin="anonymous" src={mediaUrl(wave)} alt="" draggable={false} className="pointer-events-none absolute inset-0 h-full w-full mix-blend-soft-light" />
       )}
       <TrimHandle side="l" word={word} onPress={trimItem(kind, item.id, 'l', store)} />
-      <div className="pointer-events-none relative truncate px-2.5 leading-[26px]">{text}</div>
+      <div className={`pointer-events-none relative truncate px-2.5 ${share ? 'text-[10px] leading-[13px]' : 'leading-[26px]'}`}>{text}</div>
       <TrimHandle side="r" word={word} onPress={trimItem(kind, item.id, 'r', store)} />
     </div>
   );

@@ -134,6 +134,16 @@ describe('the timeline panel', () => {
     expect(getState().time).toBe(5);
   });
 
+  it('shows sounds that play together on one row one above the other, each whole', () => {
+    const composed = fakeMedia('audio', 30, 'composed');
+    act(() => loadProject({ ...fourPhotos(), media: [photo, video, song, composed],
+      audio: [{ ...newAudioItem(composed, 0, 'music'), id: 'm1', duration: 30 }, { ...newAudioItem(song, 4, 'music'), id: 'm2' }] }));
+    const [a, b] = ['m1', 'm2'].map((id) => el(`[data-block="${id}"]`).getBoundingClientRect());
+    const row = el('[data-track="music"]').getBoundingClientRect();
+    expect(a.bottom <= b.top || b.bottom <= a.top).toBe(true);
+    for (const box of [a, b]) expect(box.top >= row.top && box.bottom <= row.bottom && box.height >= 10).toBe(true);
+  });
+
   it('Ctrl+wheel zooms instead of scrolling', () => {
     const wheel = new WheelEvent('wheel', { deltaY: -100, ctrlKey: true, cancelable: true, bubbles: true });
     act(() => {
