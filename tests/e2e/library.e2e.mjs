@@ -76,10 +76,10 @@ describe('the library in the program', () => {
       'five prepared tiles',
     );
     assert.deepEqual(ready.map((t) => t.text.replace(/[＋✕]/g, '')), ['garden.jpg', 'portrait.png', 'scan.tif', 'walk.mp400:03', 'birds.wav00:05']);
-    // Photos carry their thumbnail in the record; the video's thumbnail and the sound's waveform
-    // are files of the work folder, served by the host's media server.
-    assert.deepEqual(ready.map((t) => t.src.startsWith('data:image/jpeg') ? 'data' : t.src.startsWith('http://127.0.0.1:') ? 'server' : t.src),
-      ['data', 'data', 'data', 'server', 'server']);
+    // Photos carry their thumbnail in the record (a PNG one keeps its clear parts); the video's
+    // thumbnail and the sound's waveform are files of the work folder, served by the host's media server.
+    assert.deepEqual(ready.map((t) => /^data:image\/(jpeg|png)/.exec(t.src)?.[1] ?? (t.src.startsWith('http://127.0.0.1:') ? 'server' : t.src)),
+      ['jpeg', 'png', 'jpeg', 'server', 'server']);
     await app.screenshot('library-my-files');
   });
 
