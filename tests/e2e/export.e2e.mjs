@@ -189,6 +189,42 @@ describe('an export aimed at one of the movie\'s own files', () => {
   });
 });
 
+describe('an export of a movie with a photo that cannot be read', () => {
+  test('is refused before it starts, naming the file', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const photo = path.join(work, 'cut.jpg');
+    ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=100x100', '-frames:v', '1', photo]);
+    const bytes = readFileSync(photo);
+    writeFileSync(photo, bytes.subarray(0, bytes.indexOf(Buffer.from([0xff, 0xda]))));
+    const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
+    const app = await startApp();
+    try {
+      await loadIntoPage(app, harnessEntry);
+      const jobs = await app.run(
+        `const x = window.__TESSELON_EXPORT__;
+         const [photo, clip, out] = args;
+         const media = [];
+         for (const p of [photo, clip]) media.push({ ...x.mediaFromProbe(await x.probeFile(p), p), status: 'ready' });
+         media[0].status = 'failed';
+         x.loadProject({ ...x.newProject('Cut'), width: 320, height: 240, media, main: media.map((m) => x.newMainClip(m, 1)) });
+         const settings = { ...x.findPreset('whatsapp') };
+         let last = [];
+         await x.runExports({ jobs: [{ settings, label: settings.name, file: out, state: 'waiting', progress: 0, speed: '' }],
+           folder: out.slice(0, out.lastIndexOf('/')), uploadKit: false, onJobs: (list) => { last = list; } }).done;
+         return last;`,
+        photo,
+        clip,
+        path.join(work, 'Cut.mp4'),
+      );
+      assert.deepEqual(jobs.map((j) => [j.state, j.error]), [['failed', 'cut.jpg cannot be read: replace or remove it']]);
+      assert.deepEqual(readdirSync(work).sort(), ['clip.mp4', 'cut.jpg']);
+    } finally {
+      await app.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
 // The media people bring: a voice note that is sound alone in a .webm, a phone video stored on its
 // side with a display matrix, a picture whose name FFmpeg would read as a frame pattern. Each is
 // read through the real probe, and the movie joins its clips with cuts and transitions in every
