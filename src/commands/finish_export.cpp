@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "commands/host_commands.h"
+#include "commands/stale_parts.h"
 #include "platform/os_error.h"
 
 namespace tesselon {
@@ -31,6 +32,8 @@ Answer finish_export(const std::string& part, const std::string& out, bool keep)
   if (keep) {
     // rename() replaces the earlier file in one step: it is there whole, old or new, at every moment.
     if (std::rename(part.c_str(), out.c_str()) != 0) return std::unexpected(platform::os_error_text(errno));
+    // An export into this folder has ended well: what a killed earlier run left here goes now.
+    remove_stale_parts(out_path.parent_path(), program_started());
   } else if (std::remove(part.c_str()) != 0 && errno != ENOENT) {
     return std::unexpected(platform::os_error_text(errno));
   }

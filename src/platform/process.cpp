@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,43 +49,84 @@ ExitStatus status_from(const siginfo_t& info) {
   return {.code = -1, .signal = info.si_status};
 }
 
-// Owns the attribute and file-action records of one posix_spawn call.
-class SpawnSetup {
-public:
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
+// One standard stream of the child: what it gets (nothing to change when it keeps the parent's),
+// and the parent's end when a pipe was asked for.
+struct StreamPlan {
+  bool keep = false;
+  UniqueFd child_end;
+  UniqueFd parent_end;
 };
 
-// Sets up one standard stream of the child; returns the parent's end of a pipe when one was asked for.
-std::expected<UniqueFd, int> plan_stream(SpawnSetup& setup, Stdio stdio, int target, std::vector<UniqueFd>& child_ends) {
+std::expected<StreamPlan, int> plan_stream(Stdio stdio, int target) {
   const bool child_reads = target == STDIN_FILENO;
+  StreamPlan plan;
   switch (stdio) {
     case Stdio::inherit:
-      return UniqueFd();
-    case Stdio::null:
-      ::posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", child_reads ? O_RDONLY : O_WRONLY, 0);
-      return UniqueFd();
+      plan.keep = true;
+      return plan;
+    case Stdio::null: {
+      const int fd = ::open("/dev/null", (child_reads ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+      if (fd < 0) return std::unexpected(errno);
+      plan.child_end = UniqueFd(fd);
+      return plan;
+    }
     case Stdio::pipe: {
       auto pipe = make_pipe();
       if (!pipe) return std::unexpected(pipe.error());
-      UniqueFd& child_end = child_reads ? pipe->read_end : pipe->write_end;
-      ::posix_spawn_file_actions_adddup2(&setup.actions, child_end.get(), target);
-      child_ends.push_back(std::move(child_end));
-      return std::move(child_reads ? pipe->write_end : pipe->read_end);
+      plan.child_end = std::move(child_reads ? pipe->read_end : pipe->write_end);
+      plan.parent_end = std::move(child_reads ? pipe->write_end : pipe->read_end);
+      return plan;
     }
   }
-  return UniqueFd();
+  return plan;
+}
+
+// A clean signal state for a child: ignored signals (SIGPIPE, typically) would otherwise stay
+// ignored in it. Async-signal-safe.
+void reset_signals() {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) ::sigaction(signal_number, &default_action, nullptr);
+}
+
+// In the child between fork and exec: async-signal-safe calls only.
+[[noreturn]] void become_child(const std::string& program, char** args, char** environment, pid_t parent,
+                               const StreamPlan (&plans)[3], int report_fd) {
+  // The child dies with the program, even when the program is killed outright: an export's FFmpeg
+  // must not run on for minutes under init. The signal follows the thread that forked, which waits
+  // for the child to its end. Should the program have died before this line, nobody would send it.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  // Its own process group, so that ending a job ends everything it started.
+  ::setpgid(0, 0);
+  reset_signals();
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    const StreamPlan& plan = plans[target];
+    if (plan.keep) continue;
+    if (plan.child_end.get() == target) ::fcntl(target, F_SETFD, 0);
+    else ::dup2(plan.child_end.get(), target);
+  }
+  // Descriptors some library opened without close-on-exec must not leak into the child.
+  ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execve(program.c_str(), args, environment);
+  const int error = errno;
+  (void)::write(report_fd, &error, sizeof error);
+  ::_exit(127);
+}
+
+// The error a child reported through the close-on-exec pipe before exec, 0 when it started.
+int exec_error_from(const UniqueFd& report) {
+  int exec_error = 0;
+  size_t got = 0;
+  while (got < sizeof exec_error) {
+    const ssize_t n = read_some(report.get(), reinterpret_cast<char*>(&exec_error) + got, sizeof exec_error - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got == sizeof exec_error ? exec_error : 0;
 }
 
 }  // namespace
@@ -163,34 +204,33 @@ std::expected<ChildProcess, std::string> spawn(std::span<const std::string> argv
   const std::string program = resolve_program(argv[0]);
   if (program.empty()) return std::unexpected(std::string(program_not_found));
 
-  SpawnSetup setup;
-  std::vector<UniqueFd> child_ends;
-  auto in = plan_stream(setup, streams.in, STDIN_FILENO, child_ends);
-  if (!in) return std::unexpected(os_error_text(in.error()));
-  auto out = plan_stream(setup, streams.out, STDOUT_FILENO, child_ends);
-  if (!out) return std::unexpected(os_error_text(out.error()));
-  auto err = plan_stream(setup, streams.err, STDERR_FILENO, child_ends);
-  if (!err) return std::unexpected(os_error_text(err.error()));
-  // Descriptors some library opened without close-on-exec must not leak into the child.
-  ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-
-  // Its own process group, so that ending a job ends everything it started; a clean signal
-  // state, since ignored signals (SIGPIPE, typically) would otherwise stay ignored in the child.
-  sigset_t no_signals, all_signals;
-  sigemptyset(&no_signals);
-  sigfillset(&all_signals);
-  sigdelset(&all_signals, SIGKILL);
-  sigdelset(&all_signals, SIGSTOP);
-  ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  ::posix_spawnattr_setpgroup(&setup.attributes, 0);
-  ::posix_spawnattr_setsigmask(&setup.attributes, &no_signals);
-  ::posix_spawnattr_setsigdefault(&setup.attributes, &all_signals);
-
+  StreamPlan plans[3];
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    const Stdio stdio = target == STDIN_FILENO ? streams.in : target == STDOUT_FILENO ? streams.out : streams.err;
+    auto plan = plan_stream(stdio, target);
+    if (!plan) return std::unexpected(os_error_text(plan.error()));
+    plans[target] = std::move(*plan);
+  }
+  // Everything the child uses is prepared here: after fork only async-signal-safe calls are made.
   std::vector<char*> args = c_argv(argv);
-  pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, args.data(), environ);
-  if (error != 0) return std::unexpected(os_error_text(error));
-  return ChildProcess(pid, std::move(*in), std::move(*out), std::move(*err));
+  char** environment = environ;
+  auto report = make_pipe();
+  if (!report) return std::unexpected(os_error_text(report.error()));
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::_Fork();
+  if (pid < 0) return std::unexpected(os_error_text(errno));
+  if (pid == 0) become_child(program, args.data(), environment, parent, plans, report->write_end.get());
+  // Also here, so that the group exists before this returns and a kill of it cannot miss.
+  ::setpgid(pid, pid);
+  report->write_end.reset();
+  for (StreamPlan& plan : plans) plan.child_end.reset();
+  if (const int error = exec_error_from(report->read_end)) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return std::unexpected(os_error_text(error));
+  }
+  return ChildProcess(pid, std::move(plans[0].parent_end), std::move(plans[1].parent_end), std::move(plans[2].parent_end));
 }
 
 std::expected<CapturedRun, std::string> run_captured(std::span<const std::string> argv,
@@ -270,14 +310,7 @@ std::expected<void, std::string> launch_detached(std::span<const std::string> ar
     const pid_t program_pid = ::_Fork();
     if (program_pid == 0) {
       ::setpgid(0, 0);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      struct sigaction default_action {};
-      default_action.sa_handler = SIG_DFL;
-      for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        ::sigaction(signal_number, &default_action, nullptr);
-      }
+      reset_signals();
       // No terminal input for a program in a background process group: reading it would stop it.
       const int null_input = ::open("/dev/null", O_RDONLY);
       if (null_input > STDIN_FILENO) {
@@ -296,14 +329,7 @@ std::expected<void, std::string> launch_detached(std::span<const std::string> ar
   int middle_status = 0;
   while (::waitpid(middle, &middle_status, 0) < 0 && errno == EINTR) {
   }
-  int exec_error = 0;
-  size_t got = 0;
-  while (got < sizeof exec_error) {
-    const ssize_t n = read_some(report->read_end.get(), reinterpret_cast<char*>(&exec_error) + got, sizeof exec_error - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got == sizeof exec_error) return std::unexpected(os_error_text(exec_error));
+  if (const int error = exec_error_from(report->read_end)) return std::unexpected(os_error_text(error));
   return {};
 }
 

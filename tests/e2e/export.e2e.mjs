@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { startApp } from './harness.mjs';
+import { processesOf, startApp } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
 
 // The interface's own runner and model, bundled apart from the page's script (see page/export-harness.ts).
@@ -247,6 +247,43 @@ describe('movie names and upload kits that would name the user\'s own files', ()
   });
 });
 
+describe('an export of a movie with a photo that cannot be read', () => {
+  test('is refused before it starts, naming the file', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const photo = path.join(work, 'cut.jpg');
+    ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=100x100', '-frames:v', '1', photo]);
+    const bytes = readFileSync(photo);
+    writeFileSync(photo, bytes.subarray(0, bytes.indexOf(Buffer.from([0xff, 0xda]))));
+    const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
+    const app = await startApp();
+    try {
+      await loadIntoPage(app, harnessEntry);
+      const jobs = await app.run(
+        `const x = window.__TESSELON_EXPORT__;
+         const [photo, clip, out] = args;
+         const media = [];
+         for (const p of [photo, clip]) media.push({ ...x.mediaFromProbe(await x.probeFile(p), p), status: 'ready' });
+         media[0].status = 'failed';
+         x.loadProject({ ...x.newProject('Cut'), width: 320, height: 240, media, main: media.map((m) => x.newMainClip(m, 1)) });
+         const settings = { ...x.findPreset('whatsapp') };
+         let last = [];
+         await x.runExports({ jobs: [{ settings, label: settings.name, file: out, state: 'waiting', progress: 0, speed: '' }],
+           folder: out.slice(0, out.lastIndexOf('/')), uploadKit: false, onJobs: (list) => { last = list; } }).done;
+         return last;`,
+        photo,
+        clip,
+        path.join(work, 'Cut.mp4'),
+      );
+      assert.deepEqual(jobs.map((j) => [j.state, j.error]), [['failed', 'cut.jpg cannot be read: replace or remove it']]);
+      assert.deepEqual(readdirSync(work).sort(), ['clip.mp4', 'cut.jpg']);
+    } finally {
+      await app.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
+
+
 // The media people bring: a voice note that is sound alone in a .webm, a phone video stored on its
 // side with a display matrix, a picture whose name FFmpeg would read as a frame pattern. Each is
 // read through the real probe, and the movie joins its clips with cuts and transitions in every
@@ -324,5 +361,75 @@ describe('a movie of the media people bring, cut and blended in every order', ()
     // It was rendered in pieces: the join's list of them is in the work folder.
     const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
     assert.ok(names.some((n) => /^export_[0-9a-z]+_0_pieces\.txt$/.test(n)), names.join(' '));
+  });
+});
+
+
+// The program killed outright mid-export: its FFmpeg runs end with it, and what they left in the
+// folder goes with the next export there; the earlier good file stays as it was.
+describe('an export whose program is killed', () => {
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const exportInto = (app, clip, seconds, file) =>
+    app.run(
+      `const x = window.__TESSELON_EXPORT__;
+       const [clip, seconds, file] = args;
+       const media = { id: 'media1', path: clip, name: 'clip.mp4', kind: 'video', duration: 4, width: 640,
+         height: 360, rotation: 0, fps: 25, hasAudio: true, status: 'ready' };
+       const main = Array.from({ length: seconds / 4 }, (_, i) => ({ ...x.newMainClip(media), id: 'c' + i }));
+       x.loadProject({ ...x.newProject('Long'), width: 1280, height: 720, media: [media], main });
+       const settings = { ...x.findPreset('whatsapp') };
+       let last = [];
+       window.__exportDone = x.runExports({ jobs: [{ settings, label: settings.name, file, state: 'waiting', progress: 0,
+         speed: '' }], folder: file.slice(0, file.lastIndexOf('/')), uploadKit: false, onJobs: (list) => { last = list; } })
+         .done.then(() => last);`,
+      clip,
+      seconds,
+      file,
+    );
+
+  test('leaves no FFmpeg running, and the next export into the folder removes its temporary files', async () => {
+    const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 4, size: '640x360', rate: 25 });
+    const folder = path.join(work, 'out');
+    mkdirSync(folder);
+    const earlier = path.join(folder, 'Long.mp4');
+    makeVideo(earlier, { seconds: 1 });
+    const good = readFileSync(earlier);
+    const parts = () => readdirSync(folder).filter((name) => name.includes('.part-'));
+    let app = await startApp({ timeoutMs: 240000 });
+    try {
+      await loadIntoPage(app, harnessEntry);
+      await exportInto(app, clip, 120, earlier);
+      const end = Date.now() + 120_000;
+      while (processesOf(app.home, 'ffmpeg').length < 2 || parts().length === 0) {
+        assert.ok(Date.now() < end, 'the export started its FFmpeg runs');
+        await sleep(50);
+      }
+      await sleep(1000);
+      const [program] = processesOf(app.home, 'tesselon');
+      const running = processesOf(app.home, 'ffmpeg');
+      process.kill(Number(program), 'SIGKILL');
+      await sleep(1000);
+      assert.deepEqual(processesOf(app.home, 'ffmpeg'), [], `FFmpeg runs ${running.join(', ')} outlived the program`);
+      assert.ok(parts().length > 0, 'the killed export left its temporary files');
+    } finally {
+      await app.stop();
+    }
+    app = await startApp({ timeoutMs: 240000 });
+    try {
+      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+      await loadIntoPage(app, harnessEntry);
+      // A part is left alone while anything might still write to it: give the dead run's a moment.
+      await sleep(5000);
+      await exportInto(app, clip, 4, path.join(folder, 'Short.mp4'));
+      const jobs = await app.run('return await window.__exportDone;');
+      assert.deepEqual(jobs.map((j) => [j.state, j.error ?? '']), [['done', '']]);
+      assert.deepEqual(parts(), []);
+      assert.ok(readFileSync(earlier).equals(good), 'the earlier good file is intact');
+      assert.ok(existsSync(path.join(folder, 'Short.mp4')));
+    } finally {
+      await app.stop();
+      rmSync(work, { recursive: true, force: true });
+    }
   });
 });

@@ -25,6 +25,7 @@
 // the page rejects), exec(body, ...args) (sync script), navigate(url), screenshot(name),
 // windowRect(), setWindowRect({x, y, width, height}), wd(method, path, body), home (the
 // throw-away home: dataHome, configHome, cacheHome under it), out (the output folder), stop().
+// processesOf(app.home, 'ffmpeg') lists the live processes of that name the program started.
 // dragFiles(points, files) drags files from another program's window onto the screen, through the
 // listed points ([x, y] in screen pixels; the program's window opens at 0, 0), dropping at the last.
 // pressKeys([x, y], keys) moves the pointer there and types X keysym names ('Escape', 'Return'),
@@ -32,7 +33,7 @@
 // H.264/AAC MP4 with the real FFmpeg.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -87,6 +88,21 @@ export async function waitForElement(app, xpath, timeoutMs = 60000) {
       await sleep(100);
     }
   }
+}
+
+/** The live processes named `comm` that a program started with this throw-away home runs (zombies left out). */
+export function processesOf(home, comm) {
+  const pids = [];
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      if (readFileSync(`/proc/${pid}/comm`, 'utf8').trim() !== comm) continue;
+      if (readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z')) continue;
+      if (readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`XDG_DATA_HOME=${home.dataHome}`)) pids.push(pid);
+    } catch {
+      // the process ended while we looked
+    }
+  }
+  return pids;
 }
 
 async function freePort() {

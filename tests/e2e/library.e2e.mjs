@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
@@ -140,5 +140,63 @@ describe('the library in the program', () => {
     await until(() => app.exec(`return document.querySelector('[data-transition][aria-pressed="true"]')?.textContent ?? null;`),
       (t) => t === 'Wipe left', 'the chosen transition');
     await app.screenshot('library-transitions');
+  });
+});
+
+// A photo whose file is cut short imports, fails its preparation and is marked on its tile; the
+// welcome's "place them on the timeline" leaves it out, and its tile does not add it either.
+describe('a photo that cannot be read', () => {
+  let app;
+  let dir;
+
+  before(async () => {
+    dir = mkdtempSync(path.join(tmpdir(), 'tesselon-library-'));
+    const file = (name) => path.join(dir, name);
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=100x100', '-frames:v', '1', file('whole.jpg'));
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=100x100', '-frames:v', '1', file('cut.jpg'));
+    // Cut off where its picture data starts: the size is known, the picture cannot be decoded.
+    const bytes = readFileSync(file('cut.jpg'));
+    writeFileSync(file('cut.jpg'), bytes.subarray(0, bytes.indexOf(Buffer.from([0xff, 0xda]))));
+    app = await startApp({ dialogScript: [[file('cut.jpg'), file('whole.jpg')]], timeoutMs: 240000 });
+    await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
+    await until(() => app.exec(`return document.querySelector('[data-dialog]')?.dataset.dialog ?? null;`), (d) => d === 'welcome', 'the editor');
+  });
+  after(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  const act = async (xpath, type) => {
+    const found = await app.wd('POST', `/session/${app.session()}/element`, { using: 'xpath', value: xpath });
+    const element = Object.values(found)[0];
+    if (type === 'click') {
+      await app.wd('POST', `/session/${app.session()}/element/${element}/click`, {});
+      return;
+    }
+    const origin = { 'element-6066-11e4-a52e-4f735466cecf': element };
+    await app.wd('POST', `/session/${app.session()}/actions`, {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+        { type: 'pointerMove', origin, x: 0, y: 0 },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }],
+    });
+    await app.wd('DELETE', `/session/${app.session()}/actions`);
+  };
+  const clips = () => app.exec(`return [...document.querySelectorAll('[data-track="main"] [data-block]')].map((b) => b.textContent);`);
+
+  test('is not placed by the import, and its tile does not add it', async () => {
+    await act('//button[contains(., "Add my photos and videos")]', 'click');
+    const marked = await until(() => app.exec(tiles), (list) => list.length === 2 && list.every((t) => !t.text.includes('preparing…')),
+      'two tiles, prepared or marked');
+    assert.deepEqual(marked.map((t) => t.text.replace(/[＋✕]/g, '')), ['🖼cut.jpgcannot read', 'whole.jpg']);
+    const placed = await until(clips, (list) => list.length > 0, 'the readable photo placed');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal((await clips()).length, 1, JSON.stringify(placed));
+    await app.screenshot('library-unreadable');
+
+    await act('//*[@data-media-tile][contains(., "cut.jpg")]', 'double-click');
+    await until(() => app.exec('return document.body.textContent;'), (text) => text.includes('cut.jpg cannot be read: replace or remove it'),
+      'the notice');
+    assert.equal((await clips()).length, 1);
   });
 });

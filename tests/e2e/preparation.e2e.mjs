@@ -7,7 +7,7 @@ import { createServer } from 'node:http';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { processesOf, startApp } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
 
 const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
@@ -31,21 +31,6 @@ function makeFixtures(dir) {
   video('silent.mp4', '640x480', 2, false);
   for (let i = 1; i <= 5; i++) video(`clip${i}.mp4`, '1280x720', 4, true);
   return file;
-}
-
-/** FFmpeg processes started by this program (found by its throw-away home), zombies left out. */
-function programFfmpegCount(dataHome) {
-  let count = 0;
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      if (readFileSync(`/proc/${pid}/comm`, 'utf8').trim() !== 'ffmpeg') continue;
-      if (readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1]?.startsWith('Z')) continue;
-      if (readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`XDG_DATA_HOME=${dataHome}`)) count += 1;
-    } catch {
-      // the process ended while we looked
-    }
-  }
-  return count;
 }
 
 describe('media preparation in the program', () => {
@@ -136,7 +121,7 @@ describe('media preparation in the program', () => {
     let watching = true;
     const watcher = (async () => {
       while (watching) {
-        peak = Math.max(peak, programFfmpegCount(app.home.dataHome));
+        peak = Math.max(peak, processesOf(app.home, 'ffmpeg').length);
         await sleep(5);
       }
     })();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "commands/base64.h"
+#include "commands/stale_parts.h"
 #include "platform/files.h"
 #include "platform/unique_fd.h"
 #include "test_support.h"
@@ -395,6 +396,56 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
     EXPECT_EQ(answer.error(), "Not an export's temporary file: " + candidate);
   }
   EXPECT_EQ(host_test::file_bytes(temp.path() / "notes.txt"), "mine");
+  EXPECT_EQ(host_test::file_bytes(out), "new movie");
+}
+
+// What a killed run left: parts of exports that began before this run, whatever their output's
+// name or kind, go with the next export into their folder; everything else stays.
+TEST(FinishExport, ANewExportRemovesTheTemporaryFilesOfAKilledRunAndNothingElse) {
+  host_test::TempFolder temp;
+  host_test::Host host;
+  using namespace std::chrono;
+  const auto base36 = [](long long value) {
+    std::string text;
+    do text.insert(text.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]); while ((value /= 36) > 0);
+    return text;
+  };
+  const long long millis = duration_cast<milliseconds>(tesselon::program_started().time_since_epoch()).count();
+  const std::string earlier = base36(millis - 60'000);
+  const std::string later = base36(millis + 1'000);
+  const std::string stale[] = {
+      "My movie.part-" + earlier + "_0.mp4",
+      "My movie.part-" + earlier + "_0p3.mp4",
+      "My movie.part-" + earlier + "_2s0.mp4",
+      "My movie.part-" + earlier + "_0a.mp4",
+      "Other.part-" + earlier + "_1.mkv",
+  };
+  const std::string kept[] = {
+      "My movie.part-" + later + "_0.mp4",  // a live export of this run
+      "Holiday.part-2.mp4",                 // the user's own files
+      "notes.part-" + earlier + ".txt",
+      "My movie.part-" + earlier + "_0",
+      "My movie.part-" + earlier + "_0x.mp4",
+  };
+  const auto hours_ago = std::filesystem::file_time_type::clock::now() - hours(2);
+  for (const auto& name : stale) host_test::write_file(temp / name, "left behind");
+  for (const auto& name : kept) host_test::write_file(temp / name, "keep");
+  for (const auto& name : stale) std::filesystem::last_write_time(temp.path() / name, hours_ago);
+  for (const auto& name : kept) std::filesystem::last_write_time(temp.path() / name, hours_ago);
+  // A part of an earlier start that is still being written belongs to another running export.
+  const std::string busy = "Busy.part-" + earlier + "_0.mp4";
+  host_test::write_file(temp / busy, "being written");
+  host_test::write_file(temp / "Old.mp4", "good earlier export");
+
+  const std::string out = temp / "My movie.mp4";
+  const std::string part = temp / ("My movie.part-" + later + "_1.mp4");
+  host_test::write_file(part, "new movie");
+  ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", true}}).has_value());
+
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(temp.path() / name)) << name;
+  for (const auto& name : kept) EXPECT_EQ(host_test::file_bytes(temp / name), "keep") << name;
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / busy));
+  EXPECT_EQ(host_test::file_bytes(temp / "Old.mp4"), "good earlier export");
   EXPECT_EQ(host_test::file_bytes(out), "new movie");
 }
 

@@ -13,6 +13,7 @@ import {
   exportPartPath,
   lastErrorLines,
   outputClashMessage,
+  unreadableMediaMessage,
   patchJob,
   progressFraction,
   runningProgressCap,
@@ -348,8 +349,8 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
     try {
       if (info instanceof Error) throw info;
       const job = current[index];
-      const clash = outputClashMessage(project, job.file, realPath);
-      if (clash) throw new Error(clash);
+      const refusal = unreadableMediaMessage(project) ?? outputClashMessage(project, job.file, realPath);
+      if (refusal) throw new Error(refusal);
       const context: JobContext = { project, info, index, job, photos, cancel, change: (patch) => change(index, patch) };
       if (isMobile) await runOnDevice(context);
       else await runOnDesktop(context);

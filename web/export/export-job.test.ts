@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { errorMessage, exportPartPath, lastErrorLines, outputClashMessage, patchJob, progressFraction, type ExportJob } from './export-job';
+import {
+  errorMessage,
+  exportPartPath,
+  lastErrorLines,
+  outputClashMessage,
+  patchJob,
+  progressFraction,
+  unreadableMediaMessage,
+  type ExportJob,
+} from './export-job';
 
 const job = (label: string): ExportJob =>
   ({ settings: {} as ExportJob['settings'], label, file: `/v/${label}.mp4`, state: 'waiting', progress: 0, speed: '' });
@@ -71,5 +80,24 @@ describe('exportPartPath', () => {
     ['C:\\Videos\\Trip.mov', 'C:\\Videos\\Trip.part-lq3x9_0.mov'],
   ])('%s', (output, part) => {
     expect(exportPartPath(output, 'lq3x9_0')).toBe(part);
+  });
+});
+
+describe('unreadableMediaMessage', () => {
+  const media = (id: string, name: string, status: string) => ({ id, name, status });
+  const project = (main: string[], overlays: string[], audio: string[]) =>
+    ({
+      media: [media('a', 'beach.jpg', 'ready'), media('b', 'cut.jpg', 'failed'), media('c', 'song.mp3', 'failed')],
+      main: main.map((mediaId) => ({ mediaId })),
+      overlays: overlays.map((mediaId) => ({ mediaId })),
+      audio: audio.map((mediaId) => ({ mediaId })),
+    }) as never;
+  it.each([
+    ['an unreadable file only in the library', project(['a'], [], []), null],
+    ['an unreadable photo on the main track', project(['a', 'b'], [], []), 'cut.jpg cannot be read: replace or remove it'],
+    ['an unreadable photo as picture-in-picture', project(['a'], ['b'], []), 'cut.jpg cannot be read: replace or remove it'],
+    ['an unreadable sound', project(['a'], [], ['c']), 'song.mp3 cannot be read: replace or remove it'],
+  ])('%s', (_name, given, message) => {
+    expect(unreadableMediaMessage(given)).toBe(message);
   });
 });

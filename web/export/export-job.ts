@@ -1,6 +1,6 @@
 // One queued export and the small rules for advancing it. Jobs are never changed in place:
 // every change yields a new list in which only that job is a new record.
-import type { Project } from '../model/project';
+import { unreadableText, type Project } from '../model/project';
 import type { ExportSettings } from './presets';
 
 export type ExportJobState = 'waiting' | 'rendering' | 'done' | 'failed' | 'cancelled';
@@ -69,6 +69,17 @@ export function outputClashMessage(project: Pick<Project, 'media'>, output: stri
   const clash = project.media.find((m) => real(m.path) === target);
   if (!clash) return null;
   return `This export would overwrite "${clash.name}", which the movie uses. Choose another folder or file name.`;
+}
+
+/**
+ * A picture or sound on the timeline that failed preparation would fail the export after minutes
+ * of work: the message to refuse the export with before it starts, naming the first such file, or
+ * null when every file it uses can be read.
+ */
+export function unreadableMediaMessage(project: Pick<Project, 'media' | 'main' | 'overlays' | 'audio'>): string | null {
+  const used = new Set([...project.main, ...project.overlays, ...project.audio].map((item) => item.mediaId));
+  const unreadable = project.media.find((m) => m.status === 'failed' && used.has(m.id));
+  return unreadable ? unreadableText(unreadable.name) : null;
 }
 
 /**

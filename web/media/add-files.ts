@@ -2,6 +2,9 @@
 // and optionally places the new media on the time line.
 import { toast } from '../model/toasts';
 import { addMediaToTrack } from '../model/commands';
+import type { Media } from '../model/project';
+import { getState, subscribe } from '../model/store';
+import { findMedia } from '../model/timeline';
 import { inShell } from '../bridge/platform';
 import { importFiles, pickMediaFiles, type PickKind } from './media-import';
 
@@ -20,6 +23,28 @@ export async function addFiles({ paths, place = false, kind = 'all' }: AddFilesO
   const { added, failed } = await importFiles(chosen);
   if (failed.length > 0) toast(`Could not open: ${failed.join(', ')}`, 'bad', 7000);
   if (added.length > 0) toast(`Added ${added.length} file${added.length > 1 ? 's' : ''}`, 'ok');
-  // Pictures and videos go to the end of the main track, sound to the end of the music track.
-  if (place) for (const media of added) addMediaToTrack(media);
+  // Pictures and videos go to the end of the main track, sound to the end of the music track, in
+  // the order chosen. A picture or sound that cannot be read is not placed, so each waits for its
+  // preparation; a video always plays from its own file and goes at once.
+  if (!place) return;
+  for (const media of added) {
+    const current = media.kind === 'video' ? media : await prepared(media.id);
+    if (current && current.status !== 'failed') addMediaToTrack(current);
+  }
+}
+
+/** The record once its preparation has ended; undefined when it has left the project. */
+function prepared(mediaId: string): Promise<Media | undefined> {
+  return new Promise((resolve) => {
+    const check = () => {
+      const media = findMedia(getState().project, mediaId);
+      if (media?.status === 'processing') return false;
+      resolve(media);
+      return true;
+    };
+    if (check()) return;
+    const stop = subscribe(() => {
+      if (check()) stop();
+    });
+  });
 }

@@ -149,9 +149,19 @@ describe('preparation queue', () => {
 });
 
 describe('addFiles', () => {
+  /** Runs FFmpeg's jobs as they come (failing those `fails` picks) until `work` has ended. */
+  async function finishJobs(work: Promise<void>, fails: (job: Job) => boolean = () => false) {
+    let ended = false;
+    void work.then(() => (ended = true));
+    while (!ended) {
+      jobs.splice(0).forEach((job) => job.finish(fails(job) ? new Error('Conversion failed!') : undefined));
+      await settle();
+    }
+  }
+
   it('reports singular and plural, the failures together, and places when asked', async () => {
     await addFiles({ paths: ['/u/one.mp4'] });
-    await addFiles({ paths: ['/u/song.mp3', '/u/broken.mov', '/u/x.mp4', '/u/broken.png'], place: true });
+    await finishJobs(addFiles({ paths: ['/u/song.mp3', '/u/broken.mov', '/u/x.mp4', '/u/broken.png'], place: true }));
     await settle();
     expect(toasts.map((t) => [t.kind, t.text])).toEqual([
       ['ok', 'Added 1 file'],
@@ -167,6 +177,17 @@ describe('addFiles', () => {
     expect(getState().project.media).toHaveLength(3);
     undo();
     expect(getState().project.media).toHaveLength(1);
+  });
+
+  it('refuses to add a file that failed preparation, with a notice', async () => {
+    await finishJobs(addFiles({ paths: ['/u/song.mp3'] }));
+    const [song] = getState().project.media;
+    const { updateMedia } = await import('../model/store');
+    const { addMediaToTrack } = await import('../model/commands');
+    updateMedia(song.id, { status: 'failed' });
+    addMediaToTrack(song);
+    expect(getState().project.audio).toEqual([]);
+    expect(toasts.at(-1)).toMatchObject({ kind: 'bad', text: 'song.mp3 cannot be read: replace or remove it' });
   });
 
   it('asks with the dialog when no paths are given and does nothing when cancelled', async () => {

@@ -4,7 +4,9 @@
 // everything else uses the ones bound to the program's store below.
 // Adding files needs the host and lives with the media workflows (addFiles).
 import type { Media, Selection } from './project';
-import { newTextItem } from './project';
+import { newTextItem, unreadableText } from './project';
+import { findMedia } from './timeline';
+import { toast } from './toasts';
 import { editorStore, type EditorStore } from './store';
 import {
   appendText,
@@ -20,7 +22,8 @@ import { textFadeLength } from './frame';
 
 export interface EditorCommands {
   /** Places a media item on a track and selects the new item. Sound never goes on the main or
-   * overlay track; a sound track refuses media without sound (nothing happens). */
+   * overlay track; a sound track refuses media without sound (nothing happens); a file that failed
+   * preparation is refused with a notice. */
   addMediaToTrack(media: Media, placement?: Placement): void;
   /** Removes a media item and everything on the time line that uses it; the file stays. */
   removeMedia(mediaId: string): void;
@@ -36,6 +39,11 @@ export function createCommands(store: EditorStore): EditorCommands {
   const { commit, getState, setState } = store;
   return {
     addMediaToTrack(media, placement = {}) {
+      // A file that failed preparation would only fail the export later.
+      if ((findMedia(getState().project, media.id) ?? media).status === 'failed') {
+        toast(unreadableText(media.name), 'bad', 7000);
+        return;
+      }
       let placed: Selection | null = null;
       commit((project) => {
         const result = placeMedia(project, media, placement, getState().time);

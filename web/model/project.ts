@@ -7,6 +7,9 @@ import { defaultOverlayFade, defaultPhotoLength, defaultTitleLength, type FitMod
 export type MediaKind = 'video' | 'image' | 'audio';
 export type MediaStatus = 'processing' | 'ready' | 'failed';
 
+/** What the user is told about a media file that failed preparation: it cannot be used in the movie. */
+export const unreadableText = (name: string): string => `${name} cannot be read: replace or remove it`;
+
 export interface Media {
   id: string;
   /** Absolute path; for media generated outside the desktop shell a data: URL. */
