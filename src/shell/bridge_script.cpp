@@ -65,7 +65,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
         reject(new TypeError(`Command ${name} not sent: ${asError(e).message}`));
         return;
       }
-      post({ cmd: name, args: plain, key }).then(resolve, (e) => reject(asError(e)));
+      post({ cmd: name, args: plain, key }).then((answer) => resolve(JSON.parse(answer)), (e) => reject(asError(e)));
     });
   }
 

@@ -20,7 +20,9 @@ void WebKitReplySink::deliver(Answer answer) {
     webkit_script_message_reply_return_error_message(reply_, answer.error().c_str());
     return;
   }
-  auto value = adopt(jsc_value_new_from_json(context_, script_literal(*answer).c_str()));
+  // The answer goes as JSON text, which the bridge script parses: an object handed over as a
+  // value loses its fields' order on the way into the page.
+  auto value = adopt(jsc_value_new_string(context_, script_literal(*answer).c_str()));
   webkit_script_message_reply_return_value(reply_, value.get());
 }
 

@@ -145,6 +145,9 @@ describe('one running program', () => {
     const dir = app.home.root;
     const info = await app.run(invoke('tools_info'));
     assert.match(info.ffmpeg, /ffmpeg$/);
+    // The answer reaches the page with its fields in the host's order.
+    assert.deepEqual(await app.run(`return Object.keys(await window.__TESSELON__.invoke('tools_info', {}));`),
+      ['ffmpeg', 'version', 'encoders', 'cache', 'videos', 'platform']);
     assert.ok(info.encoders.includes('libx264'));
     assert.equal(await app.run(invoke('exists', { path: dir })), true);
     assert.equal(await app.run(invoke('exists', { path: path.join(dir, 'missing') })), false);
