@@ -2,7 +2,10 @@
 // its project file is exported with two presets at once into a folder chosen in the (scripted)
 // native folder dialog; ffprobe checks both files; "Show in folder" reaches a stand-in file
 // manager on the suite's private D-Bus; a cancelled export leaves an older file of its name intact
-// and writes nothing under the final name of the jobs it stopped.
+// and writes nothing under the final name of the jobs it stopped. A slide show of photos is exported
+// as an H.264 movie in pieces and as a GIF: each card says what is being done and its figure or
+// clock moves long before the first piece ends; the upload files named at the end are there, and
+// after a run with a cancelled job none are claimed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -72,6 +75,9 @@ function driver(app) {
 /** Each progress card's name and state text. */
 const cards = `return [...document.querySelectorAll('[data-testid="job-card"]')].map((c) =>
   [c.querySelector('b').textContent, c.querySelector('[data-testid="job-state"]').textContent]);`;
+/** The upload files the finished run names. */
+const kitNames = `return [...document.querySelectorAll('[data-testid="export-kit"] b')].map((b) => b.textContent);`;
+const outcome = `return document.querySelector('[data-testid="export-outcome"]')?.textContent ?? '';`;
 const dialogTitle = `return document.querySelector('[role="dialog"] h2')?.textContent ?? '';`;
 const finished = `return document.querySelector('[role="dialog"] h2')?.textContent === 'Export finished';`;
 
@@ -91,8 +97,9 @@ describe('the export dialog in the program', () => {
     writeProject(projectFile);
     record = path.join(work, 'shown.txt');
     fileManager = await startFileManager(record);
-    // Answers, in order: the project to open, the export folder, "replace the files" before the second run.
-    app = await startApp({ dialogScript: [projectFile, folder, true], timeoutMs: 240000 });
+    // Answers, in order: the project to open, the export folder, "replace the files" before the second
+    // and the third run.
+    app = await startApp({ dialogScript: [projectFile, folder, true, true], timeoutMs: 240000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
     ui = driver(app);
     await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
@@ -129,6 +136,10 @@ describe('the export dialog in the program', () => {
     await ui.until(finished, 'the run to end');
     assert.deepEqual(await app.exec(cards), [['WhatsApp / messaging', '✓ Ready'], ['Animated GIF', '✓ Ready']]);
     await app.screenshot('export-dialog-progress');
+    // The upload files are named, and each named file is there.
+    const named = await app.exec(kitNames);
+    assert.deepEqual(named, ['Six seconds - description.txt', 'Six seconds - thumbnail.jpg']);
+    for (const name of named) assert.ok(existsSync(path.join(folder, name)), name);
   });
 
   test('both files are there with their sizes and lengths', () => {
@@ -176,6 +187,121 @@ describe('the export dialog in the program', () => {
     await app.screenshot('export-dialog-cancelled');
     await ui.click(`//button[normalize-space(.)='Done']`);
     assert.equal(await app.exec(dialogTitle), '');
+  });
+
+  test('after a run with a cancelled job, no upload files are claimed', async () => {
+    await ui.click(`//header//button[normalize-space(.)='⬇ Export']`);
+    await ui.waitFor(`//h2[normalize-space(.)='Export your movie']`);
+    for (const id of ['yt-4k', 'whatsapp', 'stream-master']) await ui.click(`//button[@data-preset='${id}']`);
+    await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);
+    // The WhatsApp file of the first run is there: the scripted question box says yes.
+    await ui.until(`return [...document.querySelectorAll('[data-testid="job-state"]')][1]?.textContent.includes('%');`,
+      'the master to start');
+    await ui.click(`//button[normalize-space(.)='Cancel']`);
+    await ui.until(finished, 'the run to end');
+    assert.deepEqual(await app.exec(cards), [['WhatsApp / messaging', '✓ Ready'], ['Master file 4K (ProRes 422 HQ)', 'Cancelled']]);
+    await app.screenshot('export-dialog-cancelled-after-one');
+    const said = await app.exec(outcome);
+    assert.ok(!said.includes('Also saved'), said);
+    await ui.click(`//button[normalize-space(.)='Done']`);
+  });
+});
+
+/** Eight 1080p photos of 4 s each, slowly zooming: an H.264 export goes in pieces, each photo framed first. */
+function writeSlideShow(dir) {
+  const sources = ['testsrc2', 'smptebars', 'mandelbrot', 'rgbtestsrc', 'testsrc', 'smptehdbars', 'cellauto', 'life'];
+  const media = sources.map((source, i) => {
+    const file = path.join(dir, `photo${i}.jpg`);
+    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', `${source}=s=1920x1080`, '-frames:v', '1', file]);
+    return { id: `p${i}`, path: file, name: `photo${i}.jpg`, kind: 'image', duration: 0, width: 1920, height: 1080, rotation: 0, fps: 30,
+      hasAudio: false, status: 'ready' };
+  });
+  const visual = { rotate: 0, straighten: 0, flipH: false, flipV: false, fit: 'blur', zoom: 1, panX: 0, panY: 0, look: 'none',
+    brightness: 0, contrast: 1, saturation: 1, motion: 'zoom-in', stabilize: false };
+  const main = media.map((m, i) => ({ id: `c${i}`, mediaId: m.id, in: 0, out: 4, speed: 1, volume: 1, mute: false, fadeIn: 0, fadeOut: 0,
+    visual, transition: null }));
+  const project = { version: 1, name: 'Slides', width: 1920, height: 1080, fps: 30, background: '#000000', duckMusic: true,
+    normalize: true, media, main, texts: [], overlays: [], audio: [] };
+  const file = path.join(dir, 'Slides.tesselon');
+  writeFileSync(file, JSON.stringify(project));
+  return file;
+}
+
+describe('export progress of a slide show in the program', () => {
+  let work;
+  let folder;
+  let app;
+  let ui;
+  /** Every look at the cards: the time in seconds since the run started, each card's state text and clock. */
+  const samples = [];
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-progress-'));
+    folder = path.join(work, 'Out');
+    mkdirSync(folder);
+    const projectFile = writeSlideShow(work);
+    app = await startApp({ dialogScript: [projectFile, folder], timeoutMs: 240000 });
+    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+    ui = driver(app);
+    await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
+    await ui.until(`return document.querySelector('header')?.textContent.includes('Slides') && !document.querySelector('[role="dialog"]');`,
+      'the project to open');
+  });
+  after(async () => {
+    await app?.stop();
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  test('an H.264 movie in pieces and a GIF: each card says what it does, and its figure moves from the first seconds', async () => {
+    await ui.click(`//header//button[normalize-space(.)='⬇ Export']`);
+    for (const id of ['yt-4k', 'yt-1080', 'gif']) await ui.click(`//button[@data-preset='${id}']`);
+    await ui.click(`//button[starts-with(normalize-space(.), '📂')]`);
+    await ui.waitFor(`//button[normalize-space(.)='📂 ${folder}']`);
+    await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);
+    const start = Date.now();
+    const shot = new Set();
+    for (;;) {
+      const [title, states, clocks] = await app.exec(`return [document.querySelector('[role="dialog"] h2')?.textContent,
+        [...document.querySelectorAll('[data-testid="job-state"]')].map((e) => e.textContent),
+        [...document.querySelectorAll('[data-testid="job-card"]')].map((c) => c.querySelector('[data-testid="job-time"]')?.textContent ?? '')];`);
+      samples.push({ at: (Date.now() - start) / 1000, states, clocks });
+      for (const [i, phase] of [[0, 'Framing photos'], [0, 'Encoding'], [1, 'Making the colour palette'], [1, 'Encoding']]) {
+        const name = `export-progress-${i ? 'gif' : 'h264'}-${phase.split(' ')[0].toLowerCase()}`;
+        if (!shot.has(name) && states[i]?.startsWith(phase)) {
+          shot.add(name);
+          await app.screenshot(name);
+        }
+      }
+      if (title === 'Export finished') break;
+      assert.ok(Date.now() - start < 300000, JSON.stringify(samples.at(-1)));
+      await sleep(200);
+    }
+    assert.deepEqual(samples.at(-1).states, ['✓ Ready', '✓ Ready']);
+    const of = (i) => samples.filter((s) => s.states[i] && !['Waiting', '✓ Ready'].includes(s.states[i]));
+    const h264 = of(0);
+    const gif = of(1);
+    const percent = (text) => Number(/(\d+)%/.exec(text)?.[1] ?? NaN);
+    // Every speed shown has at most two significant figures.
+    for (const s of [...h264, ...gif]) {
+      const speed = / · ([\d.]+)x speed$/.exec(s.states.join(' | '))?.[1];
+      if (speed) assert.ok(speed.replace(/^0\.0*|\./g, '').length <= 2, s.states.join(' | '));
+    }
+    // The movie: a phase word from its first report, and a figure above 0 within its first quarter,
+    // long before the pieces end; the figure takes many values on its way.
+    const length = h264.at(-1).at - h264[0].at;
+    assert.ok(h264.every((s) => /^(Drawing the titles|Framing photos|Encoding|Making the sound|Joining the pieces)/.test(s.states[0])),
+      JSON.stringify(h264.map((s) => s.states[0])));
+    const moved = h264.find((s) => percent(s.states[0]) > 0);
+    assert.ok(moved && moved.at - h264[0].at < length / 4, JSON.stringify(h264.map((s) => [s.at, s.states[0]])));
+    assert.ok(new Set(h264.map((s) => percent(s.states[0]))).size >= 5, JSON.stringify(h264.map((s) => s.states[0])));
+    // The GIF: while its palette is made (FFmpeg reports nothing), the card says so and its clock moves.
+    const palette = gif.filter((s) => s.states[1] === 'Making the colour palette');
+    assert.ok(new Set(palette.map((s) => s.clocks[1])).size >= 2, JSON.stringify(gif.map((s) => [s.at, s.states[1], s.clocks[1]])));
+    assert.ok(gif.some((s) => /^Encoding · \d+%/.test(s.states[1])), JSON.stringify(gif.map((s) => s.states[1])));
+    await app.screenshot('export-progress-finished');
+    const named = await app.exec(kitNames);
+    assert.deepEqual(named, ['Slides - description.txt', 'Slides - thumbnail.jpg']);
+    for (const name of named) assert.ok(existsSync(path.join(folder, name)), name);
   });
 });
 

@@ -280,10 +280,10 @@ describe('runExports', () => {
       },
     ];
     const { lists, last } = await run(titles(), [job('yt-1080', '/out/a.mp4')], false);
-    const reported = lists.filter((l) => l[0].state === 'rendering' && l[0].speed === 'N/A').map((l) => l[0].progress);
-    expect(reported).toEqual([0, 0.25, 0.999, 0.999, 0.999]);
+    const reported = lists.filter((l) => l[0].state === 'rendering' && l[0].phase === 'encoding').map((l) => l[0].progress);
+    expect([...new Set(reported)]).toEqual([0, 0.25, 0.999]);
     expect(lists.every((l) => l[0].progress < 1 || l[0].state === 'done')).toBe(true);
-    expect(last[0]).toMatchObject({ state: 'done', progress: 1, speed: 'N/A' });
+    expect(last[0]).toMatchObject({ state: 'done', progress: 1 });
   });
 
   it('never writes over one of the movie\'s own files', async () => {

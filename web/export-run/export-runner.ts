@@ -15,10 +15,10 @@ import {
   outputClashMessage,
   unreadableMediaMessage,
   patchJob,
-  progressFraction,
   runningProgressCap,
   type ExportJob,
 } from '../export/export-job';
+import { jobFigures, type RunShare } from '../export/job-progress';
 import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { outputSize } from '../export/output';
@@ -82,7 +82,40 @@ interface JobContext {
   change: (patch: Partial<ExportJob>) => void;
 }
 
-async function runOnDesktop({ project, info, index, job, cancel, change }: JobContext): Promise<void> {
+/** The runs of one job as they go: every change, and a tick each second, reach the card. */
+interface JobProgress {
+  /** The job's runs from now on, and the seconds of movie they have made so far. */
+  set(runs: RunShare[], madeSecs?: () => number): void;
+  /** Reports the runs' shares as they are now. */
+  report(): void;
+}
+
+/** Between FFmpeg's reports (none at all while a GIF's palette is made) the clock still moves. */
+const tickMs = 1000;
+
+async function runOnDesktop(context: JobContext): Promise<void> {
+  const started = performance.now();
+  let runs: RunShare[] = [{ phase: 'titles', weight: 1, done: 0, running: true }];
+  let made = () => 0;
+  const report = () => context.change(jobFigures(runs, (performance.now() - started) / 1000, made(), runningProgressCap));
+  const progress: JobProgress = {
+    set(next, madeSecs = () => 0) {
+      runs = next;
+      made = madeSecs;
+      report();
+    },
+    report,
+  };
+  report();
+  const timer = setInterval(report, tickMs);
+  try {
+    await renderOnDesktop(context, progress);
+  } finally {
+    clearInterval(timer);
+  }
+}
+
+async function renderOnDesktop({ project, info, index, job, cancel, change }: JobContext, progress: JobProgress): Promise<void> {
   const { settings } = job;
   const size = outputSize(settings, project.width, project.height);
   const stamp = `${Date.now().toString(36)}_${index}`;
@@ -110,7 +143,7 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
     partPath: (name) => exportPartPath(job.file, `${stamp}${name}`),
     workPath: (name) => joinPath(info.cache, `export_${stamp}_${name}`),
   });
-  if (segmented) return runSegmented(segmented, { job, stamp, part, cancel, change });
+  if (segmented) return runSegmented(segmented, { job, stamp, part, cancel, change, progress });
   const graph = buildExportGraph({
     project,
     settings,
@@ -122,10 +155,22 @@ async function runOnDesktop({ project, info, index, job, cancel, change }: JobCo
   });
   await writeText(graphPath, graph.graph);
   change({ encoder: graph.encoder });
+  // A GIF's palette comes from every frame before the first is written: FFmpeg's first report
+  // comes when it is made. That stretch is most of the work, as it draws the whole movie.
+  const encoding: RunShare = { phase: isAudioOnlyCodec(settings.codec) ? 'sound' : 'encoding', weight: graph.duration, done: 0, running: true };
+  const palette: RunShare | null = settings.codec === 'gif' ? { phase: 'palette', weight: 3 * graph.duration, done: 0, running: true } : null;
+  if (palette) encoding.running = false;
+  let made = 0;
+  progress.set(palette ? [palette, encoding] : [encoding], () => made);
 
   try {
-    await runJob(`export_${stamp}`, graph.args, cancel, (secs, speed) =>
-      change({ progress: progressFraction(secs, graph.duration), speed }));
+    await runJob(`export_${stamp}`, graph.args, cancel, (secs) => {
+      if (palette) Object.assign(palette, { done: 1, running: false });
+      encoding.running = true;
+      made = Math.max(0, Math.min(graph.duration, secs));
+      encoding.done = graph.duration > 0 ? made / graph.duration : 0;
+      progress.report();
+    });
   } catch (error) {
     // The job's own error is what the user needs to see, not a failure to tidy up after it.
     await finishExport(part, job.file, false).catch(() => undefined);
@@ -164,10 +209,15 @@ interface SegmentedContext {
   part: string;
   cancel: CancelState;
   change: (patch: Partial<ExportJob>) => void;
+  progress: JobProgress;
 }
 
 /** The sound counts for this share of its length in the job's progress: it renders far faster than pictures. */
 const soundWeight = 0.1;
+/** Framing one photo counts as this many seconds of movie: about a second on one core, as a second of a piece. */
+const framingWeight = 1;
+/** The join copies the pieces: it counts for this share of the movie's length. */
+const joinWeight = 0.02;
 
 /**
  * A long movie: its sound runs from the start, and beside it its pictures are framed and its pieces
@@ -176,18 +226,22 @@ const soundWeight = 0.1;
  * cancelled run stops the others, and every temporary file is removed however the job ends, each
  * framed picture as soon as the last piece that reads it has ended.
  */
-async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change }: SegmentedContext): Promise<void> {
+async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change, progress }: SegmentedContext): Promise<void> {
   const steps: ExportStep[] = [plan.sound, ...runOrder(plan)];
-  const weight = (i: number) => (i === 0 ? soundWeight : 1);
-  const whole = steps.reduce((sum, step, i) => sum + step.seconds * weight(i), 0);
-  const done = steps.map(() => 0);
-  const started = performance.now();
-  const report = () => {
-    const picture = done.reduce((sum, secs, i) => sum + secs * weight(i), 0);
-    const elapsed = (performance.now() - started) / 1000;
-    // Several runs at once: the speed shown is the movie's seconds made per second of waiting.
-    const madeSecs = done.slice(1).reduce((sum, secs) => sum + secs, 0);
-    change({ progress: progressFraction(picture, whole), speed: elapsed > 0 ? `${(madeSecs / elapsed).toFixed(2)}x` : '' });
+  const framings = new Set(plan.pictures);
+  // Each run's share: the photos' framings count too, so the figure moves before the first piece ends.
+  const shares = steps.map((step, i): RunShare => {
+    if (i === 0) return { phase: 'sound', weight: soundWeight * step.seconds, done: 0, running: false };
+    if (framings.has(step)) return { phase: 'framing', weight: framingWeight, done: 0, running: false };
+    return { phase: 'encoding', weight: step.seconds, done: 0, running: false };
+  });
+  const joining: RunShare = { phase: 'joining', weight: joinWeight * plan.duration, done: 0, running: false };
+  // Several runs at once: the speed shown is the movie's seconds made per second of waiting.
+  const madeSecs = () => shares.reduce((sum, share, i) => sum + (share.phase === 'encoding' ? share.done * steps[i].seconds : 0), 0);
+  progress.set([...shares, joining], madeSecs);
+  const advance = (share: RunShare, secs: number, seconds: number) => {
+    share.done = seconds > 0 ? Math.min(1, Math.max(0, secs / seconds)) : 0;
+    progress.report();
   };
   change({ encoder: plan.encoder });
   const remove = (paths: string[]) =>
@@ -207,12 +261,13 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
     const runStep = async (i: number) => {
       const step = steps[i];
       await Promise.all(step.needs.map((out) => ended.get(out)));
-      await runJob(`export_${stamp}_${i}`, step.args, cancel, (secs) => {
-        done[i] = Math.min(step.seconds, Math.max(0, secs));
-        report();
-      });
-      done[i] = step.seconds;
-      report();
+      shares[i].running = true;
+      try {
+        await runJob(`export_${stamp}_${i}`, step.args, cancel, (secs) => advance(shares[i], secs, step.seconds));
+      } finally {
+        shares[i].running = false;
+      }
+      advance(shares[i], 1, 1);
       for (const need of step.needs) {
         const left = (readers.get(need) ?? 1) - 1;
         readers.set(need, left);
@@ -230,7 +285,9 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
     };
     await Promise.all([start(0).catch(fail), ...Array.from({ length: Math.min(plan.runs, steps.length - 1) }, worker)]);
     if (failure !== null) throw failure;
-    await runJob(`export_${stamp}_join`, plan.join.args, cancel, () => undefined);
+    joining.running = true;
+    progress.report();
+    await runJob(`export_${stamp}_join`, plan.join.args, cancel, (secs) => advance(joining, secs, plan.duration));
   } catch (error) {
     // The job's own error is what the user needs to see, not a failure to tidy up after it.
     await remove([...plan.temporary, part]);
@@ -283,14 +340,14 @@ async function realPathOf(project: Project, outputs: readonly string[]): Promise
   return (path) => known.get(path) ?? path;
 }
 
-async function writeUploadKit(project: Project, folder: string, realPath: (path: string) => string): Promise<void> {
+/** Writes the kit, adding each file to `written` once it is there, so a kit that fails halfway still says what it wrote. */
+async function writeUploadKit(project: Project, folder: string, realPath: (path: string) => string, written: string[]): Promise<void> {
   // Like the movie, the kit never replaces a file the movie uses (a photo named "Trip - thumbnail.jpg").
   for (const path of kitPaths(project, folder)) {
     const clash = outputClashMessage(project, path, realPath);
     if (clash) throw new KitClash(clash);
   }
   const names = kitFileNames(project.name);
-  const written: string[] = [];
   const description = joinPath(folder, names.description);
   await writeText(description, descriptionText(project));
   written.push(description);
@@ -365,8 +422,9 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
   }
 
   if (uploadKit && !cancel.requested) {
+    const written: string[] = [];
     try {
-      await writeUploadKit(project, folder, realPath);
+      await writeUploadKit(project, folder, realPath, written);
     } catch (error) {
       if (error instanceof KitClash) {
         toast(`The video is ready, but the extra upload files were not written. ${error.message}`, 'bad', 8000);
@@ -375,6 +433,10 @@ async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: Expor
         console.error('Upload kit:', error);
         toast(uploadKitFailedMessage, 'bad');
       }
+    }
+    // The progress view names only the files that were written, beside the movies that were.
+    if (written.length > 0) {
+      for (const [index, job] of [...current].entries()) if (job.state === 'done') change(index, { kitFiles: [...written] });
     }
   }
 }

@@ -1,6 +1,7 @@
 // One queued export and the small rules for advancing it. Jobs are never changed in place:
 // every change yields a new list in which only that job is a new record.
 import { unreadableText, type Project } from '../model/project';
+import type { ExportPhase } from './job-progress';
 import type { ExportSettings } from './presets';
 
 export type ExportJobState = 'waiting' | 'rendering' | 'done' | 'failed' | 'cancelled';
@@ -20,6 +21,12 @@ export interface ExportJob {
   encoder?: string | null;
   /** Only for `failed`: the last six lines of the error. */
   error?: string;
+  /** While rendering: the kind of work going on now. */
+  phase?: ExportPhase;
+  /** Seconds since the job started, while it renders. */
+  elapsed?: number;
+  /** The upload kit's files written beside this job's file, once written. */
+  kitFiles?: string[];
 }
 
 /** A new list in which job `index` is replaced by a copy with the patch laid over it. */

@@ -33,7 +33,6 @@ export function ExportDialog({ onClose }: ExportDialogProps) {
         <ProgressView
           jobs={state.jobs}
           running={state.running}
-          uploadKit={state.uploadKit}
           alsoPhotos={state.alsoPhotos}
           platform={dialogPlatform}
           macIPadApp={isMacIPadApp}

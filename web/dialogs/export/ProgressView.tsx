@@ -1,13 +1,14 @@
-// The run, job by job: state, progress, speed, where each file went, and what went wrong.
+// The run, job by job: what is being done, progress, speed and time, where each file went, and what went wrong.
 import type { ExportJob } from '../../export/export-job';
+import { isAudioOnlyCodec } from '../../export/codecs';
+import { baseName } from '../../bridge/paths';
 import { Button, Tooltip, iosDeviceWord } from '../../ui';
-import { jobFileLine, jobStateText } from './job-texts';
+import { jobFileLine, jobStateText, jobTimeText, unmeasuredPhases } from './job-texts';
 import type { DialogPlatform } from './preset-choice';
 
 export interface ProgressViewProps {
   jobs: readonly ExportJob[];
   running: boolean;
-  uploadKit: boolean;
   alsoPhotos: boolean;
   platform: DialogPlatform;
   macIPadApp: boolean;
@@ -21,6 +22,9 @@ const stateColour = (state: ExportJob['state']) => (state === 'done' ? 'text-gre
 
 function JobCard({ job, platform, onReveal }: { job: ExportJob; platform: DialogPlatform; onReveal: (file: string) => void }) {
   const unfinished = job.state === 'failed' || job.state === 'cancelled';
+  // While a run reports nothing the bar pulses, so it does not read as stuck.
+  const unmeasured = job.state === 'rendering' && job.phase !== undefined && unmeasuredPhases.includes(job.phase);
+  const time = jobTimeText(job);
   return (
     <div className="flex flex-col gap-1.5 rounded-lg border border-ink-700 bg-ink-900 p-3" data-job-state={job.state} data-testid="job-card">
       <div className="flex items-baseline justify-between gap-3 text-[13px]">
@@ -31,10 +35,15 @@ function JobCard({ job, platform, onReveal }: { job: ExportJob; platform: Dialog
       </div>
       <div className="h-1.5 overflow-hidden rounded-full bg-ink-700">
         <div
-          className={`h-full rounded-full transition-[width] duration-300 ${job.state === 'failed' ? 'bg-bad' : 'bg-accent'}`}
-          style={{ width: `${job.progress * 100}%` }}
+          className={`h-full rounded-full transition-[width] duration-300 ${job.state === 'failed' ? 'bg-bad' : 'bg-accent'} ${unmeasured ? 'animate-pulse' : ''}`}
+          style={{ width: unmeasured ? '100%' : `${job.progress * 100}%`, opacity: unmeasured ? 0.35 : undefined }}
         />
       </div>
+      {time && (
+        <div className="text-[11px] tabular-nums text-slate-400" data-testid="job-time">
+          {time}
+        </div>
+      )}
       <div className="truncate text-[11px] text-slate-400" title={job.file}>
         {jobFileLine(job, platform)}
       </div>
@@ -93,24 +102,35 @@ function WhereItWent({ platform, macIPadApp, alsoPhotos }: Pick<ProgressViewProp
   );
 }
 
-function KitLine({ platform }: { platform: DialogPlatform }) {
+/** The upload kit's files the runner wrote, by name, beside the finished exports they go with. */
+function KitLine({ jobs, platform }: { jobs: readonly ExportJob[]; platform: DialogPlatform }) {
+  const done = jobs.filter((job) => job.state === 'done');
+  const files = [...new Set(done.flatMap((job) => job.kitFiles ?? []))];
+  if (files.length === 0) return null;
+  const what = done.every((job) => isAudioOnlyCodec(job.settings.codec)) ? 'sound file' : 'video';
   return (
-    <p>
+    <p data-testid="export-kit">
       {platform === 'android' ? (
         <>
           Also saved, in <b>Pictures</b> › Tesselon and <b>Download</b> › Tesselon
         </>
       ) : (
-        'Also saved next to the video'
+        `Also saved next to the ${what}`
       )}
-      : a <b>thumbnail</b> picture, a <b>description</b> text with chapter times, and a <b>captions .srt</b> file if you used
-      subtitles. Upload them together with the video.
+      :{' '}
+      {files.map((file, i) => (
+        <span key={file}>
+          {i > 0 && ', '}
+          <b>{baseName(file)}</b>
+        </span>
+      ))}
+      . Upload them together with the {what}.
     </p>
   );
 }
 
 export function ProgressView(props: ProgressViewProps) {
-  const { jobs, running, uploadKit, platform, onReveal } = props;
+  const { jobs, running, platform, onReveal } = props;
   const anyDone = !running && jobs.some((job) => job.state === 'done');
   return (
     <div className="flex flex-col gap-3 p-4" data-testid="export-progress">
@@ -120,7 +140,7 @@ export function ProgressView(props: ProgressViewProps) {
       {anyDone && (
         <div className="flex flex-col gap-1 text-xs leading-relaxed text-slate-300" data-testid="export-outcome">
           <WhereItWent platform={platform} macIPadApp={props.macIPadApp} alsoPhotos={props.alsoPhotos} />
-          {uploadKit && <KitLine platform={platform} />}
+          <KitLine jobs={jobs} platform={platform} />
         </div>
       )}
       <div className="flex justify-end gap-2">

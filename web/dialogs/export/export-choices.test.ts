@@ -158,7 +158,7 @@ describe('progress card texts', () => {
   it.each([
     [{ state: 'waiting' }, 'Waiting'],
     [{ progress: 0.999, speed: 'N/A' }, '100%'],
-    [{ progress: 0.42, speed: '1.52x' }, '42% · 1.52x speed'],
+    [{ progress: 0.42, speed: '1.52x' }, '42% · 1.5x speed'],
     [{ state: 'done', progress: 1 }, '✓ Ready'],
     [{ state: 'cancelled' }, 'Cancelled'],
     [{ state: 'failed' }, 'Failed'],

@@ -23,6 +23,8 @@ let answer: boolean;
 /** run_ffmpeg calls that wait for the test: resolve finishes the job well. */
 let held: { id: string; out: string; finish: () => void; cancel: () => void }[];
 let holdRuns: boolean;
+/** FFmpeg reports nothing when it starts (a GIF's palette is made first). */
+let quietRuns: boolean;
 let toasts: string[];
 let closed: number;
 let root: Root | null;
@@ -36,6 +38,7 @@ beforeEach(() => {
   answer = true;
   held = [];
   holdRuns = false;
+  quietRuns = false;
   toasts = [];
   closed = 0;
   localStorage.clear();
@@ -56,7 +59,7 @@ beforeEach(() => {
     const argv = args.args as string[];
     const out = argv[argv.length - 1];
     present.add(out);
-    shell.emit('job-progress', { id, secs: 1, speed: '1.52x' });
+    if (!quietRuns) shell.emit('job-progress', { id, secs: 1, speed: '1.52x' });
     if (!holdRuns) return null;
     return new Promise((resolve, reject) => {
       held.push({ id, out, finish: () => resolve(null), cancel: () => reject(new Error('Cancelled')) });
@@ -100,6 +103,8 @@ const summary = () => texts('[data-testid="export-summary"] > div');
 const ticked = () => [...host.querySelectorAll('[data-preset][aria-pressed="true"]')].map((e) => e.getAttribute('data-preset'));
 const current = () => $('[data-preset][aria-current]')?.getAttribute('data-preset');
 const states = () => texts('[data-testid="job-state"]');
+const clocks = () => texts('[data-testid="job-time"]');
+const outcome = () => $('[data-testid="export-outcome"]')?.textContent;
 
 async function click(element: Element | null) {
   expect(element).toBeTruthy();
@@ -241,7 +246,8 @@ describe('a run', () => {
     expect(title()).toBe('Exporting your movie…');
     await until(() => held.length === 1, 'the first job runs');
     expect(held[0].out).toMatch(/^\/home\/me\/Videos\/My_Film - YouTube 1080p\.part-[0-9a-z_]+\.mp4$/);
-    expect(states()).toEqual(['10% · 1.52x speed', 'Waiting']);
+    expect(states()).toEqual([expect.stringMatching(/^Encoding · 10%( · [\d.]+x speed)?$/), 'Waiting']);
+    expect(clocks()).toEqual(['0:00 elapsed']);
     held[0].finish();
     await until(() => held.length === 2, 'the second job runs after the first has ended');
     expect(held[1].out).toMatch(/^\/home\/me\/Videos\/My_Film - Instagram Reels _ Stories\.part-.+\.mp4$/);
@@ -278,10 +284,46 @@ describe('a run', () => {
     expect(host.textContent).toContain('Nothing was saved under this name; a file already there is unchanged.');
     // Only the finished movie took its name; the cancelled one's temporary file is gone.
     expect([...present].filter((p) => p.startsWith('/home/me/Videos/'))).toEqual(['/home/me/Videos/Trip - WhatsApp _ messaging.mp4']);
-    // No upload kit after a cancel.
+    // No upload kit after a cancel, and no word of one.
     expect(shell.callsOf('write_text').filter((c) => String(c.path).startsWith('/home/me/Videos/'))).toEqual([]);
+    expect(outcome()).not.toContain('Also saved');
     await click(host.querySelector('[aria-label="Close"]'));
     expect(closed).toBe(1);
+  });
+
+  it('a GIF says it makes its palette, and its clock moves while FFmpeg reports nothing', async () => {
+    holdRuns = true;
+    quietRuns = true;
+    await open();
+    await clickPreset('yt-4k');
+    await clickPreset('gif');
+    await click(button('⬇ Export movie'));
+    await until(() => held.length === 1, 'the GIF runs');
+    expect([states(), clocks()]).toEqual([['Making the colour palette'], ['0:00 elapsed']]);
+    await settle(1100);
+    expect([states(), clocks()]).toEqual([['Making the colour palette'], ['0:01 elapsed']]);
+    // The palette is made: FFmpeg's first report; its speed of a barely begun file is not shown.
+    await act(async () => shell.emit('job-progress', { id: held[0].id, secs: 0.01, speed: '' }));
+    await settle();
+    expect(states()).toEqual(['Encoding · 75%']);
+    await act(async () => shell.emit('job-progress', { id: held[0].id, secs: 5, speed: '0.00514x' }));
+    await settle();
+    expect(states()).toEqual([expect.stringMatching(/^Encoding · 88% · \d(\.\d)?x speed$/)]);
+    held[0].finish();
+    await until(() => title() === 'Export finished', 'the run ends');
+  });
+
+  it.each([
+    ['a video', 'yt-1080', 'Also saved next to the video: Trip - description.txt, Trip - thumbnail.jpg. Upload them together with the video.'],
+    ['a sound file', 'mp3', 'Also saved next to the sound file: Trip - description.txt, Trip - thumbnail.jpg. Upload them together with the sound file.'],
+  ])('after %s, names the kit files that were written', async (_what, preset, line) => {
+    await open();
+    await clickPreset('yt-4k');
+    await clickPreset(preset);
+    await click(button('⬇ Export movie'));
+    await until(() => title() === 'Export finished', 'the run ends');
+    expect(shell.callsOf('write_text').map((c) => c.path).filter((p) => String(p).startsWith('/home/me/Videos/'))).toEqual(['/home/me/Videos/Trip - description.txt']);
+    expect($('[data-testid="export-kit"]')!.textContent).toBe(line);
   });
 
   it('a failed job shows its error lines, and no lines on the kit when nothing is done', async () => {
