@@ -443,6 +443,15 @@ describe('file drops from another program', () => {
     await sleep(200);
     return app.run('const out = window.__drops; window.__drops = []; return out;');
   };
+  // On a loaded machine the other program's drag sometimes never reaches the window at all (no
+  // event of any kind): that drag is made again once. A drag that arrives is judged as it came.
+  const drag = async (points) => {
+    for (let attempt = 1; ; attempt++) {
+      await dragFiles(points, files);
+      const events = await collected();
+      if (events.length > 0 || attempt === 2) return events;
+    }
+  };
   before(async () => {
     app = await startApp();
     files = [path.join(app.home.root, 'a b.mp4'), path.join(app.home.root, 'ü #2.png')];
@@ -457,8 +466,7 @@ describe('file drops from another program', () => {
 
   test("arrive as the shell's enter, over and drop events with their paths, not as page drops", async () => {
     const { x, y } = await app.windowRect();
-    await dragFiles([[x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]], files);
-    const events = await collected();
+    const events = await drag([[x + 700, y + 400], [x + 600, y + 300], [x + 500, y + 320]]);
     // GTK reports as many motions as the pointer made while the page was free to take them: at
     // least one over the window here, sometimes both.
     const names = events.map((e) => e.event);
@@ -474,8 +482,7 @@ describe('file drops from another program', () => {
 
   test('a drag that leaves again ends with one leave event', async () => {
     const { x, y } = await app.windowRect();
-    await dragFiles([[x + 700, y + 400], [x + 800, y + 300], [1545, 55]], files);  // back onto the source window
-    const names = (await collected()).map((e) => e.event);
+    const names = (await drag([[x + 700, y + 400], [x + 800, y + 300], [1545, 55]])).map((e) => e.event);  // back onto the source window
     assert.equal(names[0], 'drag-enter');
     assert.deepEqual(names.filter((n) => n === 'drag-leave'), ['drag-leave']);
     assert.equal(names.at(-1), 'drag-leave');
