@@ -24,16 +24,40 @@ const { values: options } = parseArgs({
 const seconds = Number(options.seconds);
 const binary = process.env.TESSELON_BIN ?? resolve(webDir, '../build/src/app/tesselon');
 
-// Runs in the page: one export job of the loaded project with the preset, as the dialog starts it.
-const exportOne = `
+// Runs in the page: starts one export job of the loaded project with the preset, as the dialog
+// starts it. The run is watched from here in short calls: a long 4K export would outlast one
+// WebDriver request.
+const startExport = `
   const x = window.__TESSELON_EXPORT__;
   const [presetId, folder] = args;
   const settings = { ...x.findPreset(presetId) };
   const job = { settings, label: presetId, file: x.joinPath(folder, 'Bench ' + presetId + '.' + settings.container),
     state: 'waiting', progress: 0, speed: '' };
-  let last = [];
-  await x.runExports({ jobs: [job], folder, uploadKit: false, onJobs: (list) => { last = list; } }).done;
-  return { job: last[0], file: job.file };`;
+  const run = { file: job.file, jobs: [job], finished: false };
+  window.__sizeRun = run;
+  x.runExports({ jobs: [job], folder, uploadKit: false, onJobs: (list) => { run.jobs = list; } }).done
+    .finally(() => { run.finished = true; });`;
+
+// On a loaded machine a WebDriver call now and then fails without a message; the run goes on.
+async function watchRun(tries = 5) {
+  for (let i = 1; ; i++) {
+    try {
+      return await app.run('return window.__sizeRun;');
+    } catch (error) {
+      if (i === tries) throw error;
+      await new Promise((r) => setTimeout(r, 3000));
+    }
+  }
+}
+
+async function exportWith(presetId, folder) {
+  await app.run(startExport, presetId, folder);
+  for (;;) {
+    await new Promise((r) => setTimeout(r, 1000));
+    const run = await watchRun();
+    if (run.finished) return { job: run.jobs[0], file: run.file };
+  }
+}
 
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-sizes-'));
 let app;
@@ -57,7 +81,7 @@ try {
   console.log(`${'preset'.padEnd(14)} ${'estimate MB'.padStart(12)} ${'real MB'.padStart(9)} ${'ratio'.padStart(6)}  seconds  load`);
   for (const id of ids) {
     const started = performance.now();
-    const { job, file } = await app.run(exportOne, id, folder);
+    const { job, file } = await exportWith(id, folder);
     const took = (performance.now() - started) / 1000;
     const load = loadavg().map((l) => l.toFixed(1)).join(' ');
     if (job?.state !== 'done') {
