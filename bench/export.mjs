@@ -8,38 +8,16 @@
 // the whole movie in one FFmpeg run instead). --graph-alone also times the one-run graph into -f null:
 // the filters' own cost, without the encoder. The machine's load is printed with the figures: on
 // a shared machine every figure moves with it.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import { runSegmented } from './segmented-run.mjs';
+import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
 
-const webDir = fileURLToPath(new URL('../web/', import.meta.url));
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
 const graphAlone = process.argv.includes('--graph-alone');
 const oneRun = process.argv.includes('--one-run');
-
-// The export graph is TypeScript: bundle it with the toolchain's own bundler into a throw-away module.
-async function loadExport() {
-  const require = createRequire(join(webDir, 'package.json'));
-  const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
-  const entry = join(work, 'entry.ts');
-  const modules = ['export/export-graph', 'export/segmented-export', 'export/encoders', 'export/test-projects'];
-  writeFileSync(entry, modules.map((m) => `export * from ${JSON.stringify(join(webDir, m))};`).join('\n'));
-  await build({ input: entry, output: { file: join(work, 'export.mjs'), format: 'esm' }, logLevel: 'silent' });
-  return import(pathToFileURL(join(work, 'export.mjs')).href);
-}
-
-const quiet = ['-hide_banner', '-y', '-nostats', '-loglevel', 'error'];
-
-function ffmpeg(args) {
-  const started = process.hrtime.bigint();
-  const run = spawnSync('ffmpeg', [...quiet, ...args], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`ffmpeg ${args.join(' ')}\n${run.stderr}`);
-  return Number(process.hrtime.bigint() - started) / 1e9;
-}
 
 /** Decodes `file` and pipes its frames as raw video into an encode with `encoderArgs`. */
 function pureEncode(file, { width, height, fps }, encoderArgs, out) {
@@ -58,34 +36,8 @@ function pureEncode(file, { width, height, fps }, encoderArgs, out) {
   });
 }
 
-// Phone-sized photos (12 MP) of different kinds, and 30 s of music.
-const sources = [
-  'testsrc2=s=4032x3024', 'mandelbrot=s=4032x3024', 'gradients=s=3024x4032:nb_colors=5:seed=3',
-  'rgbtestsrc=s=4032x3024', 'smptehdbars=s=4032x2268', 'cellauto=s=4032x3024:rule=110',
-];
-const photos = sources.map((source, i) => {
-  const path = join(work, `photo${i}.jpg`);
-  ffmpeg(['-f', 'lavfi', '-i', source, '-frames:v', '1', '-q:v', '3', path]);
-  return { path, size: source.match(/s=(\d+)x(\d+)/).slice(1).map(Number) };
-});
-const musicPath = join(work, 'music.m4a');
-ffmpeg(['-f', 'lavfi', '-i', 'sine=f=220:d=30', '-f', 'lavfi', '-i', 'sine=f=330:d=30', '-filter_complex', 'amix=inputs=2', '-c:a', 'aac', musicPath]);
-
-const x = await loadExport();
-
-// Eight clips with 0.8 s transitions make 30 s: 8 x 4.45 - 7 x 0.8.
-function slideShow() {
-  const media = photos.map((p, i) => x.media(`p${i}`, 'image', { path: p.path, width: p.size[0], height: p.size[1] }));
-  const music = x.media('music', 'audio', { path: musicPath, duration: 30 });
-  const motions = ['zoom-in', 'pan-left', 'zoom-out', 'pan-right', 'pan-up', 'zoom-in', 'pan-down', 'zoom-out'];
-  const kinds = ['fade', 'slideleft', 'circleopen', 'fadeblack', 'wipeup', 'radial', 'zoomin'];
-  const main = motions.map((motion, i) => {
-    const clip = x.clip(media[i % media.length], { id: `m${i}`, out: 4.45 });
-    return { ...clip, visual: { ...clip.visual, motion }, transition: i ? { kind: kinds[i - 1], duration: 0.8 } : null };
-  });
-  const audio = [{ id: 'a1', mediaId: 'music', track: 'music', start: 0, in: 0, duration: 30, volume: 0.7, fadeIn: 1, fadeOut: 2, loop: false }];
-  return x.movie({ name: 'Benchmark', width: 3840, height: 2160, media: [...media, music], main, audio });
-}
+const files = slideShowFiles(work);
+const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${new Date().toISOString()}`);
@@ -93,7 +45,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
   const out = join(work, `${presetId}.mp4`);
-  const base = x.request(slideShow(), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
+  const base = x.request(slideShow(x, files), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),

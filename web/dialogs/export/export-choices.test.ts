@@ -106,7 +106,9 @@ describe('size estimate', () => {
     ['ProRes 4K master of 60 s', settings('stream-master'), 60, 5250, '5.3 GB'],
     ['ProRes below 3000 px', settings('stream-master', { width: 1920, height: 1080 }), 8, 180, '180 MB'],
     ['WAV of 60 s', settings('wav'), 60, 11.52, '12 MB'],
-    ['automatic bit rate counts as 8000', settings('webm'), 1, 1.02, '1 MB'],
+    ['an automatic H.264 rate counts as 8000', settings('yt-1080', { videoKbps: 0 }), 1, 1.048, '1 MB'],
+    ['VP9 at its constant quality, by its pixels (0.97 MB written in 10 s)', settings('webm'), 10, 0.978, '1 MB'],
+    ['VP9 at its constant quality over 10 minutes', settings('webm'), 600, 58.656, '59 MB'],
     ['a GIF of 37 s, by its pixels (5.6 MB written)', settings('gif'), 37, 5.395, '5 MB'],
     ['a tiny file', settings('mp3'), 0.1, 0.004, '1 MB'],
   ])('%s', (_, s, seconds, mb, shown) => {

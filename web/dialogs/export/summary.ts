@@ -22,9 +22,20 @@ export function exportFps(settings: ExportSettings, movie: Movie): number {
  */
 const gifBitsPerPixel = 0.6;
 
-function gifKbps(settings: ExportSettings, movie: Movie): number {
+/**
+ * VP9 without a bit rate encodes at a constant quality, so its size follows its pixels too: a
+ * 1080p, 30 fps slide show with motion came out at about 0.01 bits per pixel and frame (0.97 MB
+ * for 10 s, sound included), where the 8000 kbit/s counted for other automatic rates said 10 MB.
+ */
+const vp9QualityBitsPerPixel = 0.01;
+
+function pixelKbps(settings: ExportSettings, movie: Movie, bitsPerPixel: number): number {
   const { w, h } = outputSize(settings, movie.width, movie.height);
-  return (w * h * exportFps(settings, movie) * gifBitsPerPixel) / 1000;
+  return (w * h * exportFps(settings, movie) * bitsPerPixel) / 1000;
+}
+
+function automaticKbps(settings: ExportSettings, movie: Movie): number {
+  return settings.codec === 'vp9' ? pixelKbps(settings, movie, vp9QualityBitsPerPixel) : 8000;
 }
 
 /** The file size in MB (1000 × 1000 bytes) a movie of `seconds` will roughly have. */
@@ -32,8 +43,8 @@ export function estimatedSizeMB(settings: ExportSettings, movie: Movie, seconds:
   let videoKbps: number;
   if (isAudioOnlyCodec(settings.codec)) videoKbps = 0;
   else if (settings.codec === 'prores') videoKbps = outputSize(settings, movie.width, movie.height).w >= 3000 ? 700000 : 180000;
-  else if (settings.codec === 'gif') videoKbps = gifKbps(settings, movie);
-  else videoKbps = effectiveVideoKbps(settings, exportFps(settings, movie)) || 8000;
+  else if (settings.codec === 'gif') videoKbps = pixelKbps(settings, movie, gifBitsPerPixel);
+  else videoKbps = effectiveVideoKbps(settings, exportFps(settings, movie)) || automaticKbps(settings, movie);
   const soundKbps = settings.codec === 'wav' ? 1536 : settings.audioKbps;
   return ((videoKbps + soundKbps) * seconds) / 8 / 1000;
 }
