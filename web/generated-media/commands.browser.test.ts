@@ -70,7 +70,7 @@ describe('addBackdrop', () => {
 });
 
 describe('addMusic', () => {
-  it('composes 30 s for a 10 s slide show and replaces its earlier track, not an imported one', async () => {
+  it('composes 30 s for a 10 s slide show, ends it with the pictures and replaces its earlier track, not an imported one', async () => {
     const photo = fakeMedia('image', 0, 'photo');
     const song: Media = fakeMedia('audio', 20, 'song');
     loadProject({
@@ -88,7 +88,8 @@ describe('addMusic', () => {
       ['Happy #9', 30, 'audio', true],
     ]);
     expect(composed[1].path).toMatch(/^data:audio\/wav;base64,UklGR/);
-    expect(project.audio.map((a) => [a.mediaId, a.duration])).toEqual([['song', 20], [composed[1].id, 30]]);
+    // Composed 30 s long, it ends with the 10 s of pictures.
+    expect(project.audio.map((a) => [a.mediaId, a.duration])).toEqual([['song', 20], [composed[1].id, 10]]);
     expect(said()).toEqual([
       ['Composing "Calm piano #4"…', 'info'],
       ['Music added to the Music track', 'ok'],

@@ -69,7 +69,8 @@ const rows: Row[] = [
   { keys: 'Ctrl+Space', init: ctrl(' '), change: { playing: true }, stops: true },
   { keys: 'S', init: { key: 's' }, change: { main: 3 }, stops: false },
   { keys: 'Shift+S', init: { key: 'S', shiftKey: true }, change: { main: 3 }, stops: false },
-  { keys: 'T', init: { key: 't' }, change: { texts: 1, selected: 'text' }, stops: false },
+  // The playhead goes to where the new title has faded in: 0.5 s after it.
+  { keys: 'T', init: { key: 't' }, change: { texts: 1, selected: 'text', time: 2.5 }, stops: false },
   { keys: 'Delete', init: { key: 'Delete' }, change: { main: 1, selected: null }, stops: false },
   { keys: 'Backspace', init: { key: 'Backspace' }, change: { main: 1, selected: null }, stops: false },
   { keys: 'Left', init: { key: 'ArrowLeft' }, change: { time: 1.96 }, stops: true },
