@@ -1,6 +1,6 @@
 // The band under the preview: a toolbar, a ruler, the five rows of blocks and the playhead. Zoom,
 // time and selection live in the store; the view follows the playhead only while playing.
-import { useEffect, useRef, useState, type PointerEvent, type RefObject } from 'react';
+import { useEffect, useMemo, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import type { EditorStore } from '../model/store';
 import { findMedia, formatTime, layoutMain, movieLength } from '../model/timeline';
 import { straightenAll } from '../render/straighten';
@@ -92,6 +92,14 @@ export function TimelinePanel() {
   const labelWidth = compact ? narrowLabelWidth : wideLabelWidth;
   const length = movieLength(project);
   const laidOut = layoutMain(project.main);
+  // The panel draws again on every frame the playhead moves: the lanes follow the sounds alone.
+  const soundLanes = useMemo(
+    () => ({
+      voice: stackLanes(project.audio.filter((item) => item.track === 'voice')),
+      music: stackLanes(project.audio.filter((item) => item.track === 'music')),
+    }),
+    [project.audio],
+  );
   const contentWidth = contentSeconds(length) * zoom;
   const empty = project.main.length + project.texts.length + project.overlays.length + project.audio.length === 0;
   const view = useScrollView(scrollRef);
@@ -234,7 +242,7 @@ export function TimelinePanel() {
             )}
           </TrackRow>
           {(['voice', 'music'] as const).map((track) => {
-            const lanes = stackLanes(project.audio.filter((item) => item.track === track));
+            const lanes = soundLanes[track];
             return (
               <TrackRow key={track} track={track} label={rows[track][0]} tip={rows[track][1]} height={36} labelWidth={labelWidth}>
                 {drawn('audio', project.audio)
