@@ -20,6 +20,6 @@ add_test(NAME web.typecheck COMMAND ${NPX} tsc --noEmit -p . WORKING_DIRECTORY $
 # The pure layers once more, without the page's types.
 add_test(NAME web.typecheck-pure COMMAND ${NPX} tsc --noEmit -p tsconfig.pure.json WORKING_DIRECTORY ${WEB_DIR})
 add_test(NAME web.lint COMMAND ${NPX} eslint . WORKING_DIRECTORY ${WEB_DIR})
-add_test(NAME web.unit COMMAND ${NPX} vitest run --project unit --passWithNoTests WORKING_DIRECTORY ${WEB_DIR})
-add_test(NAME web.browser COMMAND ${NPX} vitest run --project browser WORKING_DIRECTORY ${WEB_DIR})
+add_test(NAME web.unit COMMAND ${NPX} vitest run --project unit --passWithNoTests --silent=passed-only --reporter=dot WORKING_DIRECTORY ${WEB_DIR})
+add_test(NAME web.browser COMMAND ${NPX} vitest run --project browser --silent=passed-only --reporter=dot WORKING_DIRECTORY ${WEB_DIR})
 set_tests_properties(web.typecheck web.typecheck-pure web.lint web.unit web.browser PROPERTIES TIMEOUT 900)

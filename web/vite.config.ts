@@ -74,6 +74,8 @@ export default defineConfig({
     // into a failure.
     testTimeout: 180_000,
     hookTimeout: 180_000,
+    // The same for what a test waits to see: the default second is a blink on a loaded machine.
+    expect: { poll: { timeout: 30_000 } },
     // Chromium starts beside the other suites under CTest; on a loaded machine its first page can
     // take well over the default minute to call back. (Read from here, not from the project.)
     browser: { connectTimeout: 300_000 },

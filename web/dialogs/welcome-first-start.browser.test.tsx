@@ -17,8 +17,8 @@ it('first start inside the shell: four choices and no carry-on', async () => {
   const host = document.body.appendChild(document.createElement('div'));
   const root = createRoot(host);
   await act(async () => root.render(<WelcomeDialog onClose={() => undefined} onTour={() => undefined} />));
-  await act(() => new Promise((r) => setTimeout(r, 50)));
-  expect(shell.callsOf('exists')).toEqual([{ path: '/home/me/.local/share/tesselon/autosave.tesselon' }, { path: '/home/me/.local/share/tesselon/previous-autosave.tesselon' }]);
+  await expect.poll(() => shell.callsOf('exists')).toEqual([{ path: '/home/me/.local/share/tesselon/autosave.tesselon' }, { path: '/home/me/.local/share/tesselon/previous-autosave.tesselon' }]);
+  await act(() => new Promise((r) => setTimeout(r, 50))); // the answers reach the dialog
   expect(host.querySelector('h2')!.textContent).toBe('Welcome to Tesselon');
   const titles = [...host.querySelectorAll('.grid button')].map((b) => b.children[1].textContent);
   expect(titles).toEqual(['Add my photos and videos', 'Show me around (1 minute)', 'Start from templates', 'Open a saved project']);

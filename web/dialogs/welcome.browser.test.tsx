@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { page } from 'vitest/browser';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import '../styles.css';
 import { createFakeShell } from '../bridge/testing/fake-shell';
 import { newProject, newTextItem } from '../model/project';
@@ -50,11 +50,11 @@ afterEach(async () => {
 describe('the welcome dialog', () => {
   it('with the last run\'s autosave: "Carry on" closes first, then loads it without a file path', async () => {
     const { events } = await mountWelcome();
-    await vi.waitFor(() => expect(button('↺ Carry on')).toBeDefined());
+    await expect.poll(() => button('↺ Carry on')).toBeDefined();
     expect(button('↺ Carry on')!.textContent).toBe('↺ Carry on where I left off last time');
     act(() => button('↺ Carry on')!.click());
     expect(events).toEqual(['close']);
-    await vi.waitFor(() => expect(store.getState().project.name).toBe('Last summer'));
+    await expect.poll(() => store.getState().project.name).toBe('Last summer');
     expect(store.getState().filePath).toBeNull();
     expect(shell.callsOf('read_text').at(-1)).toEqual({ path: `${cache}/previous-autosave.tesselon` });
   });

@@ -149,8 +149,8 @@ describe('Backdrops', () => {
     // At once, before the design is painted at the movie's size, the card shows it is being made.
     const card = el<HTMLButtonElement>(`[data-backdrop="stripes-${seed}"]`);
     expect([card.disabled, card.getAttribute('aria-busy'), card.textContent]).toEqual([true, 'true', 'Making…']);
-    await vi.waitFor(() => expect(getState().project.texts.map((t) => [t.text, t.style.color])).toEqual([['Your Title', colour]]));
-    await vi.waitFor(() => expect(el<HTMLButtonElement>(`[data-backdrop="stripes-${seed}"]`).disabled).toBe(false));
+    await expect.poll(() => getState().project.texts.map((t) => [t.text, t.style.color])).toEqual([['Your Title', colour]]);
+    await expect.poll(() => el<HTMLButtonElement>(`[data-backdrop="stripes-${seed}"]`).disabled).toBe(false);
     expect(getState().project.media[0].name).toBe('Backdrop stripes #3');
   });
 

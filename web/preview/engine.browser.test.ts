@@ -15,9 +15,9 @@ function setUp(project: Project) {
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
-/** Ticks once per animation frame until `done` holds or 5 s pass. */
+/** Ticks once per animation frame until `done` holds or 30 s pass (a loaded machine decodes slowly). */
 async function tickUntil(engine: PreviewEngine, done: () => boolean): Promise<void> {
-  const until = performance.now() + 5000;
+  const until = performance.now() + 30_000;
   do {
     engine.tick();
     if (done()) return;

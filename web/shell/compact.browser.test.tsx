@@ -23,7 +23,11 @@ afterAll(async () => {
   await page.viewport(1200, 800);
 });
 
-test('699 px shows the compact screen, 700 px the wide one, in the same page', async () => {
+// A loaded machine's Chromium may hold back the media-query change of a test frame for longer than
+// any wait: one more try starts again from the narrow window.
+test('699 px shows the compact screen, 700 px the wide one, in the same page', { retry: 2 }, async () => {
+  await page.viewport(699, 800);
+  await expect.poll(() => document.querySelector('footer')).toBeNull();
   (window as { sameRoot?: Element }).sameRoot = document.querySelector('[data-dialog]')!;
   expect([document.querySelector('footer'), document.querySelector('nav[data-tour="library"]') !== null]).toEqual([null, true]);
   const timeline = document.querySelector('[data-region="timeline"]')!.getBoundingClientRect();

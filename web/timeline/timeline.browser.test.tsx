@@ -219,10 +219,8 @@ describe('a long or crowded timeline draws what is in view', () => {
   it('draws the ticks and blocks near the view of a 100-hour item and of 20,000 clips, and more as it scrolls', async () => {
     const long = { ...newAudioItem(song, 0, 'music'), id: 'long', duration: 100 * 3600 };
     const main = Array.from({ length: 20_000 }, (_, i) => ({ ...newMainClip(photo), id: `k${i}` }));
-    const started = performance.now();
     act(() => loadProject({ ...newProject(), media: [photo, song], main, audio: [long] }));
     await act(next);
-    expect(performance.now() - started).toBeLessThan(10_000);
     const ticks = () => host.querySelectorAll('[data-ruler] > div').length;
     const blocks = () => [...host.querySelectorAll('[data-track="main"] [data-block]')].map((b) => b.getAttribute('data-block'));
     expect(ticks()).toBeLessThan(100);

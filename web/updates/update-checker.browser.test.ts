@@ -220,7 +220,7 @@ describe('the "Updates" card', () => {
     expect(button.disabled).toBe(true);
     button.click();
     expect(container.querySelector('p')!.textContent).toBe('Checking for updates…');
-    await vi.waitFor(() => expect(button.disabled).toBe(false));
+    await expect.poll(() => button.disabled).toBe(false);
     expect(container.querySelector('p')!.textContent).toBe(newest);
     expect(seen).toEqual(['Checking for updates…', newest]);
     expect(await commands.updateStubRequests(base)).toEqual([endpoint]);
