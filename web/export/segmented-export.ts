@@ -8,6 +8,7 @@ import { graphNumber } from '../model/graph-number';
 import { movieLength } from '../model/timeline';
 import { itemSpan } from '../model/frame';
 import { buildExportGraph, buildStillFraming, clipsShownIn, exportBasis, type ExportGraphRequest } from './export-graph';
+import { codecHas } from './codecs';
 import { ffmpegInput } from './ffmpeg-input';
 import { frameAt } from './main-pieces';
 import { outputSize, titleMetadata } from './output';
@@ -33,7 +34,6 @@ export function runsAtOnce(width: number, height: number): { runs: number; encod
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
-const pieceCodecs = new Set(['h264', 'hevc', 'av1', 'vp9', 'prores']);
 
 export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window' | 'soundAlone' | 'graphPath' | 'framedStills'> {
   /** A temporary file beside the output for one step's result ("p0", …, "s0", "s1", …, "a"). */
@@ -92,7 +92,7 @@ export function concatList(paths: readonly string[]): string | null {
  */
 export function segmentedExport(request: SegmentedExportRequest): SegmentedExport | null {
   const { settings } = request;
-  if (!pieceCodecs.has(settings.codec) || !joinable.has(settings.container)) return null;
+  if (!codecHas(settings.codec, 'pieces') || !joinable.has(settings.container)) return null;
   const project = exportableProject(request.project);
   const len = movieLength(project);
   if (!(len > 0)) return null;

@@ -27,7 +27,7 @@ export interface MusicRequest {
   seed: number;
 }
 
-export const moods: readonly Mood[] = [
+export const moods = [
   {
     id: 'calm',
     name: 'Calm piano',
@@ -145,7 +145,9 @@ export const moods: readonly Mood[] = [
     arp: true,
     swing: 0,
   },
-];
+] as const satisfies readonly Mood[];
+
+export type MoodId = (typeof moods)[number]['id'];
 
 /** Semitone steps of the major scale. */
 export const majorScale: readonly number[] = [0, 2, 4, 5, 7, 9, 11];

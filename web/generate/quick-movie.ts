@@ -4,7 +4,8 @@
 import type { MainClip, Motion, Project, TextItem } from '../model/project';
 import { newTextItem } from '../model/project';
 import { clipLength, findMedia, layoutMain } from '../model/timeline';
-import { titleTemplates } from '../model/catalogues';
+import { titleTemplates, type LookId, type TitleTemplateId, type TransitionKind } from '../model/catalogues';
+import type { MoodId } from './moods';
 
 export interface QuickMovieStyle {
   readonly id: string;
@@ -13,20 +14,20 @@ export interface QuickMovieStyle {
   readonly name: string;
   readonly tip: string;
   /** Transition ids, used in turn. */
-  readonly transitions: readonly string[];
+  readonly transitions: readonly TransitionKind[];
   /** The longest transition, in seconds. */
   readonly transDur: number;
-  readonly look: string;
+  readonly look: LookId;
   /** How long each photo is shown, in seconds. */
   readonly photoSeconds: number;
   /** Motions for photos, used in turn. */
   readonly motions: readonly Motion[];
   /** The title template of the opening title. */
-  readonly title: string;
+  readonly title: TitleTemplateId;
   /** The closing text; empty for none. */
   readonly end: string;
   /** The music mood. */
-  readonly mood: string;
+  readonly mood: MoodId;
 }
 
 export const quickMovieStyles: readonly QuickMovieStyle[] = [

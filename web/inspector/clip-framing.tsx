@@ -1,24 +1,10 @@
 // How the picture fills the frame, and its slow movement.
-import type { FitMode, Motion } from '../model/catalogues';
-import { NumberField, Section, Segmented, Slider, type SegmentedOption } from '../ui';
+import { fits, motionMoves } from '../model/catalogues';
+import { catalogueOptions, NumberField, Section, Segmented, Slider } from '../ui';
 import type { ClipSectionProps } from './clip-writers';
 
-const fitOptions: readonly SegmentedOption<FitMode>[] = [
-  { id: 'blur', label: 'Blur fill', tip: 'Blur fill', body: 'Shows the whole picture and fills the empty sides with a soft blurred copy. Best for vertical phone video in a wide movie.' },
-  { id: 'fit', label: 'Whole picture', tip: 'Whole picture', body: 'Shows everything, with plain bars where the shapes do not match.' },
-  { id: 'fill', label: 'Fill frame', tip: 'Fill frame', body: 'Zooms in until the frame is full. The edges are cropped.' },
-  { id: 'stretch', label: 'Stretch', tip: 'Stretch', body: 'Squeezes the picture to the frame. Distorts people: rarely what you want.' },
-];
-
-const motionOptions: readonly SegmentedOption<Motion>[] = [
-  { id: 'none', label: 'Still', tip: 'No movement' },
-  { id: 'zoom-in', label: 'Zoom in', tip: 'Slow zoom in', body: 'The classic documentary move: brings photos to life.' },
-  { id: 'zoom-out', label: 'Zoom out', tip: 'Slow zoom out' },
-  { id: 'pan-left', label: '← Pan', tip: 'Drift left' },
-  { id: 'pan-right', label: 'Pan →', tip: 'Drift right' },
-  { id: 'pan-up', label: '↑ Pan', tip: 'Drift up' },
-  { id: 'pan-down', label: '↓ Pan', tip: 'Drift down' },
-];
+const fitOptions = catalogueOptions(fits);
+const motionOptions = catalogueOptions(motionMoves);
 
 /** The pan sliders show once the zoom is past this; their values stay when they hide. */
 const zoomedIn = 1.001;

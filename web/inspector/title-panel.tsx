@@ -1,8 +1,8 @@
 // The settings of a selected title, name label or subtitle: its words and role, the lettering, its
 // place in the frame, its animation and its time on the timeline.
-import { fontFamilies, type TextAnim } from '../model/catalogues';
+import { fontFamilies, titleAnimations } from '../model/catalogues';
 import type { TextAlign, TextItem, TextRole, TextStyle } from '../model/project';
-import { Checkbox, ColourField, NumberField, Section, Segmented, Slider, Tooltip, type SegmentedOption } from '../ui';
+import { catalogueOptions, Checkbox, ColourField, NumberField, Section, Segmented, Slider, Tooltip, type SegmentedOption } from '../ui';
 import { formatPercent } from './format';
 import { gridPlaces, isAtPlace } from './title-grid';
 import { useTypingVisit } from './typing-visit';
@@ -37,13 +37,7 @@ const alignments: readonly SegmentedOption<TextAlign>[] = [
   { id: 'right', label: 'Right', tip: 'Align right' },
 ];
 
-const animations: readonly SegmentedOption<TextAnim>[] = [
-  { id: 'none', label: 'None', tip: 'Appears and disappears instantly' },
-  { id: 'fade', label: 'Fade', tip: 'Fades in and out' },
-  { id: 'slide-up', label: 'Rise', tip: 'Rises into place while fading in' },
-  { id: 'slide-left', label: 'From right', tip: 'Slides in from the right' },
-  { id: 'slide-right', label: 'From left', tip: 'Slides in from the left' },
-];
+const animations = catalogueOptions(titleAnimations);
 
 const fontStack = cssString;
 

@@ -8,6 +8,8 @@ export interface CatalogueEntry {
   readonly id: string;
   readonly name: string;
   readonly tip: string;
+  /** A longer explanation, shown under the tip. */
+  readonly body?: string;
 }
 
 /** True when `value` is one of the ids of `list`. */
@@ -74,16 +76,33 @@ export function knownTransition(kind: unknown): TransitionKind {
 
 // ---- framing and motion ---------------------------------------------------------------------
 
-export const fitModes = ['blur', 'fit', 'fill', 'stretch'] as const;
-export type FitMode = (typeof fitModes)[number];
+export const fits = [
+  { id: 'blur', name: 'Blur fill', tip: 'Blur fill', body: 'Shows the whole picture and fills the empty sides with a soft blurred copy. Best for vertical phone video in a wide movie.' },
+  { id: 'fit', name: 'Whole picture', tip: 'Whole picture', body: 'Shows everything, with plain bars where the shapes do not match.' },
+  { id: 'fill', name: 'Fill frame', tip: 'Fill frame', body: 'Zooms in until the frame is full. The edges are cropped.' },
+  { id: 'stretch', name: 'Stretch', tip: 'Stretch', body: 'Squeezes the picture to the frame. Distorts people: rarely what you want.' },
+] as const satisfies readonly CatalogueEntry[];
+
+export type FitMode = (typeof fits)[number]['id'];
+export const fitModes = idsOf(fits);
 
 /** The fit to draw: one this version does not know is `blur`. */
 export function knownFit(fit: unknown): FitMode {
   return isOneOf(fitModes, fit) ? fit : 'blur';
 }
 
-export const motions = ['none', 'zoom-in', 'zoom-out', 'pan-left', 'pan-right', 'pan-up', 'pan-down'] as const;
-export type Motion = (typeof motions)[number];
+export const motionMoves = [
+  { id: 'none', name: 'Still', tip: 'No movement' },
+  { id: 'zoom-in', name: 'Zoom in', tip: 'Slow zoom in', body: 'The classic documentary move: brings photos to life.' },
+  { id: 'zoom-out', name: 'Zoom out', tip: 'Slow zoom out' },
+  { id: 'pan-left', name: '← Pan', tip: 'Drift left' },
+  { id: 'pan-right', name: 'Pan →', tip: 'Drift right' },
+  { id: 'pan-up', name: '↑ Pan', tip: 'Drift up' },
+  { id: 'pan-down', name: '↓ Pan', tip: 'Drift down' },
+] as const satisfies readonly CatalogueEntry[];
+
+export type Motion = (typeof motionMoves)[number]['id'];
+export const motions = idsOf(motionMoves);
 
 export function isKnownMotion(motion: unknown): motion is Motion {
   return isOneOf(motions, motion);
@@ -97,8 +116,16 @@ export const blurFit = { shrink: 8, radius: 0.02, brightness: 0.75 } as const;
 
 // ---- titles ---------------------------------------------------------------------------------
 
-export const textAnimations = ['none', 'fade', 'slide-up', 'slide-left', 'slide-right'] as const;
-export type TextAnim = (typeof textAnimations)[number];
+export const titleAnimations = [
+  { id: 'none', name: 'None', tip: 'Appears and disappears instantly' },
+  { id: 'fade', name: 'Fade', tip: 'Fades in and out' },
+  { id: 'slide-up', name: 'Rise', tip: 'Rises into place while fading in' },
+  { id: 'slide-left', name: 'From right', tip: 'Slides in from the right' },
+  { id: 'slide-right', name: 'From left', tip: 'Slides in from the left' },
+] as const satisfies readonly CatalogueEntry[];
+
+export type TextAnim = (typeof titleAnimations)[number]['id'];
+export const textAnimations = idsOf(titleAnimations);
 
 export interface TitleTemplate {
   readonly id: string;

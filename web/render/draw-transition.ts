@@ -1,10 +1,124 @@
 // Draws the blend of two fully drawn frames during a transition. FFmpeg's `xfade` draws the same
 // kinds in the export; unknown kinds are drawn as a cross-fade.
+import { knownTransition, type TransitionKind } from '../model/catalogues';
 import type { Context2D } from './picture';
 
 type Frame = CanvasImageSource;
 
 const unit = (a: number) => Math.min(1, Math.max(0, a));
+
+/** The two frames on one canvas, with the drawing steps every transition is made of. */
+interface Blend {
+  ctx: Context2D;
+  W: number;
+  H: number;
+  from: Frame;
+  to: Frame;
+  draw(frame: Frame, x?: number, y?: number, w?: number, h?: number): void;
+  drawWithAlpha(frame: Frame, alpha: number): void;
+  drawInside(frame: Frame, region: () => void): void;
+}
+
+function blendOn(ctx: Context2D, W: number, H: number, from: Frame, to: Frame): Blend {
+  const draw = (frame: Frame, x = 0, y = 0, w = W, h = H) => ctx.drawImage(frame, x, y, w, h);
+  return {
+    ctx, W, H, from, to, draw,
+    drawWithAlpha(frame, alpha) {
+      ctx.save();
+      ctx.globalAlpha = unit(alpha);
+      draw(frame);
+      ctx.restore();
+    },
+    drawInside(frame, region) {
+      ctx.save();
+      ctx.beginPath();
+      region();
+      ctx.clip();
+      draw(frame);
+      ctx.restore();
+    },
+  };
+}
+
+/** Half the frame's diagonal: a circle of this radius covers the frame. */
+const reach = ({ W, H }: Blend) => Math.hypot(W, H) / 2;
+
+function dipThrough(colour: string) {
+  return (b: Blend, p: number) => {
+    b.ctx.save();
+    b.ctx.fillStyle = colour;
+    b.ctx.fillRect(0, 0, b.W, b.H);
+    b.ctx.restore();
+    if (p < 0.5) b.drawWithAlpha(b.from, 1 - 2 * p);
+    else b.drawWithAlpha(b.to, 2 * (p - 0.5));
+  };
+}
+
+// Every kind the catalogue names has its drawing here: the compiler checks none is missing.
+const painters: Record<TransitionKind, (b: Blend, p: number) => void> = {
+  fade: (b, p) => {
+    b.draw(b.from);
+    b.drawWithAlpha(b.to, p);
+  },
+  fadeblack: dipThrough('#000'),
+  fadewhite: dipThrough('#fff'),
+  wipeleft: (b, p) => {
+    b.draw(b.from);
+    b.drawInside(b.to, () => b.ctx.rect(b.W * (1 - p), 0, b.W * p, b.H));
+  },
+  wiperight: (b, p) => {
+    b.draw(b.from);
+    b.drawInside(b.to, () => b.ctx.rect(0, 0, b.W * p, b.H));
+  },
+  wipeup: (b, p) => {
+    b.draw(b.from);
+    b.drawInside(b.to, () => b.ctx.rect(0, b.H * (1 - p), b.W, b.H * p));
+  },
+  wipedown: (b, p) => {
+    b.draw(b.from);
+    b.drawInside(b.to, () => b.ctx.rect(0, 0, b.W, b.H * p));
+  },
+  slideleft: (b, p) => {
+    b.draw(b.from, -b.W * p);
+    b.draw(b.to, b.W * (1 - p));
+  },
+  slideright: (b, p) => {
+    b.draw(b.from, b.W * p);
+    b.draw(b.to, -b.W * (1 - p));
+  },
+  slideup: (b, p) => {
+    b.draw(b.from, 0, -b.H * p);
+    b.draw(b.to, 0, b.H * (1 - p));
+  },
+  slidedown: (b, p) => {
+    b.draw(b.from, 0, b.H * p);
+    b.draw(b.to, 0, -b.H * (1 - p));
+  },
+  circleopen: (b, p) => {
+    b.draw(b.from);
+    b.drawInside(b.to, () => b.ctx.arc(b.W / 2, b.H / 2, reach(b) * p, 0, 2 * Math.PI));
+  },
+  circleclose: (b, p) => {
+    b.draw(b.to);
+    b.drawInside(b.from, () => b.ctx.arc(b.W / 2, b.H / 2, reach(b) * (1 - p), 0, 2 * Math.PI));
+  },
+  radial: (b, p) => {
+    b.draw(b.from);
+    b.drawInside(b.to, () => {
+      b.ctx.moveTo(b.W / 2, b.H / 2);
+      b.ctx.arc(b.W / 2, b.H / 2, 1.5 * reach(b), -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * p);
+      b.ctx.closePath();
+    });
+  },
+  zoomin: (b, p) => {
+    b.draw(b.to);
+    const s = 1 + p;
+    b.ctx.save();
+    b.ctx.globalAlpha = unit(1 - p);
+    b.draw(b.from, (b.W - b.W * s) / 2, (b.H - b.H * s) / 2, b.W * s, b.H * s);
+    b.ctx.restore();
+  },
+};
 
 export function drawTransition(
   ctx: Context2D,
@@ -15,94 +129,5 @@ export function drawTransition(
   from: Frame,
   to: Frame,
 ): void {
-  const draw = (frame: Frame, x = 0, y = 0, w = W, h = H) => ctx.drawImage(frame, x, y, w, h);
-  const drawWithAlpha = (frame: Frame, alpha: number) => {
-    ctx.save();
-    ctx.globalAlpha = unit(alpha);
-    draw(frame);
-    ctx.restore();
-  };
-  const drawInside = (frame: Frame, region: () => void) => {
-    ctx.save();
-    ctx.beginPath();
-    region();
-    ctx.clip();
-    draw(frame);
-    ctx.restore();
-  };
-  const cx = W / 2;
-  const cy = H / 2;
-  const D = Math.hypot(W, H) / 2;
-
-  switch (kind) {
-    case 'fadeblack':
-    case 'fadewhite':
-      ctx.save();
-      ctx.fillStyle = kind === 'fadeblack' ? '#000' : '#fff';
-      ctx.fillRect(0, 0, W, H);
-      ctx.restore();
-      if (p < 0.5) drawWithAlpha(from, 1 - 2 * p);
-      else drawWithAlpha(to, 2 * (p - 0.5));
-      return;
-    case 'wipeleft':
-      draw(from);
-      drawInside(to, () => ctx.rect(W * (1 - p), 0, W * p, H));
-      return;
-    case 'wiperight':
-      draw(from);
-      drawInside(to, () => ctx.rect(0, 0, W * p, H));
-      return;
-    case 'wipeup':
-      draw(from);
-      drawInside(to, () => ctx.rect(0, H * (1 - p), W, H * p));
-      return;
-    case 'wipedown':
-      draw(from);
-      drawInside(to, () => ctx.rect(0, 0, W, H * p));
-      return;
-    case 'slideleft':
-      draw(from, -W * p);
-      draw(to, W * (1 - p));
-      return;
-    case 'slideright':
-      draw(from, W * p);
-      draw(to, -W * (1 - p));
-      return;
-    case 'slideup':
-      draw(from, 0, -H * p);
-      draw(to, 0, H * (1 - p));
-      return;
-    case 'slidedown':
-      draw(from, 0, H * p);
-      draw(to, 0, -H * (1 - p));
-      return;
-    case 'circleopen':
-      draw(from);
-      drawInside(to, () => ctx.arc(cx, cy, D * p, 0, 2 * Math.PI));
-      return;
-    case 'circleclose':
-      draw(to);
-      drawInside(from, () => ctx.arc(cx, cy, D * (1 - p), 0, 2 * Math.PI));
-      return;
-    case 'radial':
-      draw(from);
-      drawInside(to, () => {
-        ctx.moveTo(cx, cy);
-        ctx.arc(cx, cy, 1.5 * D, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * p);
-        ctx.closePath();
-      });
-      return;
-    case 'zoomin': {
-      draw(to);
-      const s = 1 + p;
-      ctx.save();
-      ctx.globalAlpha = unit(1 - p);
-      draw(from, (W - W * s) / 2, (H - H * s) / 2, W * s, H * s);
-      ctx.restore();
-      return;
-    }
-    default:
-      draw(from);
-      drawWithAlpha(to, p);
-  }
+  painters[knownTransition(kind)](blendOn(ctx, W, H, from, to), p);
 }

@@ -7,7 +7,7 @@ export { isCompact, useCompact, iosDeviceWord } from './compact';
 export { Button, type ButtonKind, type ButtonProps } from './button';
 export { Slider, type SliderProps } from './slider';
 export { Section, type SectionProps } from './section';
-export { Segmented, type SegmentedOption, type SegmentedProps } from './segmented';
+export { catalogueOptions, Segmented, type SegmentedOption, type SegmentedProps } from './segmented';
 export { Checkbox, type CheckboxProps } from './checkbox';
 export { Dialog, type DialogProps } from './dialog';
 export { NumberField, readNumber, type NumberFieldProps } from './number-field';

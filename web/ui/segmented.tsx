@@ -7,6 +7,11 @@ export interface SegmentedOption<T extends string | number> {
   body?: string;
 }
 
+/** The options of a catalogue whose entries carry their own names and tips. */
+export function catalogueOptions<T extends string>(entries: readonly { id: T; name: string; tip: string; body?: string }[]): SegmentedOption<T>[] {
+  return entries.map(({ id, name, tip, body }) => ({ id, label: name, tip, body }));
+}
+
 export interface SegmentedProps<T extends string | number> {
   value: T;
   options: readonly SegmentedOption<T>[];

@@ -2,9 +2,10 @@
 import type { ReactNode } from 'react';
 import type { Project } from '../../model/project';
 import { findPreset, type ExportSettings } from '../../export/presets';
+import { codecHas, findCodec } from '../../export/codecs';
 import { Checkbox, Slider, Tooltip, readNumber } from '../../ui';
 import type { ToolsInfo } from '../../bridge/shell-api';
-import { findCodec, hasEncoderChoice, offeredCodecs, platformContainers, type Capabilities } from './preset-choice';
+import { offeredCodecs, platformContainers, type Capabilities } from './preset-choice';
 import { bitrateText, summaryLines, type SummaryLine } from './summary';
 
 export interface PresetSettingsProps {
@@ -126,7 +127,7 @@ export function PresetSettings({ presetId, settings, project, capabilities, mobi
             ))}
           </select>
         </Field>
-        {codec?.audio && settings.codec !== 'wav' && settings.codec !== 'prores' && (
+        {codecHas(settings.codec, 'soundChoice') && (
           <Field title="Sound quality" body="192 kbps and above is transparent for most listeners." label="Sound quality">
             <select name="audioKbps" className={inputClass} value={settings.audioKbps} onChange={(event) => onEdit({ audioKbps: Number(event.target.value) })}>
               {soundRates.map((kbps) => (
@@ -136,7 +137,7 @@ export function PresetSettings({ presetId, settings, project, capabilities, mobi
           </Field>
         )}
       </div>
-      {hasEncoderChoice(settings.codec) && (
+      {codecHas(settings.codec, 'qualityChoice') && (
         <Slider
           label="Picture quality"
           tip="Higher numbers look better and make bigger files. The preset value is what the site recommends."
@@ -149,7 +150,7 @@ export function PresetSettings({ presetId, settings, project, capabilities, mobi
           onChange={(kbps) => onEdit({ videoKbps: kbps })}
         />
       )}
-      {!mobile && video && settings.codec !== 'gif' && settings.codec !== 'prores' && settings.codec !== 'vp9' && (
+      {!mobile && codecHas(settings.codec, 'hardware') && (
         <Checkbox
           label="Use the graphics card to export faster"
           tip="Much quicker on most computers. Untick only if an export fails or you want the slower, slightly more efficient software encoder."

@@ -2,5 +2,5 @@
 export { ExportDialog, type ExportDialogProps } from './ExportDialog';
 export { safeFileName, exportFileName } from '../../export/file-names';
 export { encoderWords, encoderFamilyWords } from './encoder-words';
-export { isDeviceCodec, platformContainers } from './preset-choice';
+export { platformContainers } from './preset-choice';
 export { estimatedSizeMB, formatSize } from './summary';

@@ -1,5 +1,5 @@
 // Which presets the dialog lists and offers, and how clicking one ticks, unticks or shows it.
-import { codecs, type Codec } from '../../export/codecs';
+import { codecHas, codecs, type Codec } from '../../export/codecs';
 import { pickEncoder } from '../../export/encoders';
 import { outputSize } from '../../export/output';
 import { exportPresets, findPreset, type ExportPreset, type ExportSettings } from '../../export/presets';
@@ -57,28 +57,21 @@ export function fitChoiceToDevice(choice: PresetChoice, caps: DeviceCaps): Prese
   };
 }
 
-export function isDeviceCodec(codecId: string): boolean {
-  return codecId === 'h264' || codecId === 'hevc';
-}
-
 export function platformContainers(platform: DialogPlatform, containers: readonly string[]): readonly string[] {
   if (platform === 'android') return containers.filter((c) => c === 'mp4');
   if (platform === 'ios') return containers.filter((c) => c === 'mp4' || c === 'mov');
   return containers;
 }
 
-/** Formats with no encoder every FFmpeg build has: offered only when one is found. */
-const encoderDependent = new Set(['hevc', 'av1', 'vp9']);
-
 export function codecOffered(codecId: string, { platform, tools, caps }: Capabilities): boolean {
-  if (platform === 'android') return isDeviceCodec(codecId) && caps[codecId as keyof DeviceCaps] > 0;
-  if (platform === 'ios') return isDeviceCodec(codecId);
-  if (!tools || !encoderDependent.has(codecId)) return true;
+  if (platform === 'android') return codecHas(codecId, 'device') && caps[codecId as keyof DeviceCaps] > 0;
+  if (platform === 'ios') return codecHas(codecId, 'device');
+  if (!tools || !codecHas(codecId, 'needsEncoder')) return true;
   return pickEncoder(codecId, tools.encoders, true) !== null;
 }
 
 export function presetFitsDevice(preset: ExportPreset, platform: DialogPlatform, caps: DeviceCaps, movie: { width: number; height: number }): boolean {
-  if (platform !== 'android' || !isDeviceCodec(preset.codec)) return true;
+  if (platform !== 'android' || !codecHas(preset.codec, 'device')) return true;
   const size = outputSize(preset, movie.width, movie.height);
   return Math.max(size.w, size.h) <= caps[preset.codec as keyof DeviceCaps];
 }
@@ -108,17 +101,8 @@ export function offeredCodecs(capabilities: Capabilities, currentCodec: string):
   return codecs.filter((c) => c.id === currentCodec || codecOffered(c.id, capabilities));
 }
 
-export function findCodec(codecId: string): Codec | undefined {
-  return codecs.find((c) => c.id === codecId);
-}
-
 /** The encoder an export of these settings would use, when there is a video encoder to choose. */
 export function chosenEncoder(settings: ExportSettings, tools: ToolsInfo | null): string | null {
-  if (!tools || !hasEncoderChoice(settings.codec)) return null;
+  if (!tools || !codecHas(settings.codec, 'qualityChoice')) return null;
   return pickEncoder(settings.codec, tools.encoders, settings.hardware);
-}
-
-/** A video format whose bit rate and encoder the user may choose (GIF and ProRes have one way). */
-export function hasEncoderChoice(codecId: string): boolean {
-  return Boolean(findCodec(codecId)?.video) && codecId !== 'gif' && codecId !== 'prores';
 }

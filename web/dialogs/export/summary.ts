@@ -2,11 +2,11 @@
 // and the warnings about the destination's limits.
 import type { Project } from '../../model/project';
 import { formatTime, movieLength } from '../../model/timeline';
-import { isAudioOnlyCodec } from '../../export/codecs';
+import { codecHas, findCodec, isAudioOnlyCodec } from '../../export/codecs';
 import { effectiveVideoKbps, outputSize } from '../../export/output';
 import { findPreset, type ExportSettings } from '../../export/presets';
 import { encoderWords } from './encoder-words';
-import { chosenEncoder, findCodec, hasEncoderChoice, type DialogPlatform } from './preset-choice';
+import { chosenEncoder, type DialogPlatform } from './preset-choice';
 import type { ToolsInfo } from '../../bridge/shell-api';
 
 type Movie = Pick<Project, 'width' | 'height' | 'fps'>;
@@ -82,7 +82,7 @@ export function summaryLines(settings: ExportSettings, project: Project, tools: 
   lines.push({ text: `Length: ${formatTime(length)} · about ${formatSize(mb)}`, tone: 'plain' });
   const encoder = chosenEncoder(settings, tools);
   if (encoder) lines.push({ text: `Encoder: ${encoderWords(encoder)}`, tone: 'plain' });
-  else if (platform === 'desktop' && tools && hasEncoderChoice(settings.codec)) {
+  else if (platform === 'desktop' && tools && codecHas(settings.codec, 'qualityChoice')) {
     lines.push({ text: `This computer has no ${settings.codec.toUpperCase()} encoder. Choose H.264.`, tone: 'bad' });
   }
   // The limits are the destination's, so they come from the preset row, not the edited settings.
