@@ -15,8 +15,9 @@ inline constexpr std::array<std::string_view, 21> surveyed_encoders = {
     "hevc_nvenc", "hevc_qsv",  "hevc_amf",   "hevc_videotoolbox", "libx265",    "hevc_mf",     "av1_nvenc",
     "av1_qsv",    "av1_amf",   "libsvtav1",  "libvpx-vp9",        "prores_ks",  "libmp3lame",  "libopus"};
 
-// FFmpeg's arguments for one test: 0.2 s of a sine tone (audio encoders) or of a grey 1280x720
-// picture at 30 frames per second in 4:2:0 (video encoders), encoded and thrown away.
+// FFmpeg's arguments for one test: 0.2 s of a sine tone (audio encoders) or of a grey picture at 30
+// frames per second in 4:2:0 (video encoders: 1280x720 for a graphics card's, 320x240 for the
+// others), encoded and thrown away.
 std::vector<std::string> encoder_test_args(std::string_view encoder);
 
 // Starts every test before waiting for any, then keeps the names whose test exits with 0, in the

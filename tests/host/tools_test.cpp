@@ -148,8 +148,10 @@ TEST(EncoderSurvey, TestArguments) {
                                       "libopus", "-f", "null", "-"}));
   EXPECT_EQ(tesselon::encoder_test_args("libvpx-vp9"),
             (std::vector<std::string>{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                                      "color=c=gray:s=1280x720:d=0.2:r=30", "-pix_fmt", "yuv420p", "-c:v", "libvpx-vp9",
+                                      "color=c=gray:s=320x240:d=0.2:r=30", "-pix_fmt", "yuv420p", "-c:v", "libvpx-vp9",
                                       "-f", "null", "-"}));
+  // A graphics card's encoder may refuse a small picture.
+  EXPECT_EQ(tesselon::encoder_test_args("hevc_nvenc")[6], "color=c=gray:s=1280x720:d=0.2:r=30");
 }
 
 }  // namespace
