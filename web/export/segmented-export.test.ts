@@ -61,7 +61,7 @@ describe('the runs of a segmented export', () => {
     [1280, 720, 3],
     [1920, 1080, 3],
     [3840, 2160, 2],
-  ])('runs a %i x %i export %i at a time', (width, height, runs) => {
-    expect(runsAtOnce(width, height).runs).toBe(runs);
+  ])('runs a %i x %i export %i at a time, each encoder on four threads', (width, height, runs) => {
+    expect(runsAtOnce(width, height)).toEqual({ runs, encoderThreads: 4 });
   });
 });

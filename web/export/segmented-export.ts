@@ -25,11 +25,12 @@ export const clipsPerPiece = 2;
  * gets. FFmpeg runs its filters on one thread, so each run keeps about one core busy with them and
  * leaves the rest to its encoder; several runs together use all cores. An x264 run at 1080p holds
  * about 600 MB (its look-ahead frames; 500 MB with four threads), four times that at 4K: three
- * runs of four threads each keep a 1080p export under 2 GB, and a larger picture runs two at once
- * with the encoder's own thread count.
+ * runs of four threads each keep a 1080p export under 2 GB, and a larger picture runs two at once.
+ * At 4K the encoder's own thread count holds 2.25 GB a run where four threads hold 1.73 GB for
+ * the same work.
  */
-export function runsAtOnce(width: number, height: number): { runs: number; encoderThreads?: number } {
-  return width * height <= 1920 * 1200 ? { runs: 3, encoderThreads: 4 } : { runs: 2 };
+export function runsAtOnce(width: number, height: number): { runs: number; encoderThreads: number } {
+  return { runs: width * height <= 1920 * 1200 ? 3 : 2, encoderThreads: 4 };
 }
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
