@@ -78,7 +78,7 @@ describe('what the panel shows', () => {
     expect([has('Move left / right'), has('Move up / down')]).toEqual([true, true]);
     act(() => editorStore.commit((p) => ({ ...p, main: p.main.filter((c) => c.id !== 'c1') })));
     expect(has('Fix orientation')).toBe(false);
-    expect(getState().selection).toEqual({ kind: 'main', id: 'c1' });
+    expect(getState().selection).toBeNull();
   });
 });
 

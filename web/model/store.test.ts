@@ -182,3 +182,42 @@ describe('selectionExists', () => {
     expect(selectionExists(project, selection)).toBe(exists);
   });
 });
+
+describe('the selection of an item that goes', () => {
+  const clip = newMainClip(fakeMedia('image'));
+  const title = newTextItem(0, 'Hi');
+  const withBoth: Project = { ...newProject(), main: [clip], texts: [title] };
+  const withoutTitle: ProjectChange = (p) => ({ ...p, texts: [] });
+
+  // Every reader (the inspector among them) sees the selection and the project of one state: the
+  // selection never names an item the project no longer holds, not even for one render.
+  test.each<[string, (store: EditorStore) => void]>([
+    ['a commit', (store) => store.commit(withoutTitle)],
+    ['a gesture step', (store) => store.update(withoutTitle)],
+    ['undo', (store) => {
+      store.setState({ project: { ...withBoth, texts: [] }, selection: null });
+      store.commit((p) => ({ ...p, texts: [title] }));
+      store.setState({ selection: { kind: 'text', id: title.id } });
+      store.undo();
+    }],
+    ['a selection set to an item that is not there', (store) => store.setState({ selection: { kind: 'overlay', id: 'gone' } })],
+  ])('goes with it in %s', (_, act) => {
+    const store = createEditorStore();
+    store.setState({ project: withBoth, selection: { kind: 'text', id: title.id } });
+    const seen: boolean[] = [];
+    store.subscribe(() => {
+      const { project, selection } = store.getState();
+      seen.push(selection === null || selectionExists(project, selection));
+    });
+    act(store);
+    expect(store.getState().selection).toBeNull();
+    expect(seen.every(Boolean)).toBe(true);
+  });
+
+  test('an item that stays keeps its selection', () => {
+    const store = createEditorStore();
+    store.setState({ project: withBoth, selection: { kind: 'main', id: clip.id } });
+    store.commit(withoutTitle);
+    expect(store.getState().selection).toEqual({ kind: 'main', id: clip.id });
+  });
+});

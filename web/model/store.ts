@@ -3,6 +3,7 @@
 // change that returns its input makes no undo step. History holds the Project values themselves:
 // successive projects share every record they did not change, so 200 steps cost little.
 import type { Media, Project, Selection } from './project';
+import { selectionExists } from './selection';
 import { newProject } from './project';
 
 export interface EditorState {
@@ -101,6 +102,11 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
 
   function replace(patch: Partial<EditorState>) {
     state = { ...state, ...patch };
+    // An item that goes takes its selection with it in the same change: no reader ever sees a
+    // selection of something that is not there.
+    if (('project' in patch || 'selection' in patch) && state.selection && !selectionExists(state.project, state.selection)) {
+      state = { ...state, selection: null };
+    }
     notify();
   }
 

@@ -1,7 +1,6 @@
 // The root of the interface: picks the layout, keeps which dialog is open, runs the start-up work
 // and owns the window's file drops and keyboard shortcuts.
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { selectionExists } from '../model/selection';
 import { onToasts, type Toast } from '../model/toasts';
 import { toolsInfo } from '../bridge/commands';
 import { onFileDrop } from '../bridge/file-drop';
@@ -31,7 +30,6 @@ export function App() {
   const editing = useCommands();
   const compact = useCompact();
   const project = useStore((s) => s.project);
-  const selection = useStore((s) => s.selection);
   const dirty = useStore((s) => s.dirty);
   const [dialog, setDialog] = useState<OpenDialog>('welcome');
   const [toasts, setToasts] = useState<readonly Toast[]>([]);
@@ -80,10 +78,6 @@ export function App() {
   useEffect(() => {
     if (dirty) scheduleAutosave();
   }, [project, dirty]);
-
-  useEffect(() => {
-    if (selection && !selectionExists(project, selection)) store.setState({ selection: null });
-  }, [store, project, selection]);
 
   useEffect(() => {
     const listener = (event: KeyboardEvent) => handleShortcut(event, { dialog, openDialog: setDialog, store, commands: editing });
