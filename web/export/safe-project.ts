@@ -4,10 +4,12 @@
 // filter text is checked here: ids against their catalogues, colours as "#" and six hex digits,
 // numbers finite; anything else becomes the field's default.
 import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
-import { defaultVisual } from '../model/project';
 import { colourOr } from '../model/colour';
 import { isKnownMotion, knownFit, knownLook, knownTransition } from '../model/catalogues';
 import { isLocalPath } from '../model/local-files';
+import {
+  clipFields, numberOr, overlayFields, overlayPhotoLength, photoLength, soundFields, titleLength, transitionFields, visualFields,
+} from '../model/record-fields';
 
 type Loose<T> = { [K in keyof T]?: unknown };
 
@@ -40,20 +42,20 @@ function safeMedia(m: Loose<Media>, movie: { width: number; height: number }): M
 }
 
 function safeVisual(v: Loose<ClipVisual>): ClipVisual {
-  const d = defaultVisual();
+  const f = visualFields;
   return {
     rotate: [0, 90, 180, 270].includes(v.rotate as number) ? (v.rotate as number) : 0,
-    straighten: num(v.straighten, d.straighten),
+    straighten: numberOr(f.straighten, v.straighten),
     flipH: bool(v.flipH, false),
     flipV: bool(v.flipV, false),
     fit: knownFit(v.fit),
-    zoom: num(v.zoom, d.zoom),
-    panX: num(v.panX, d.panX),
-    panY: num(v.panY, d.panY),
+    zoom: numberOr(f.zoom, v.zoom),
+    panX: numberOr(f.panX, v.panX),
+    panY: numberOr(f.panY, v.panY),
     look: knownLook(v.look),
-    brightness: num(v.brightness, d.brightness),
-    contrast: num(v.contrast, d.contrast),
-    saturation: num(v.saturation, d.saturation),
+    brightness: numberOr(f.brightness, v.brightness),
+    contrast: numberOr(f.contrast, v.contrast),
+    saturation: numberOr(f.saturation, v.saturation),
     motion: isKnownMotion(v.motion) ? v.motion : 'none',
     stabilize: bool(v.stabilize, false),
   };
@@ -66,15 +68,15 @@ function safeClip(c: Loose<MainClip>): MainClip {
     ...(c as MainClip),
     mediaId: text(c.mediaId),
     in: start,
-    out: num(c.out, start + 4),
+    out: num(c.out, start + photoLength.initial),
     // Speed divides lengths and time bases: it must be a positive number.
-    speed: positive(c.speed, 1),
-    volume: num(c.volume, 1),
+    speed: positive(c.speed, clipFields.speed.initial),
+    volume: numberOr(clipFields.volume, c.volume),
     mute: bool(c.mute, false),
-    fadeIn: num(c.fadeIn, 0),
-    fadeOut: num(c.fadeOut, 0),
+    fadeIn: numberOr(clipFields.fadeIn, c.fadeIn),
+    fadeOut: numberOr(clipFields.fadeOut, c.fadeOut),
     visual: safeVisual((typeof c.visual === 'object' && c.visual) || {}),
-    transition: t && typeof t === 'object' ? { kind: knownTransition(t.kind), duration: num(t.duration, 0.8) } : null,
+    transition: t && typeof t === 'object' ? { kind: knownTransition(t.kind), duration: numberOr(transitionFields.duration, t.duration) } : null,
   };
 }
 
@@ -84,7 +86,7 @@ function safeText(t: Loose<TextItem>): TextItem {
     ...(t as TextItem),
     id: text(t.id),
     start: num(t.start, 0),
-    duration: num(t.duration, 4),
+    duration: numberOr(titleLength, t.duration),
     style: { ...(style as TextItem['style']) },
   };
 }
@@ -95,29 +97,30 @@ function safeOverlay(o: Loose<OverlayItem>): OverlayItem {
     mediaId: text(o.mediaId),
     start: num(o.start, 0),
     in: num(o.in, 0),
-    duration: num(o.duration, 5),
-    x: num(o.x, 0.78),
-    y: num(o.y, 0.24),
-    w: num(o.w, 0.32),
-    opacity: num(o.opacity, 1),
-    fade: num(o.fade, 0.3),
-    volume: num(o.volume, 0),
+    duration: num(o.duration, overlayPhotoLength),
+    x: numberOr(overlayFields.x, o.x),
+    y: numberOr(overlayFields.y, o.y),
+    w: numberOr(overlayFields.w, o.w),
+    opacity: numberOr(overlayFields.opacity, o.opacity),
+    fade: numberOr(overlayFields.fade, o.fade),
+    volume: numberOr(overlayFields.volume, o.volume),
   };
 }
 
 function safeAudio(a: Loose<AudioItem>, media: readonly Media[]): AudioItem {
-  const music = a.track === 'music';
+  const track = a.track === 'music' ? 'music' : 'voice';
+  const fields = soundFields[track];
   const source = media.find((m) => m.id === a.mediaId);
   return {
     ...(a as AudioItem),
     mediaId: text(a.mediaId),
-    track: music ? 'music' : 'voice',
+    track,
     start: num(a.start, 0),
     in: num(a.in, 0),
     duration: num(a.duration, source?.duration ?? 0),
-    volume: num(a.volume, music ? 0.7 : 1),
-    fadeIn: num(a.fadeIn, music ? 1 : 0),
-    fadeOut: num(a.fadeOut, music ? 2 : 0),
+    volume: numberOr(fields.volume, a.volume),
+    fadeIn: numberOr(fields.fadeIn, a.fadeIn),
+    fadeOut: numberOr(fields.fadeOut, a.fadeOut),
     loop: bool(a.loop, false),
   };
 }

@@ -2,6 +2,7 @@
 import { fits, motionMoves } from '../model/catalogues';
 import { catalogueOptions, NumberField, Section, Segmented, Slider } from '../ui';
 import type { ClipSectionProps } from './clip-writers';
+import { photoLength, visualFields, sliderRange } from '../model/record-fields';
 
 const fitOptions = catalogueOptions(fits);
 const motionOptions = catalogueOptions(motionMoves);
@@ -19,18 +20,16 @@ export function FitSection({ clip, write }: ClipSectionProps) {
         label="Zoom in"
         tip="Crop closer to the subject."
         value={visual.zoom}
-        min={1}
-        max={4}
+        {...sliderRange(visualFields.zoom)}
         step={0.01}
-        reset={1}
         fmt={(zoom) => `${zoom.toFixed(2)}×`}
         onStart={write.visual.start}
         onChange={(zoom) => write.visual.live({ zoom })}
       />
       {visual.zoom > zoomedIn && (
         <>
-          <Slider label="Move left / right" tip={panTip} value={visual.panX} min={-1} max={1} step={0.01} reset={0} onStart={write.visual.start} onChange={(panX) => write.visual.live({ panX })} />
-          <Slider label="Move up / down" tip={panTip} value={visual.panY} min={-1} max={1} step={0.01} reset={0} onStart={write.visual.start} onChange={(panY) => write.visual.live({ panY })} />
+          <Slider label="Move left / right" tip={panTip} value={visual.panX} {...sliderRange(visualFields.panX)} step={0.01} onStart={write.visual.start} onChange={(panX) => write.visual.live({ panX })} />
+          <Slider label="Move up / down" tip={panTip} value={visual.panY} {...sliderRange(visualFields.panY)} step={0.01} onStart={write.visual.start} onChange={(panY) => write.visual.live({ panY })} />
         </>
       )}
     </Section>
@@ -46,8 +45,8 @@ export function MovementSection({ clip, write, isVideo }: ClipSectionProps & { i
           label="Show photo for (seconds)"
           tip="How long this photo stays on screen."
           value={clip.out - clip.in}
-          min={0.2}
-          max={600}
+          min={photoLength.min}
+          max={photoLength.max}
           step={0.5}
           onChange={(length) => write.clip.commit({ in: 0, out: length })}
         />

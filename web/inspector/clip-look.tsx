@@ -4,6 +4,7 @@ import { useEditorStore } from '../shell/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
 import { withLookOnAll } from './clip-changes';
 import type { ClipSectionProps } from './clip-writers';
+import { visualFields, sliderRange } from '../model/record-fields';
 
 export function LookSection({ clip, write }: ClipSectionProps) {
   const store = useEditorStore();
@@ -35,10 +36,8 @@ export function LookSection({ clip, write }: ClipSectionProps) {
         label="Brightness"
         tip="Lighten a dark shot or tone down a bright one."
         value={visual.brightness}
-        min={-0.5}
-        max={0.5}
+        {...sliderRange(visualFields.brightness)}
         step={0.01}
-        reset={0}
         onStart={write.visual.start}
         onChange={(brightness) => write.visual.live({ brightness })}
       />
@@ -46,10 +45,8 @@ export function LookSection({ clip, write }: ClipSectionProps) {
         label="Contrast"
         tip="Difference between light and dark. Higher is punchier."
         value={visual.contrast}
-        min={0.5}
-        max={1.8}
+        {...sliderRange(visualFields.contrast)}
         step={0.01}
-        reset={1}
         onStart={write.visual.start}
         onChange={(contrast) => write.visual.live({ contrast })}
       />
@@ -57,10 +54,8 @@ export function LookSection({ clip, write }: ClipSectionProps) {
         label="Colour strength"
         tip="How vivid the colours are. All the way down is black and white."
         value={visual.saturation}
-        min={0}
-        max={2.5}
+        {...sliderRange(visualFields.saturation)}
         step={0.01}
-        reset={1}
         onStart={write.visual.start}
         onChange={(saturation) => write.visual.live({ saturation })}
       />

@@ -5,6 +5,7 @@ import { Button, Checkbox, Section, Slider } from '../ui';
 import { turned } from './clip-changes';
 import type { ClipSectionProps } from './clip-writers';
 import { formatDegrees } from './format';
+import { visualFields, sliderRange } from '../model/record-fields';
 
 export function OrientationSection({ clip, write, isVideo }: ClipSectionProps & { isVideo: boolean }) {
   const store = useEditorStore();
@@ -54,10 +55,8 @@ export function OrientationSection({ clip, write, isVideo }: ClipSectionProps & 
         label="Straighten"
         tip="Tilt the picture by any angle to level a crooked horizon."
         value={visual.straighten}
-        min={-45}
-        max={45}
+        {...sliderRange(visualFields.straighten)}
         step={0.1}
-        reset={0}
         fmt={formatDegrees}
         onStart={write.visual.start}
         onChange={(straighten) => write.visual.live({ straighten })}

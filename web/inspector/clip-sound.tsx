@@ -2,6 +2,7 @@
 import { Checkbox, Section, Segmented, Slider, type SegmentedOption } from '../ui';
 import type { ClipSectionProps } from './clip-writers';
 import { formatPercent, formatSeconds } from './format';
+import { clipFields, sliderRange } from '../model/record-fields';
 
 const speeds = [0.25, 0.5, 1, 1.5, 2, 4, 8] as const;
 
@@ -29,16 +30,14 @@ export function ClipSoundSection({ clip, write }: ClipSectionProps) {
         label="Volume"
         tip="Loudness of this clip. Above 100% boosts quiet recordings."
         value={clip.volume}
-        min={0}
-        max={2}
+        {...sliderRange(clipFields.volume)}
         step={0.01}
-        reset={1}
         fmt={formatPercent}
         onStart={fields.start}
         onChange={(volume) => fields.live({ volume })}
       />
-      <Slider label="Fade in" tip="Sound rises gently at the start." value={clip.fadeIn} min={0} max={5} step={0.1} reset={0} fmt={formatSeconds} onStart={fields.start} onChange={(fadeIn) => fields.live({ fadeIn })} />
-      <Slider label="Fade out" tip="Sound falls away at the end." value={clip.fadeOut} min={0} max={5} step={0.1} reset={0} fmt={formatSeconds} onStart={fields.start} onChange={(fadeOut) => fields.live({ fadeOut })} />
+      <Slider label="Fade in" tip="Sound rises gently at the start." value={clip.fadeIn} {...sliderRange(clipFields.fadeIn)} step={0.1} fmt={formatSeconds} onStart={fields.start} onChange={(fadeIn) => fields.live({ fadeIn })} />
+      <Slider label="Fade out" tip="Sound falls away at the end." value={clip.fadeOut} {...sliderRange(clipFields.fadeOut)} step={0.1} fmt={formatSeconds} onStart={fields.start} onChange={(fadeOut) => fields.live({ fadeOut })} />
     </Section>
   );
 }

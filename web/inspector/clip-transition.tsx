@@ -6,7 +6,8 @@ import { Button, Section, Slider, Tooltip } from '../ui';
 import { withTransitionOnAll } from './clip-changes';
 import type { ClipSectionProps } from './clip-writers';
 import { formatSeconds } from './format';
-import { defaultTransitionLength, setTransition } from './set-transition';
+import { setTransition } from './set-transition';
+import { transitionFields, sliderRange } from '../model/record-fields';
 
 export function TransitionSection({ clip, write }: ClipSectionProps) {
   const store = useEditorStore();
@@ -40,10 +41,8 @@ export function TransitionSection({ clip, write }: ClipSectionProps) {
           label="Length"
           tip="How long the change takes. Around one second feels natural."
           value={transition.duration}
-          min={0.2}
-          max={3}
+          {...sliderRange(transitionFields.duration)}
           step={0.1}
-          reset={defaultTransitionLength}
           fmt={formatSeconds}
           onStart={write.clip.start}
           onChange={(duration) => write.clip.live({ transition: { ...transition, duration } })}

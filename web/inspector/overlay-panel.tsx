@@ -7,6 +7,7 @@ import { formatPercent, formatSeconds } from './format';
 import { PanelHeader } from './panel-header';
 import { withOverlay } from './updaters';
 import { useFieldWriters } from './writers';
+import { overlayFields, sliderRange } from '../model/record-fields';
 
 export interface OverlayPanelProps {
   overlay: OverlayItem;
@@ -34,10 +35,8 @@ export function OverlayPanel({ overlay, project }: OverlayPanelProps) {
           label="Size"
           tip="Width of the small picture relative to the frame. 100% covers everything."
           value={overlay.w}
-          min={0.05}
-          max={1}
+          {...sliderRange(overlayFields.w)}
           step={0.01}
-          reset={0.32}
           fmt={formatPercent}
           onStart={write.start}
           onChange={(w) => write.live({ w })}
@@ -59,10 +58,8 @@ export function OverlayPanel({ overlay, project }: OverlayPanelProps) {
           label="See-through"
           tip="Lower values let the main picture show through: good for watermarks and logos."
           value={overlay.opacity}
-          min={0.05}
-          max={1}
+          {...sliderRange(overlayFields.opacity)}
           step={0.01}
-          reset={1}
           fmt={formatPercent}
           onStart={write.start}
           onChange={(opacity) => write.live({ opacity })}
@@ -71,10 +68,8 @@ export function OverlayPanel({ overlay, project }: OverlayPanelProps) {
           label="Fade in / out"
           tip="How gently it appears and disappears."
           value={overlay.fade}
-          min={0}
-          max={3}
+          {...sliderRange(overlayFields.fade)}
           step={0.1}
-          reset={0.3}
           fmt={formatSeconds}
           onStart={write.start}
           onChange={(fade) => write.live({ fade })}
@@ -84,10 +79,8 @@ export function OverlayPanel({ overlay, project }: OverlayPanelProps) {
             label="Volume"
             tip="Sound of the small video. Zero is silent."
             value={overlay.volume}
-            min={0}
-            max={2}
+            {...sliderRange(overlayFields.volume)}
             step={0.01}
-            reset={0}
             fmt={formatPercent}
             onStart={write.start}
             onChange={(volume) => write.live({ volume })}

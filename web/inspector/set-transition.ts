@@ -3,10 +3,11 @@
 // the length the user chose.
 import type { Project } from '../model/project';
 import { editorStore, type EditorStore } from '../model/store';
+import { transitionFields } from '../model/record-fields';
 import { withClip } from './updaters';
 
 /** The length a new transition gets, in seconds. */
-export const defaultTransitionLength = 0.8;
+export const defaultTransitionLength = transitionFields.duration.initial;
 
 /** The project with that clip's transition set to `kind`, or removed for null. */
 export function withTransition(project: Project, clipId: string, kind: string | null, defaultLength = defaultTransitionLength): Project {

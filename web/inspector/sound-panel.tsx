@@ -9,6 +9,7 @@ import { formatPercent, formatSeconds } from './format';
 import { PanelHeader } from './panel-header';
 import { withAudio } from './updaters';
 import { useFieldWriters } from './writers';
+import { soundFields, sliderRange } from '../model/record-fields';
 
 export interface SoundPanelProps {
   sound: AudioItem;
@@ -25,9 +26,6 @@ const rows: readonly SegmentedOption<AudioTrack>[] = [
   { id: 'voice', label: 'Voice / sound', tip: 'Voice or sound effect', body: 'Always stays in front of the music.' },
 ];
 
-/** The volume a double-click restores: music sits under the pictures, voices as recorded. */
-const resetVolume: Record<AudioTrack, number> = { music: 0.7, voice: 1 };
-
 export function SoundPanel({ sound, project }: SoundPanelProps) {
   const store = useEditorStore();
   const write = useFieldWriters<AudioItem>((merge) => withAudio(sound.id, merge));
@@ -42,10 +40,8 @@ export function SoundPanel({ sound, project }: SoundPanelProps) {
           label="Volume"
           tip="Loudness. Background music usually sits well at 40 to 70%."
           value={sound.volume}
-          min={0}
-          max={2}
+          {...sliderRange(soundFields[sound.track].volume)}
           step={0.01}
-          reset={resetVolume[sound.track]}
           fmt={formatPercent}
           onStart={write.start}
           onChange={(volume) => write.live({ volume })}
@@ -54,10 +50,8 @@ export function SoundPanel({ sound, project }: SoundPanelProps) {
           label="Fade in"
           tip="Sound rises gently at the start."
           value={sound.fadeIn}
-          min={0}
-          max={10}
+          {...sliderRange(soundFields[sound.track].fadeIn)}
           step={0.1}
-          reset={1}
           fmt={formatSeconds}
           onStart={write.start}
           onChange={(fadeIn) => write.live({ fadeIn })}
@@ -66,10 +60,8 @@ export function SoundPanel({ sound, project }: SoundPanelProps) {
           label="Fade out"
           tip="Sound falls away at the end, so the music does not stop abruptly."
           value={sound.fadeOut}
-          min={0}
-          max={10}
+          {...sliderRange(soundFields[sound.track].fadeOut)}
           step={0.1}
-          reset={2}
           fmt={formatSeconds}
           onStart={write.start}
           onChange={(fadeOut) => write.live({ fadeOut })}

@@ -9,6 +9,7 @@ import { useTypingVisit } from './typing-visit';
 import { withText } from './updaters';
 import { cssString } from '../model/css-string';
 import { useFieldWriters } from './writers';
+import { styleFields, sliderRange } from '../model/record-fields';
 
 export interface TitlePanelProps {
   title: TextItem;
@@ -92,10 +93,8 @@ export function TitlePanel({ title }: TitlePanelProps) {
           label="Size"
           tip="Height of the letters relative to the picture."
           value={s.size}
-          min={0.02}
-          max={0.3}
+          {...sliderRange(styleFields.size)}
           step={0.005}
-          reset={0.09}
           fmt={formatPercent}
           onStart={style.start}
           onChange={(size) => style.live({ size })}
@@ -114,10 +113,8 @@ export function TitlePanel({ title }: TitlePanelProps) {
           label="Letter spacing"
           tip="Space between letters. Wide spacing looks cinematic."
           value={s.spacing}
-          min={0}
-          max={0.6}
+          {...sliderRange(styleFields.spacing)}
           step={0.01}
-          reset={0}
           onStart={style.start}
           onChange={(spacing) => style.live({ spacing })}
         />
@@ -155,10 +152,8 @@ export function TitlePanel({ title }: TitlePanelProps) {
               label="Box strength"
               tip="How solid the panel is."
               value={s.boxOpacity}
-              min={0.1}
-              max={1}
+              {...sliderRange(styleFields.boxOpacity)}
               step={0.01}
-              reset={0.55}
               fmt={formatPercent}
               onStart={style.start}
               onChange={(boxOpacity) => style.live({ boxOpacity })}

@@ -1,5 +1,5 @@
 // The catalogues a project refers to by id (looks, transitions, fits, motions, title animations,
-// title templates and font families) and the lengths and numbers the editor's parts must agree on.
+// title templates and font families); the numbers records hold are in record-fields.ts.
 // The id lists are the only place each id is written: the record types, the project file's checks
 // and the export's value checks are all derived from them.
 import type { TextItem, TextStyle } from './project';
@@ -284,12 +284,3 @@ export const fontFamilies = [
   'Trebuchet MS',
   'Verdana',
 ] as const;
-
-// ---- lengths --------------------------------------------------------------------------------
-
-/** Seconds a photo lasts on the main track when added. */
-export const defaultPhotoLength = 4;
-/** Seconds a new title lasts. */
-export const defaultTitleLength = 4;
-/** Seconds a new picture-in-picture item takes to fade in, and again to fade out. */
-export const defaultOverlayFade = 0.3;

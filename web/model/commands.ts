@@ -17,7 +17,8 @@ import {
   splitAt,
   type Placement,
 } from './editing';
-import { defaultTitleLength, titleTemplates, type TitleTemplate } from './catalogues';
+import { titleTemplates, type TitleTemplate } from './catalogues';
+import { titleLength } from './record-fields';
 import { textFadeLength } from './frame';
 
 export interface EditorCommands {
@@ -74,7 +75,7 @@ export function createCommands(store: EditorStore): EditorCommands {
     },
     addTitle(template = titleTemplates[0], text) {
       const item = {
-        ...newTextItem(getState().time, text ?? template.sample, template.style, template.duration ?? defaultTitleLength),
+        ...newTextItem(getState().time, text ?? template.sample, template.style, template.duration ?? titleLength.initial),
         role: template.role ?? 'title',
       };
       commit((project) => appendText(project, item));

@@ -3,7 +3,7 @@
 import type { AudioTrack, Media, Project, Selection, TextItem } from './project';
 import { newAudioItem, newMainClip, newOverlayItem } from './project';
 import { makeId } from './ids';
-import { defaultPhotoLength } from './catalogues';
+import { photoLength } from './record-fields';
 import { splitItemAt, splitMainAt } from './timeline';
 
 export type TrackName = 'main' | 'overlay' | AudioTrack;
@@ -48,7 +48,7 @@ export function audioTrackEnd(project: Project, track: AudioTrack): number {
 export function placeMedia(project: Project, media: Media, placement: Placement, playhead: number): PlacementResult {
   const track = targetTrack(media, placement.track);
   if (track === 'main') {
-    const clip = newMainClip(media, defaultPhotoLength);
+    const clip = newMainClip(media, photoLength.initial);
     const main = project.main.slice();
     const index = placement.index ?? main.length;
     main.splice(Math.max(0, Math.min(index, main.length)), 0, clip);

@@ -2,7 +2,8 @@
 // Project, so any earlier Project value stays valid for undo. The project file is this tree as
 // JSON, so key names and the key order the factories produce are also the file's.
 import { makeId } from './ids';
-import { defaultOverlayFade, defaultPhotoLength, defaultTitleLength, type FitMode, type Motion, type TextAnim } from './catalogues';
+import type { FitMode, Motion, TextAnim } from './catalogues';
+import { clipFields, minClipLength, overlayFields, overlayPhotoLength, photoLength, soundFields, styleFields, titleLength, visualFields } from './record-fields';
 
 export type MediaKind = 'video' | 'image' | 'audio';
 export type MediaStatus = 'processing' | 'ready' | 'failed';
@@ -164,7 +165,7 @@ export interface Selection {
 }
 
 /** The shortest timeline length of a main clip, in seconds. */
-export const minClipLength = 0.2;
+export { minClipLength } from './record-fields';
 
 export function newProject(name = 'My movie'): Project {
   return {
@@ -187,17 +188,17 @@ export function newProject(name = 'My movie'): Project {
 export function defaultVisual(): ClipVisual {
   return {
     rotate: 0,
-    straighten: 0,
+    straighten: visualFields.straighten.initial,
     flipH: false,
     flipV: false,
     fit: 'blur',
-    zoom: 1,
-    panX: 0,
-    panY: 0,
+    zoom: visualFields.zoom.initial,
+    panX: visualFields.panX.initial,
+    panY: visualFields.panY.initial,
     look: 'none',
-    brightness: 0,
-    contrast: 1,
-    saturation: 1,
+    brightness: visualFields.brightness.initial,
+    contrast: visualFields.contrast.initial,
+    saturation: visualFields.saturation.initial,
     motion: 'none',
     stabilize: false,
   };
@@ -206,42 +207,42 @@ export function defaultVisual(): ClipVisual {
 export function defaultTextStyle(): TextStyle {
   return {
     font: 'Segoe UI',
-    size: 0.09,
-    weight: 800,
+    size: styleFields.size.initial,
+    weight: styleFields.weight.initial,
     italic: false,
     color: '#ffffff',
     outline: null,
-    outlineWidth: 0.06,
+    outlineWidth: styleFields.outlineWidth.initial,
     shadow: true,
     box: null,
-    boxOpacity: 0.55,
+    boxOpacity: styleFields.boxOpacity.initial,
     align: 'center',
-    x: 0.5,
-    y: 0.5,
+    x: styleFields.x.initial,
+    y: styleFields.y.initial,
     uppercase: false,
-    spacing: 0,
+    spacing: styleFields.spacing.initial,
     anim: 'fade',
   };
 }
 
-export function newMainClip(media: Media, photoLength = defaultPhotoLength): MainClip {
+export function newMainClip(media: Media, photoSeconds = photoLength.initial): MainClip {
   const isPicture = media.kind === 'image';
   return {
     id: makeId('m'),
     mediaId: media.id,
     in: 0,
-    out: isPicture ? photoLength : Math.max(minClipLength, media.duration),
-    speed: 1,
-    volume: 1,
+    out: isPicture ? photoSeconds : Math.max(minClipLength, media.duration),
+    speed: clipFields.speed.initial,
+    volume: clipFields.volume.initial,
     mute: false,
-    fadeIn: 0,
-    fadeOut: 0,
+    fadeIn: clipFields.fadeIn.initial,
+    fadeOut: clipFields.fadeOut.initial,
     visual: isPicture ? { ...defaultVisual(), motion: 'zoom-in' } : defaultVisual(),
     transition: null,
   };
 }
 
-export function newTextItem(start: number, text: string, style: Partial<TextStyle> = {}, duration = defaultTitleLength): TextItem {
+export function newTextItem(start: number, text: string, style: Partial<TextStyle> = {}, duration = titleLength.initial): TextItem {
   return {
     id: makeId('t'),
     start,
@@ -258,18 +259,18 @@ export function newOverlayItem(media: Media, start: number): OverlayItem {
     mediaId: media.id,
     start,
     in: 0,
-    duration: media.kind === 'image' ? 5 : media.duration,
-    x: 0.78,
-    y: 0.24,
-    w: 0.32,
-    opacity: 1,
-    fade: defaultOverlayFade,
-    volume: 0,
+    duration: media.kind === 'image' ? overlayPhotoLength : media.duration,
+    x: overlayFields.x.initial,
+    y: overlayFields.y.initial,
+    w: overlayFields.w.initial,
+    opacity: overlayFields.opacity.initial,
+    fade: overlayFields.fade.initial,
+    volume: overlayFields.volume.initial,
   };
 }
 
 export function newAudioItem(media: Media, start: number, track: AudioTrack): AudioItem {
-  const music = track === 'music';
+  const sound = soundFields[track];
   return {
     id: makeId('a'),
     mediaId: media.id,
@@ -277,9 +278,9 @@ export function newAudioItem(media: Media, start: number, track: AudioTrack): Au
     start,
     in: 0,
     duration: media.duration,
-    volume: music ? 0.7 : 1,
-    fadeIn: music ? 1 : 0,
-    fadeOut: music ? 2 : 0,
+    volume: sound.volume.initial,
+    fadeIn: sound.fadeIn.initial,
+    fadeOut: sound.fadeOut.initial,
     loop: false,
   };
 }

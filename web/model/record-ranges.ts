@@ -3,19 +3,26 @@
 // timeline arithmetic and the export graph, which cannot draw or write them. Settings take the
 // ranges of their inspector controls; times, which gestures can stretch, a generous ceiling.
 import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem, TextStyle } from './project';
-import { minClipLength } from './project';
+import {
+  clampTo, clipFields, longestTime, minClipLength, overlayFields, photoLength, shortestItem, soundFields, styleFields,
+  transitionFields, visualFields, type NumberField,
+} from './record-fields';
 
-/** The latest time, and the longest length, of anything in a movie: 100 hours. */
-export const longestTime = 100 * 3600;
-/** The shortest length of a text, overlay or sound item: well under what a split or a trim leaves. */
-export const shortestItem = 0.05;
-/** A main clip's source span the editor can make: at most 600 s of a picture, at least a sliver. */
-const longestPicture = 600;
+/** A main clip's source span can be a sliver, never nothing. */
 const shortestSpan = 0.001;
 
 const clamp = (x: number, low: number, high: number) => Math.min(high, Math.max(low, x));
 const quarterTurn = (x: number) => ([0, 90, 180, 270].includes(x) ? x : 0);
 const evenPixels = (x: number, low: number, high: number) => clamp(2 * Math.round(x / 2), low, high);
+
+/** The record with each of the named fields held to its range. */
+function clampFields<T extends object>(record: T, fields: { readonly [K in keyof T]?: NumberField }): T {
+  const out = { ...record };
+  for (const key of Object.keys(fields) as (keyof T)[]) {
+    out[key] = clampTo(fields[key]!, record[key] as number) as T[keyof T];
+  }
+  return out;
+}
 
 export function projectSettingsInRange(project: Project): Pick<Project, 'width' | 'height' | 'fps'> {
   return {
@@ -37,48 +44,25 @@ export function mediaInRange(media: Media): Media {
 }
 
 function visualInRange(v: ClipVisual): ClipVisual {
-  return {
-    ...v,
-    rotate: quarterTurn(v.rotate),
-    straighten: clamp(v.straighten, -45, 45),
-    zoom: clamp(v.zoom, 1, 4),
-    panX: clamp(v.panX, -1, 1),
-    panY: clamp(v.panY, -1, 1),
-    brightness: clamp(v.brightness, -0.5, 0.5),
-    contrast: clamp(v.contrast, 0.5, 1.8),
-    saturation: clamp(v.saturation, 0, 2.5),
-  };
+  return { ...clampFields(v, visualFields), rotate: quarterTurn(v.rotate) };
 }
 
 /** A main clip in range; an out point at or before the in point becomes the shortest clip. */
 export function mainClipInRange(clip: MainClip, media: Media): MainClip {
   const start = clamp(clip.in, 0, longestTime - minClipLength);
-  const longest = media.kind === 'image' ? Math.min(longestTime, start + longestPicture) : longestTime;
+  const longest = media.kind === 'image' ? Math.min(longestTime, start + photoLength.max) : longestTime;
   const end = clip.out > start ? clip.out : start + minClipLength;
   return {
-    ...clip,
+    ...clampFields(clip, clipFields),
     in: start,
     out: clamp(end, start + shortestSpan, longest),
-    speed: clamp(clip.speed, 0.25, 8),
-    volume: clamp(clip.volume, 0, 2),
-    fadeIn: clamp(clip.fadeIn, 0, 5),
-    fadeOut: clamp(clip.fadeOut, 0, 5),
     visual: visualInRange(clip.visual),
-    transition: clip.transition && { ...clip.transition, duration: clamp(clip.transition.duration, 0, 3) },
+    transition: clip.transition && clampFields(clip.transition, transitionFields),
   };
 }
 
 function styleInRange(s: TextStyle): TextStyle {
-  return {
-    ...s,
-    size: clamp(s.size, 0.02, 0.3),
-    weight: clamp(Math.round(s.weight), 100, 900),
-    outlineWidth: clamp(s.outlineWidth, 0, 0.5),
-    boxOpacity: clamp(s.boxOpacity, 0, 1),
-    x: clamp(s.x, 0, 1),
-    y: clamp(s.y, 0, 1),
-    spacing: clamp(s.spacing, 0, 0.6),
-  };
+  return clampFields({ ...s, weight: Math.round(s.weight) }, styleFields);
 }
 
 /** Where an item sits on the movie's time line, in range. */
@@ -92,24 +76,9 @@ export function textInRange(text: TextItem): TextItem {
 }
 
 export function overlayInRange(item: OverlayItem): OverlayItem {
-  return {
-    ...spanInRange(item),
-    in: clamp(item.in, 0, longestTime),
-    x: clamp(item.x, 0, 1),
-    y: clamp(item.y, 0, 1),
-    w: clamp(item.w, 0.05, 1),
-    opacity: clamp(item.opacity, 0.05, 1),
-    fade: clamp(item.fade, 0, 3),
-    volume: clamp(item.volume, 0, 2),
-  };
+  return { ...clampFields(spanInRange(item), overlayFields), in: clamp(item.in, 0, longestTime) };
 }
 
 export function audioInRange(item: AudioItem): AudioItem {
-  return {
-    ...spanInRange(item),
-    in: clamp(item.in, 0, longestTime),
-    volume: clamp(item.volume, 0, 2),
-    fadeIn: clamp(item.fadeIn, 0, 10),
-    fadeOut: clamp(item.fadeOut, 0, 10),
-  };
+  return { ...clampFields(spanInRange(item), soundFields[item.track]), in: clamp(item.in, 0, longestTime) };
 }

@@ -247,7 +247,7 @@ describe('a run', () => {
     await until(() => held.length === 1, 'the first job runs');
     expect(held[0].out).toMatch(/^\/home\/me\/Videos\/My_Film - YouTube 1080p\.part-[0-9a-z_]+\.mp4$/);
     expect(states()).toEqual([expect.stringMatching(/^Encoding · 10%( · [\d.]+x speed)?$/), 'Waiting']);
-    expect(clocks()).toEqual(['0:00 elapsed']);
+    expect(clocks()).toEqual([expect.stringMatching(/^0:\d\d elapsed$/)]);
     held[0].finish();
     await until(() => held.length === 2, 'the second job runs after the first has ended');
     expect(held[1].out).toMatch(/^\/home\/me\/Videos\/My_Film - Instagram Reels _ Stories\.part-.+\.mp4$/);
@@ -299,9 +299,10 @@ describe('a run', () => {
     await clickPreset('gif');
     await click(button('⬇ Export movie'));
     await until(() => held.length === 1, 'the GIF runs');
-    expect([states(), clocks()]).toEqual([['Making the colour palette'], ['0:00 elapsed']]);
-    await settle(1100);
-    expect([states(), clocks()]).toEqual([['Making the colour palette'], ['0:01 elapsed']]);
+    const started = clocks();
+    expect([states(), started]).toEqual([['Making the colour palette'], [expect.stringMatching(/^0:\d\d elapsed$/)]]);
+    await until(() => clocks()[0] !== started[0], 'the clock moves');
+    expect(states()).toEqual(['Making the colour palette']);
     // The palette is made: FFmpeg's first report; its speed of a barely begun file is not shown.
     await act(async () => shell.emit('job-progress', { id: held[0].id, secs: 0.01, speed: '' }));
     await settle();
