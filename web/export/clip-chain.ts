@@ -30,8 +30,9 @@ export interface ClipChainRequest {
 
 const n = graphNumber;
 
-/** What the motion and the clip's length depend on. */
-type Timing = Pick<ClipChainRequest, 'clip' | 'length' | 'fps'>;
+/** What the motion and the clip's length depend on; `from` is the first of the clip's frames the
+ * stream starts with (0 unless the frames before it are shown by no piece of this run). */
+type Timing = Pick<ClipChainRequest, 'clip' | 'length' | 'fps'> & { from?: number };
 
 const quarterTurns: Readonly<Record<number, string>> = { 90: 'transpose=1', 180: 'hflip,vflip', 270: 'transpose=2' };
 
@@ -131,7 +132,8 @@ function motionFilter(r: Timing): string | null {
   if (motion === 'none' || !Object.hasOwn(motionTerms, motion)) return null;
   const frames = Math.max(1, Math.round(r.length * r.fps));
   const terms = { z: n(1 + motionAmount), x: '(W-W/<z>)/2', y: '(H-H/<z>)/2', ...motionTerms[motion] };
-  const progress = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,(on-1)/${frames})`);
+  const frame = r.from ? `on-1+${r.from}` : 'on-1';
+  const progress = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,(${frame})/${frames})`);
   const z = progress(terms.z);
   const x = progress(terms.x.replaceAll('<z>', z));
   const y = progress(terms.y.replaceAll('<z>', z));
@@ -169,7 +171,7 @@ const finish = ['setsar=1', 'scale=out_range=tv:out_color_matrix=bt709', 'format
 
 /** The filters that give a framed picture its motion and exactly the clip's length of frames. */
 function motionAndLength(r: Timing): string[] {
-  const len = n(r.length);
+  const len = n(r.length - (r.from ?? 0) / r.fps);
   return [
     motionFilter(r),
     // Repeats the last frame, so that a source that ends early still fills the clip.
@@ -195,7 +197,8 @@ export function stillFramingChain(r: Omit<ClipChainRequest, 'length'>): string {
   return [...framingChains({ ...r, length: 0 }), `[${r.prefix}f]${finish.join(',')}[${r.output}]`].join(';');
 }
 
-/** The rest of `clipVideoChain` for a still picture framed beforehand by `stillFramingChain`. */
+/** The rest of `clipVideoChain` for a still picture framed beforehand by `stillFramingChain`: from
+ * its frame `from` on, so that no frame is moved only to be thrown away. */
 export function framedStillChain(r: Timing & Pick<ClipChainRequest, 'input' | 'output'>): string {
-  return `[${r.input}]${[repeatStill(framesFor(r.length, r.fps)), ...motionAndLength(r)].join(',')}[${r.output}]`;
+  return `[${r.input}]${[repeatStill(framesFor(r.length, r.fps) - (r.from ?? 0)), ...motionAndLength(r)].join(',')}[${r.output}]`;
 }

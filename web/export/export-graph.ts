@@ -231,9 +231,10 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
   const { project, W, H, F } = a;
   const { laidOut, plan } = a.basis;
   const pieces = piecesWithin(a.basis, a.window);
+  const parts = clipParts(pieces);
   // A piece of the movie opens only the clips it shows; the sound alone reads every clip.
   const opened = a.soundOnly ? laidOut.map((_, n) => n) : [...new Set(clipsOf(pieces))].sort((x, y) => x - y);
-  const streams = new Map<number, string>();
+  const streams = new Map<number, ClipStream>();
   opened.forEach((n) => {
     const lc = laidOut[n];
     const { clip } = lc;
@@ -249,12 +250,15 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       // The clip lasts exactly its frames, so that every piece cut from it is whole.
       const length = (plan.spans[n].end - plan.spans[n].start) / F;
       const request = { input: `${input}:v`, output: label, clip, length, fps: F };
-      a.chains.push(framed ? framedStillChain(request)
+      // A framed still starts where the pieces start reading it: its motion costs most of an export.
+      const read = parts.get(n);
+      const from = framed && read ? firstPartFrame(read) : 0;
+      a.chains.push(framed ? framedStillChain({ ...request, from })
         : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}` })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
         : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
-      streams.set(n, label);
+      streams.set(n, { label, from });
     }
     if (a.hasSound && clipSound) {
       // Clip sound always fades a little, and cross-fades through every transition.
@@ -268,7 +272,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
   });
   if (!a.hasPicture || pieces.length === 0) return { label: '', frames: 0 };
   const frames = pieces.reduce((sum, p) => sum + pieceFrames(p), 0);
-  return { label: joinPieces(a, plan, pieces, streams), frames };
+  return { label: joinPieces(a, plan, pieces, parts, streams), frames };
 }
 
 /** The main clips whose frames the pieces show, by their place on the track. */
@@ -339,26 +343,52 @@ function windowedItems(basis: ExportBasis, offset: number, length: number): Proj
   return { ...basis.project, overlays: itemsWithin(basis.overlays, offset, length), texts: itemsWithin(basis.texts, offset, length) };
 }
 
-/** Cuts each clip stream into its pieces, blends the transitions, and joins all pieces in order. */
-function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[], streams: ReadonlyMap<number, string>): string {
-  const { F } = a;
-  // Which parts of each clip stream the pieces read: [from, to) in the clip's own frames.
-  const parts = new Map<number, { from: number; to: number; label: string }[]>();
+/** A stretch of one clip's frames a piece shows: [from, to) in the clip's own frames. */
+interface ClipPart {
+  from: number;
+  to: number;
+  label: string;
+}
+
+/** Which parts of each clip the pieces read, by clip. */
+function clipParts(pieces: readonly MainPiece[]): Map<number, ClipPart[]> {
+  const parts = new Map<number, ClipPart[]>();
   const part = (clip: number, from: number, to: number, name: string) => {
-    const label = `${name}${clip}`;
     if (!parts.has(clip)) parts.set(clip, []);
-    parts.get(clip)!.push({ from, to, label });
-    return label;
+    parts.get(clip)!.push({ from, to, label: `${name}${clip}` });
   };
+  for (const piece of pieces) {
+    if (piece.kind === 'alone') part(piece.clip, piece.from, piece.to, 'a');
+    else {
+      part(piece.clip - 1, piece.tailFrom, piece.tailFrom + piece.frames, 't');
+      part(piece.clip, 0, piece.frames, 'h');
+    }
+  }
+  return parts;
+}
+
+/** The first frame of the clip any piece reads. */
+const firstPartFrame = (parts: readonly ClipPart[]) => Math.min(...parts.map((p) => p.from));
+
+/** A clip's frames as one stream, from the clip's frame `from` on. */
+interface ClipStream {
+  label: string;
+  from: number;
+}
+
+/** Cuts each clip stream into its pieces, blends the transitions, and joins all pieces in order. */
+function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[], parts: ReadonlyMap<number, ClipPart[]>,
+  streams: ReadonlyMap<number, ClipStream>): string {
+  const { F } = a;
   const shown: string[] = [];
   for (const piece of pieces) {
     if (piece.kind === 'alone') {
-      shown.push(part(piece.clip, piece.from, piece.to, 'a'));
+      shown.push(`a${piece.clip}`);
       continue;
     }
     const n = piece.clip;
-    const tail = part(n - 1, piece.tailFrom, piece.tailFrom + piece.frames, 't');
-    const head = part(n, 0, piece.frames, 'h');
+    const tail = `t${n - 1}`;
+    const head = `h${n}`;
     const kind = a.project.main[n].transition?.kind ?? 'fade';
     // Both sides repeat their last frame for ever, so the blend never sees an input end; the trim
     // then keeps exactly the transition's frames.
@@ -373,9 +403,9 @@ function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[],
   shown.forEach((label, i) => {
     if (!shownAt.has(label)) shownAt.set(label, i);
   });
-  streams.forEach((stream, n) => {
-    const list = parts.get(n) ?? [];
-    const whole = list.length === 1 && list[0].from === 0 && list[0].to === plan.spans[n].end - plan.spans[n].start;
+  streams.forEach(({ label: stream, from: start }, n) => {
+    const list = (parts.get(n) ?? []).map((p) => ({ ...p, from: p.from - start, to: p.to - start }));
+    const whole = list.length === 1 && list[0].from === 0 && list[0].to === plan.spans[n].end - plan.spans[n].start - start;
     if (whole) {
       // The piece is the clip itself: its label stands for the stream.
       const i = shownAt.get(list[0].label) ?? -1;

@@ -45,6 +45,15 @@ describe('the runs of a segmented export', () => {
     }
   });
 
+  it('moves each photo only from the first frame its piece shows', () => {
+    // The third piece opens on photo d just after the transition into it, shown in the piece before.
+    const { graph } = plan().pieces[2];
+    const chainOf = (label: string) => graph.split(';').map((c) => c.trim()).find((c) => c.endsWith(`[${label}]`) && c.includes('loop='))!;
+    expect(chainOf('v3')).toMatch(/^\[0:v\]loop=loop=59:.*\(on-1\+30\)\/90/);
+    expect(chainOf('v4')).toMatch(/^\[1:v\]loop=loop=89:.*\(on-1\)\/90/);
+    expect(graph).toContain('[v3s0]trim=start_frame=0:end_frame=30,');
+  });
+
   it('starts each piece after the pictures it reads, the longest pieces first, and the sound apart', () => {
     const whole = plan();
     const order = runOrder(whole);
