@@ -20,7 +20,7 @@ async function compositorScript(dir) {
   const entry = path.join(dir, 'entry.ts');
   writeFileSync(
     entry,
-    ['render/compose-frame', 'render/media-frames', 'render/looks', 'render/scratch', 'render/straighten', 'model/project', 'model/store', 'model/test-fixtures']
+    ['render/compose-frame', 'render/media-frames', 'media/media-frame', 'render/looks', 'render/scratch', 'media/straighten', 'model/project', 'model/store', 'model/test-fixtures']
       .map((m) => `export * from ${JSON.stringify(path.join(webDir, m))};`)
       .join('\n'),
   );

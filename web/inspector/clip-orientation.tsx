@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { straightenClip } from '../render/straighten';
+import { straightenClip } from '../media/straighten';
 import { useEditorStore } from '../shell/use-store';
 import { Button, Checkbox, Section, Slider } from '../ui';
 import { turned } from './clip-changes';
