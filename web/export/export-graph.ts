@@ -7,7 +7,7 @@ import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
-import { frameAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
+import { frameNumberAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
@@ -154,7 +154,7 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
   if ((picked || soundAlone) && (format === 'gif' || isAudioOnlyCodec(format))) {
     throw new Error('Only movie formats are rendered in pieces.');
   }
-  const window = picked ?? { from: 0, to: frameAt(movieLen, F) };
+  const window = picked ?? { from: 0, to: frameNumberAt(movieLen, F) };
   // A piece's own clock starts at its first frame: items over the picture move with it.
   const len = picked ? (window.to - window.from) / F : movieLen;
 

@@ -246,7 +246,6 @@ const titleTemplateList = [
 
 export const titleTemplates: readonly TitleTemplate[] = titleTemplateList;
 export type TitleTemplateId = (typeof titleTemplateList)[number]['id'];
-export const titleTemplateIds = idsOf(titleTemplateList);
 
 /** The families the title panel offers; the page maps each to an installed open font. */
 export const fontFamilies = [
