@@ -1,7 +1,7 @@
 // How the picture fills the frame, and its slow movement.
 import type { FitMode, Motion } from '../model/catalogues';
 import { NumberField, Section, Segmented, Slider, type SegmentedOption } from '../ui';
-import type { ClipSectionProps } from './clip-writers';
+import type { ClipSectionProps } from './clip-field-writers';
 
 const fitOptions: readonly SegmentedOption<FitMode>[] = [
   { id: 'blur', label: 'Blur fill', tip: 'Blur fill', body: 'Shows the whole picture and fills the empty sides with a soft blurred copy. Best for vertical phone video in a wide movie.' },

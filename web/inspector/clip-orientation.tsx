@@ -2,8 +2,8 @@ import { useState } from 'react';
 import { straightenClip } from '../media/straighten';
 import { useEditorStore } from '../shell/use-store';
 import { Button, Checkbox, Section, Slider } from '../ui';
-import { turned } from './clip-changes';
-import type { ClipSectionProps } from './clip-writers';
+import { turned } from '../model/clip-edits';
+import type { ClipSectionProps } from './clip-field-writers';
 import { formatDegrees } from './format';
 
 export function OrientationSection({ clip, write, isVideo }: ClipSectionProps & { isVideo: boolean }) {

@@ -3,10 +3,11 @@
 import { transitions } from '../model/catalogues';
 import { useEditorStore } from '../shell/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
-import { withTransitionOnAll } from './clip-changes';
-import type { ClipSectionProps } from './clip-writers';
+import { withTransitionOnAll } from '../model/clip-edits';
+import type { ClipSectionProps } from './clip-field-writers';
 import { formatSeconds } from './format';
-import { defaultTransitionLength, setTransition } from './set-transition';
+import { defaultTransitionLength } from '../model/clip-edits';
+import { setTransition } from '../model/set-transition';
 
 export function TransitionSection({ clip, write }: ClipSectionProps) {
   const store = useEditorStore();

@@ -3,7 +3,7 @@
 // quiet), and a whole-movie run goes on with the next clip.
 import type { EditorStore } from '../model/store';
 import { editorStore } from '../model/store';
-import type { MainClip, Project } from '../model/project';
+import { withSidewaysBlurred, withStraighten } from '../model/clip-edits';
 import { findMedia } from '../model/timeline';
 import { toast } from '../model/toasts';
 import { measureTurnedTilt } from '../render/picture-tilt';
@@ -11,13 +11,6 @@ import { loadMediaFrame } from './media-frame';
 
 export const notPreparedMessage = 'The preview copy is still being prepared. Try again in a moment.';
 export const levelMessage = 'This shot already looks level (or has no clear horizon or upright lines to measure).';
-
-function withStraighten(project: Project, clipId: string, straighten: number): Project {
-  return {
-    ...project,
-    main: project.main.map((c) => (c.id === clipId ? { ...c, visual: { ...c.visual, straighten } } : c)),
-  };
-}
 
 export interface StraightenOptions {
   quiet?: boolean;
@@ -48,29 +41,9 @@ export async function straightenClip(clipId: string, options: StraightenOptions 
     return 0;
   }
   // The project as it is now: edits made while the frame loaded are kept.
-  store.commit((current) => withStraighten(current, clipId, -tilt));
+  store.commit(withStraighten(clipId, -tilt));
   if (!quiet) toast(`Straightened by ${Math.abs(tilt).toFixed(1)}°`, 'ok');
   return tilt;
-}
-
-function isPortrait(w: number, h: number): boolean {
-  return h > w;
-}
-
-/** Clips shown in the other orientation than the movie get the blurred background. */
-export function withSidewaysBlurred(project: Project): Project {
-  const moviePortrait = isPortrait(project.width, project.height);
-  let touched = false;
-  const main = project.main.map((clip: MainClip) => {
-    const media = findMedia(project, clip.mediaId);
-    if (!media) return clip;
-    const sideways = clip.visual.rotate === 90 || clip.visual.rotate === 270;
-    const portrait = sideways ? isPortrait(media.height, media.width) : isPortrait(media.width, media.height);
-    if (portrait === moviePortrait || clip.visual.fit === 'blur') return clip;
-    touched = true;
-    return { ...clip, visual: { ...clip.visual, fit: 'blur' as const } };
-  });
-  return touched ? { ...project, main } : project;
 }
 
 /** Levels every video clip one after another, then gives sideways clips the blurred background. */
