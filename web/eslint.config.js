@@ -1,16 +1,29 @@
+import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
-// Imports run one way: model <- render, export, generate <- bridge and the workflows <- screens.
+// Imports run one way: model <- render, export, generate <- bridge <- the workflows <- screens;
+// the store and its notifications are used from the workflows up.
 // Each rule below lists what a layer may not import; tests may reach further to compare layers.
+
+// A top folder of the page and everything in it, however deep the importing file sits: `../ui`
+// names the kit's index as much as `../ui/button` a file, while `../model/timeline` is no screen.
+const folders = (...names) => `^(\\.\\./)+(${names.join('|')})(/|$)`;
 const react = { group: ['react', 'react-dom', 'react/*', 'react-dom/*'], message: 'Pure modules do not import React.' };
+const workflowFolders = ['media', 'project-files', 'export-run', 'generated-media'];
 const host = {
-  group: ['**/bridge', '**/bridge/**', '**/media/**', '**/project-files/**', '**/export-run/**', '**/generated-media/**'],
+  regex: folders('bridge', ...workflowFolders),
   message: 'Pure modules do not talk to the host or run workflows.',
 };
+const workflows = { regex: folders(...workflowFolders), message: 'The bridge only talks to the host; workflows use it, not the other way.' };
+// The editor's state and its notifications belong to the workflows and screens that act on them;
+// a layer below draws or computes from what it is handed.
+const store = {
+  group: ['**/model/store', '**/model/commands', '**/model/live-edit', '**/model/toasts'],
+  message: 'This layer does not reach the editor store or its notifications.',
+};
 const screens = {
-  group: ['**/ui/**', '**/shell/**', '**/preview/**', '**/timeline/**', '**/inspector/**', '**/library/**', '**/dialogs/**',
-    '**/updates/**'],
-  message: 'Pure modules do not import the screens.',
+  regex: folders('ui', 'shell', 'preview', 'timeline', 'inspector', 'library', 'dialogs', 'updates'),
+  message: 'This layer does not import the screens.',
 };
 const render = { group: ['**/render/**'], message: 'This layer does not import the compositor.' };
 const exporting = { group: ['**/export/**'], message: 'This layer does not import the export graph.' };
@@ -37,18 +50,29 @@ export default tseslint.config(
   {
     files: ['render/**/*.ts'],
     ignores: notTests,
-    rules: banned(react, screens, exporting, generate),
+    rules: banned(react, host, store, screens, exporting, generate),
   },
   {
     files: ['export/**/*.ts'],
     ignores: notTests,
-    rules: banned(react, host, screens, generate, { ...render, group: ['**/render/**', ...sharedFormulas.map((p) => `!${p}`)] }),
+    rules: banned(react, host, store, screens, generate, { ...render, group: ['**/render/**', ...sharedFormulas.map((p) => `!${p}`)] }),
   },
   {
     files: ['generate/**/*.ts'],
     ignores: notTests,
-    rules: banned(react, host, screens, render, exporting),
+    rules: banned(react, host, store, screens, render, exporting),
   },
+  {
+    files: ['bridge/**/*.ts'],
+    ignores: notTests,
+    rules: banned(react, workflows, store, screens),
+  },
+  {
+    files: ['media/**/*.ts', 'project-files/**/*.ts', 'export-run/**/*.ts', 'generated-media/**/*.ts'],
+    ignores: notTests,
+    rules: banned(react, screens),
+  },
+  reactHooks.configs.flat['recommended-latest'],
   {
     rules: {
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],

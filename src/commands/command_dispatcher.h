@@ -1,5 +1,5 @@
 #pragma once
-// The host's ten commands by name: argument taking, commands that run at once, and tasks that
+// The host's commands by name: argument taking, commands that run at once, and tasks that
 // answer later through their responder.
 
 #include <chrono>
@@ -35,11 +35,11 @@ struct HostContext {
   std::chrono::milliseconds probe_time_limit = std::chrono::seconds(60);
 };
 
-// The ten command names in table order (the interface's bridge lists the same, and a test holds
+// The command names in table order (the interface's bridge lists the same, and a test holds
 // the two together).
 std::vector<std::string_view> host_command_names();
 
-// Returns false for a name that is not one of the ten host commands.
+// Returns false for a name that is not one of the host commands.
 bool command_dispatcher(const HostContext& host, std::string name, Json args, Responder respond);
 
 }  // namespace tesselon

@@ -3,12 +3,12 @@
 // video frames load at the asked time.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { ffmpeg } from './fixtures.mjs';
 import { startApp } from './harness.mjs';
 
 const webDir = fileURLToPath(new URL('../../web/', import.meta.url));
@@ -20,7 +20,7 @@ async function compositorScript(dir) {
   const entry = path.join(dir, 'entry.ts');
   writeFileSync(
     entry,
-    ['render/compose-frame', 'render/media-frames', 'render/looks', 'render/scratch', 'render/straighten', 'model/project', 'model/store', 'model/test-fixtures']
+    ['render/compose-frame', 'render/media-frames', 'media/media-frame', 'render/looks', 'render/scratch', 'media/straighten', 'model/project', 'model/store', 'model/test-fixtures']
       .map((m) => `export * from ${JSON.stringify(path.join(webDir, m))};`)
       .join('\n'),
   );
@@ -37,14 +37,13 @@ describe('the compositor in the program', () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-compositor-'));
     video = path.join(dir, 'red then blue.mp4');
     photo = path.join(dir, 'green.png');
-    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', '-f', 'lavfi', '-i', 'color=c=0x20c040:s=64x48', '-frames:v', '1', photo]);
-    execFileSync('ffmpeg', [
-      '-hide_banner', '-loglevel', 'error', '-nostdin', '-y',
+    ffmpeg('-f', 'lavfi', '-i', 'color=c=0x20c040:s=64x48', '-frames:v', '1', photo);
+    ffmpeg(
       '-f', 'lavfi', '-i', 'color=c=red:s=64x48:r=10:d=1',
       '-f', 'lavfi', '-i', 'color=c=blue:s=64x48:r=10:d=1',
       '-filter_complex', '[0:v][1:v]concat=n=2:v=1:a=0,format=yuv420p',
       '-c:v', 'libx264', '-preset', 'ultrafast', '-g', '5', '-movflags', '+faststart', video,
-    ]);
+    );
     const script = await compositorScript(dir);
     app = await startApp();
     await app.exec(`${script}; window.Tesselon = Tesselon; return true;`);

@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startApp } from './harness.mjs';
 import { bundleModule, loadIntoPage, webDir } from './web-bundle.mjs';
+import { ffmpeg } from './fixtures.mjs';
 
 const harnessEntry = '../tests/e2e/page/generate-harness.ts';
 const ffprobe = (file, entries) =>
@@ -71,7 +72,7 @@ describe('generated content in the program', () => {
 
   test('music for a 10 s slide show is composed 30 s long, ends with the pictures and replaces the earlier composed track, not an imported one', async () => {
     const song = path.join(dir, 'song.wav');
-    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=d=20', song]);
+    ffmpeg('-f', 'lavfi', '-i', 'sine=d=20', song);
     const { media, audio } = await app.run(`${slideShow(10)}
       const song = { id: 'media-song', path: args[0], name: 'song.wav', kind: 'audio', duration: 20, width: 0, height: 0,
         rotation: 0, fps: 0, hasAudio: true, status: 'ready' };

@@ -58,7 +58,7 @@ export async function pressKeys(point, keys) {
   await promisify(execFile)(process.env.TESSELON_PRESS_KEYS, [`${point[0]},${point[1]}`, ...keys], { timeout: 30000 });
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Reads until `accept` takes the value, every `everyMs`; fails naming `what` and the last value. */
 export async function until(read, accept, what, { timeoutMs = 120000, everyMs = 100 } = {}) {

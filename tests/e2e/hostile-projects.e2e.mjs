@@ -8,10 +8,9 @@ import { createServer } from 'node:http';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp, until, waitForElement } from './harness.mjs';
-import { makeVideo } from './fixtures.mjs';
+import { sleep, startApp, until, waitForElement } from './harness.mjs';
+import { ffmpeg, makeVideo } from './fixtures.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function media(id, filePath, kind, duration) {
   return {
@@ -85,7 +84,7 @@ describe('crafted projects in the program', () => {
 
   test('a project with a 100-hour item opens and shows its timeline within seconds', async (t) => {
     const song = path.join(dir, 'tone.m4a');
-    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', 'sine=d=2', song]);
+    ffmpeg('-f', 'lavfi', '-i', 'sine=d=2', song);
     const file = path.join(dir, 'long.tesselon');
     const music = media('medialong001', song, 'audio', 360000);
     writeProject(file, 'Hundred hours', {

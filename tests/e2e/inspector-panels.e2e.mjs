@@ -4,9 +4,8 @@
 // reshape the preview and change the header's summary.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp } from './harness.mjs';
+import { startApp, until as waitUntil, waitForElement } from './harness.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** The box around the bright (title) pixels of the preview canvas, in canvas pixels. */
 const brightBox = `
@@ -32,24 +31,11 @@ describe('title and movie panels in the program', () => {
   after(() => app?.stop());
 
   // Generous: on a loaded machine the web view may paint only a few frames a second.
-  async function until(body, what, { args = [], ms = 90000 } = {}) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const value = await app.exec(body, ...args);
-      if (value) return value;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(100);
-    }
-  }
-
-  async function element(xpath) {
-    const found = await app.wd('POST', `/session/${app.session()}/element`, { using: 'xpath', value: xpath });
-    return Object.values(found)[0];
-  }
+  const until = (body, what, { args = [], ms = 90000 } = {}) => waitUntil(() => app.exec(body, ...args), Boolean, what, { timeoutMs: ms });
 
   /** A WebDriver element click: the pointer pressed and released over it, as the user would. */
   async function click(xpath) {
-    await app.wd('POST', `/session/${app.session()}/element/${await element(xpath)}/click`, {});
+    await app.wd('POST', `/session/${app.session()}/element/${await waitForElement(app, xpath)}/click`, {});
   }
 
   /** Real key presses, one down and up per key; `ctrl` holds Control around them. */

@@ -4,14 +4,12 @@
 // through every change and back through undo (screenshots before and after).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp, waitForElement } from './harness.mjs';
+import { sleep, startApp, waitForElement } from './harness.mjs';
+import { ffmpeg } from './fixtures.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
 
 const keys = { Enter: '\uE007', End: '\uE010', Control: '\uE009' };
 

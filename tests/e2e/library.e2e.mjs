@@ -9,10 +9,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { makeVideo } from './fixtures.mjs';
+import { ffmpeg, makeVideo } from './fixtures.mjs';
 import { startApp, until as waitUntil } from './harness.mjs';
 
-const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
 
 // Generous: preparation and composing run on a machine shared with other suites.
 const until = (read, accept, what) => waitUntil(read, accept, what, { timeoutMs: 180000, everyMs: 200 });

@@ -7,14 +7,11 @@ import { createServer } from 'node:http';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { processesOf, startApp } from './harness.mjs';
+import { processesOf, sleep, startApp } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
+import { ffmpeg, ffprobe } from './fixtures.mjs';
 
-const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
-const probe = (file) =>
-  JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_streams', file], { encoding: 'utf8' }))
-    .streams;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const probe = (file) => ffprobe(file).streams;
 
 function makeFixtures(dir) {
   const file = (name) => path.join(dir, name);

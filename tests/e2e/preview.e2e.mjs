@@ -4,14 +4,13 @@
 // timeline with real pointer events moves to its new place.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { startApp, until, waitForElement } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
+import { ffmpeg } from './fixtures.mjs';
 
-const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
 
 /** The colour name of a pixel of the test's preview canvas (the program's own layout, underneath, has another). */
 const centreColour = `
@@ -43,21 +42,11 @@ describe('preview and timeline in the program', () => {
 
   /** Clicks the element the script finds, as the user would: a WebDriver element click. */
   async function click(xpath) {
-    const found = await app.wd('POST', `/session/${app.session()}/element`, { using: 'xpath', value: xpath });
-    const id = Object.values(found)[0];
-    await app.wd('POST', `/session/${app.session()}/element/${id}/click`, {});
+    await app.wd('POST', `/session/${app.session()}/element/${await waitForElement(app, xpath)}/click`, {});
   }
 
   // Generous: on a loaded machine the web view may paint only a few frames a second.
-  async function waitFor(body, what, ms = 90000) {
-    const until = Date.now() + ms;
-    for (;;) {
-      const value = await app.run(body);
-      if (value) return value;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
+  const waitFor = (body, what, ms = 90000) => until(() => app.run(body), Boolean, what, { timeoutMs: ms });
 
   test('the program\'s layout shows the preview and the timeline', async () => {
     const shown = await waitFor(

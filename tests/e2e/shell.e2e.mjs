@@ -1,5 +1,5 @@
 // The window and web-view shell, end to end: embedded assets, the bridge and its refusals, the
-// ten host commands, events from a real FFmpeg job, the media server, the window's geometry,
+// host commands, events from a real FFmpeg job, the media server, the window's geometry,
 // navigation, zoom, dialogs, and a normal close that ends the running FFmpeg jobs with the program.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -8,9 +8,8 @@ import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, 
 import http from 'node:http';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { appBinary, dragFiles, makeHome, pressKeys, startApp, webDist } from './harness.mjs';
+import { appBinary, dragFiles, makeHome, pressKeys, sleep, startApp, webDist } from './harness.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function distFiles(dir = webDist, prefix = '') {
   return readdirSync(dir).flatMap((name) => {
@@ -141,7 +140,7 @@ describe('one running program', () => {
     ]);
   });
 
-  test('the ten host commands answer through the bridge', async () => {
+  test('the host commands answer through the bridge', async () => {
     const dir = app.home.root;
     const info = await app.run(invoke('tools_info'));
     assert.match(info.ffmpeg, /ffmpeg$/);

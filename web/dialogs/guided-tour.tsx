@@ -19,11 +19,10 @@ function measure(target: TourTarget): TargetRect | null {
 }
 
 // The phone and tablet builds leave out the drag from the file manager; decided once per page.
-const tourStepsHere = tourSteps({ mobile: isMobile });
+const steps = tourSteps({ mobile: isMobile });
 
 export function GuidedTour({ onClose }: GuidedTourProps) {
   const compact = useCompact();
-  const steps = tourStepsHere;
   const [index, setIndex] = useState(0);
   const [rect, setRect] = useState<TargetRect | null>(null);
   const [view, setView] = useState({ width: window.innerWidth, height: window.innerHeight });

@@ -6,7 +6,7 @@ import { frameAt, titleAnimation } from '../model/frame';
 import { drawClipVisual } from '../render/draw-clip';
 import { drawOverlay } from '../render/draw-overlay';
 import { drawTextItem } from '../render/draw-text';
-import { loadMediaFrame } from '../render/media-frames';
+import { loadMediaFrame } from '../media/media-frame';
 
 export async function renderStill(project: Project, time: number, width: number, height: number): Promise<HTMLCanvasElement> {
   const canvas = document.createElement('canvas');

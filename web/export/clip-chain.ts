@@ -2,7 +2,7 @@
 // frames at the export's size and rate, with every picture setting applied in a fixed order. A
 // still picture is framed once and its frame then repeated (still-picture.ts).
 import type { MainClip, Media } from '../model/project';
-import { blurFit, type Motion } from '../model/catalogues';
+import { blurBackdrop, blurFit, type Motion } from '../model/catalogues';
 import { motionAmount, straightenScale } from '../render/framing';
 import { ffmpegColourFilter } from '../render/looks';
 import { ffColour } from './ff-colour';
@@ -79,7 +79,7 @@ function fitChains(r: ClipChainRequest, filters: string, clear = false, out = `$
     case 'blur': {
       const bw = evenSize(W / blurFit.shrink);
       const bh = evenSize(H / blurFit.shrink);
-      const radius = Math.max(1, Math.round((W * blurFit.radius) / blurFit.shrink));
+      const radius = blurBackdrop(W).shrunkPx;
       const dim = n(blurFit.brightness);
       // A clear picture's backdrop is made from it laid over the background colour; the picture
       // itself keeps its transparency, so that the backdrop shows through it, as in the preview.

@@ -57,7 +57,7 @@ function everyPictureSetting(): Project {
       rotate: [0, 90, 180, 270][i % 4], flipH: i % 3 === 0, straighten: i % 5 === 1 ? 4.5 : 0,
       zoom: i % 6 === 2 ? 1.6 : 1, panX: -0.5, panY: 1, saturation: i === 7 ? 2.5 : 1, contrast: i === 7 ? 1.8 : 1,
     };
-    const transition = i === 0 ? null : { kind: transitions[(i - 1) % 15].id, duration: 0.3 };
+    const transition = i === 0 ? null : { kind: transitions[(i - 1) % transitions.length].id, duration: 0.3 };
     return clip(pictures[i % 3], { id: `m${i}`, out: 1, visual, transition });
   });
   return movie({ fps: 15, media: all(), main });

@@ -7,7 +7,7 @@ import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
 import { isAudioOnlyCodec } from './codecs';
-import { frameAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
+import { frameNumberAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
@@ -17,6 +17,7 @@ import { effectiveVideoKbps, evenSize, outputSize, titleMetadata } from './outpu
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
+import { clipSoundFades, soundItemRepeats } from './sound-rules';
 import { framedStillInput, framedStillOutput, framesFor, repeatStill, stillInput } from './still-picture';
 import type { FrameRange } from './segments';
 
@@ -153,7 +154,7 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
   if ((picked || soundAlone) && (format === 'gif' || isAudioOnlyCodec(format))) {
     throw new Error('Only movie formats are rendered in pieces.');
   }
-  const window = picked ?? { from: 0, to: frameAt(movieLen, F) };
+  const window = picked ?? { from: 0, to: frameNumberAt(movieLen, F) };
   // A piece's own clock starts at its first frame: items over the picture move with it.
   const len = picked ? (window.to - window.from) / F : movieLen;
 
@@ -264,8 +265,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       // Clip sound always fades a little, and cross-fades through every transition.
       a.chains.push(soundChain({
         input, label: `ma${n}`, speed: clip.speed, length: lc.end - lc.start, volume: clip.volume, start: lc.start,
-        fadeIn: Math.max(clip.fadeIn, lc.trans, 0.02),
-        fadeOut: Math.max(clip.fadeOut, laidOut[n + 1]?.trans ?? 0, 0.02),
+        ...clipSoundFades(laidOut, n),
       }));
       a.voice.push(`ma${n}`);
     }
@@ -513,7 +513,7 @@ function addSoundOutput(a: Assembly): void {
     const media = a.basis.media.get(item.mediaId);
     if (!media || media.kind === 'image' || (media.kind === 'video' && !media.hasAudio) || !(item.duration > 0)) return;
     const available = media.duration - item.in;
-    const loops = item.loop || item.duration > available + 0.05;
+    const loops = soundItemRepeats(item, available);
     const input = addInput(a, [...(loops ? ['-stream_loop', '-1'] : []), ...videoInput(media, item.in, item.duration)]);
     chains.push(soundChain({ input, label: `au${n}`, length: item.duration, volume: item.volume,
       fadeIn: item.fadeIn, fadeOut: item.fadeOut, start: item.start }));

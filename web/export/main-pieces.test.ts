@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { frameAt, mainPieces } from './main-pieces';
+import { frameNumberAt, mainPieces } from './main-pieces';
 
 // Laid-out clips as [start, end, trans] in seconds.
 const lay = (...clips: [number, number, number][]) => clips.map(([start, end, trans]) => ({ start, end, trans }));
 
 describe('mainPieces', () => {
   it('owns the frames inside [start, end), whatever the float arithmetic', () => {
-    expect([frameAt(3, 30), frameAt(0.1 * 3, 30), frameAt(3.65, 30), frameAt(4.45, 30)]).toEqual([90, 9, 110, 134]);
+    expect([frameNumberAt(3, 30), frameNumberAt(0.1 * 3, 30), frameNumberAt(3.65, 30), frameNumberAt(4.45, 30)]).toEqual([90, 9, 110, 134]);
   });
 
   it.each([

@@ -6,8 +6,8 @@
 // their own, and joins all pieces with one concat.
 import type { LaidOutClip } from '../model/timeline';
 
-/** The frame shown at time t (frames sit at k / fps; a clip owns the frames inside [start, end)). */
-export function frameAt(seconds: number, fps: number): number {
+/** The number of the frame shown at time t (frames sit at k / fps; a clip owns the frames inside [start, end)). */
+export function frameNumberAt(seconds: number, fps: number): number {
   // The small allowance keeps 3 s × 30 from reading as 90.000000001 frames.
   return Math.max(0, Math.ceil(seconds * fps - 1e-6));
 }
@@ -43,7 +43,7 @@ export interface MainFrames {
 
 /** Cuts the laid-out main track into pieces, each shown from where the one before it stops. */
 export function mainPieces(laidOut: readonly Pick<LaidOutClip, 'start' | 'end' | 'trans'>[], fps: number): MainFrames {
-  const spans = laidOut.map((lc) => ({ start: frameAt(lc.start, fps), end: frameAt(lc.end, fps) }));
+  const spans = laidOut.map((lc) => ({ start: frameNumberAt(lc.start, fps), end: frameNumberAt(lc.end, fps) }));
   // A transition shorter than one frame is a cut.
   const blendsIn = spans.map((span, n) => n > 0 && laidOut[n].trans > 0 && spans[n - 1].end > span.start);
   const pieces: MainPiece[] = [];

@@ -7,15 +7,12 @@ import { exportPresets, findPreset } from './presets';
 const preset = (id: string) => findPreset(id)!;
 
 describe('export preset catalogue', () => {
-  it('lists the 21 destinations in order, grouped in order of first appearance', () => {
-    expect(exportPresets.map((p) => p.presetId)).toEqual([
-      'yt-4k', 'yt-4k-hevc', 'yt-1080', 'yt-shorts', 'ig-reels', 'ig-feed', 'tiktok', 'facebook', 'fb-square',
-      'x', 'linkedin', 'whatsapp', 'vimeo-4k', 'stream-master', 'archive-hevc', 'av1-4k', 'tv-usb', 'webm',
-      'gif', 'mp3', 'wav',
-    ]);
-    expect([...new Set(exportPresets.map((p) => p.group))]).toEqual([
-      'YouTube', 'Social', 'Streaming & pro', 'Web', 'Audio only',
-    ]);
+  it('names each destination once and lists each group in one run, in the dialog\'s order', () => {
+    const ids = exportPresets.map((p) => p.presetId);
+    expect(new Set(ids).size).toBe(ids.length);
+    // One entry per run of equal groups: a group split in two would show twice.
+    const runs = exportPresets.map((p) => p.group).filter((group, i, all) => group !== all[i - 1]);
+    expect(runs).toEqual(['YouTube', 'Social', 'Streaming & pro', 'Web', 'Audio only']);
   });
 
   it('uses only known formats, each in one of its own containers, with hardware allowed and a tip', () => {

@@ -130,11 +130,13 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
 describe('the list of pieces', () => {
   it('names files whatever their names hold, as FFmpeg reads the list', async () => {
     const names = ["it's", "two '' quotes", 'back\\slash #1', ' lead;semi', 'file ', '%d $HOME'];
-    const pieces = await Promise.all(names.map((name, i) => makeFixture(at(`${name}.mkv`), [`testsrc2=s=64x48:r=10:d=${(i + 1) / 10}`],
+    // Each file one frame longer than the one before, so a file read twice or left out changes the count.
+    const frames = names.map((_, i) => i + 1);
+    const pieces = await Promise.all(names.map((name, i) => makeFixture(at(`${name}.mkv`), [`testsrc2=s=64x48:r=10:d=${frames[i] / 10}`],
       ['-c:v', 'ffv1'])));
     await writeFile(at('list.txt'), concatList(pieces)!);
     await ffmpeg(['-f', 'concat', '-safe', '0', '-i', `file:${at('list.txt')}`, '-c', 'copy', at('joined-list.mkv')]);
-    // 1 + 2 + ... + 6 frames: every file read, each once.
-    expect(await frameTimes(at('joined-list.mkv'))).toHaveLength(21);
+    // Every file read, each once.
+    expect(await frameTimes(at('joined-list.mkv'))).toHaveLength(frames.reduce((sum, n) => sum + n, 0));
   });
 });

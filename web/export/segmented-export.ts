@@ -10,7 +10,7 @@ import { itemSpan } from '../model/frame';
 import { buildExportGraph, buildStillFraming, clipsShownIn, exportBasis, type ExportGraphRequest } from './export-graph';
 import { codecHas } from './codecs';
 import { ffmpegInput } from './ffmpeg-input';
-import { frameAt } from './main-pieces';
+import { frameNumberAt } from './main-pieces';
 import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
@@ -74,7 +74,7 @@ export interface SegmentedExport {
 function heldRanges(request: SegmentedExportRequest, fps: number): FrameRange[] {
   const { overlays, texts } = request.project;
   // `enable=between(…)` includes the end: one frame more is held.
-  return [...overlays, ...texts].map(itemSpan).map((s) => ({ from: frameAt(s.start, fps), to: frameAt(s.end, fps) + 1 }));
+  return [...overlays, ...texts].map(itemSpan).map((s) => ({ from: frameNumberAt(s.start, fps), to: frameNumberAt(s.end, fps) + 1 }));
 }
 
 /**
@@ -103,7 +103,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   const basis = exportBasis({ project, settings });
   const { plan } = basis;
   const bound = request.maxClips ?? clipsPerPiece;
-  const ranges = segmentRanges(plan, frameAt(len, F), heldRanges({ ...request, project }, F), bound);
+  const ranges = segmentRanges(plan, frameNumberAt(len, F), heldRanges({ ...request, project }, F), bound);
   // Pieces beside an output whose folder's name holds a line break cannot be listed: one run.
   if (ranges.length < 2 || concatList([request.partPath('s0')]) === null) return null;
 

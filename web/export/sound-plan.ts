@@ -1,9 +1,10 @@
 // The device export's sound, described as segments of media files with gain ramps on the movie's
 // time line; the device plugin mixes them. It follows the same rules as the FFmpeg export's sound
-// chains: clip sound fades over at least 0.02 s and cross-fades through transitions, and music
-// dips under every other sound when the project asks for it.
+// chains (`sound-rules.ts`): clip sound fades a little and cross-fades through transitions, and
+// music dips under every other sound when the project asks for it.
 import type { Project } from '../model/project';
 import { findMedia, layoutMain, movieLength } from '../model/timeline';
+import { clipSoundFades, loopSlack, soundItemRepeats } from './sound-rules';
 import { duckEnvelope, multiplyEnvelopes, volumeRamp, type RampPoint } from './sound-ramp';
 
 export interface SoundSegment {
@@ -25,10 +26,6 @@ export interface SoundPlan {
   segments: SoundSegment[];
 }
 
-/** Shortest fade on clip sound, so that cuts never click. */
-const clipFadeFloor = 0.02;
-/** A sound item longer than its source by more than this repeats the source. */
-const loopSlack = 0.05;
 
 const round4 = (x: number): number => Math.round(x * 10000) / 10000;
 
@@ -40,8 +37,7 @@ function clipSegments(project: Project): SoundSegment[] {
     const media = findMedia(project, clip.mediaId);
     if (!media || media.kind !== 'video' || !media.hasAudio || clip.mute || !(clip.volume > 0)) return;
     const length = placed.end - placed.start;
-    const fadeIn = Math.max(clip.fadeIn, placed.trans, clipFadeFloor);
-    const fadeOut = Math.max(clip.fadeOut, laidOut[i + 1]?.trans ?? 0, clipFadeFloor);
+    const { fadeIn, fadeOut } = clipSoundFades(laidOut, i);
     segments.push({
       path: media.path,
       srcStart: clip.in,
@@ -80,7 +76,7 @@ function soundItemSegments(project: Project): { speech: SoundSegment[]; music: S
     if (!media || !(item.volume > 0) || !(item.duration > 0)) continue;
     const ramp = volumeRamp(item.start, item.duration, item.volume, item.fadeIn, item.fadeOut);
     const available = Math.max(0, media.duration - item.in);
-    const repeats = item.loop || item.duration > available + loopSlack;
+    const repeats = soundItemRepeats(item, available);
     const target = item.track === 'music' ? music : speech;
     if (!repeats || available <= loopSlack) {
       const srcDur = available === 0 ? item.duration : Math.min(item.duration, available);

@@ -1,7 +1,7 @@
 // How the picture fills the frame, and its slow movement.
 import { fits, motionMoves } from '../model/catalogues';
 import { catalogueOptions, NumberField, Section, Segmented, Slider } from '../ui';
-import type { ClipSectionProps } from './clip-writers';
+import type { ClipSectionProps } from './clip-field-writers';
 import { photoLength, visualFields, sliderRange } from '../model/record-fields';
 
 const fitOptions = catalogueOptions(fits);

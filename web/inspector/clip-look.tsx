@@ -2,8 +2,8 @@
 import { looks } from '../model/catalogues';
 import { useEditorStore } from '../shell/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
-import { withLookOnAll } from './clip-changes';
-import type { ClipSectionProps } from './clip-writers';
+import { withLookOnAll } from '../model/clip-edits';
+import type { ClipSectionProps } from './clip-field-writers';
 import { visualFields, sliderRange } from '../model/record-fields';
 
 export function LookSection({ clip, write }: ClipSectionProps) {

@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { straightenClip } from '../render/straighten';
+import { straightenClip } from '../media/straighten';
 import { useEditorStore } from '../shell/use-store';
 import { Button, Checkbox, Section, Slider } from '../ui';
-import { turned } from './clip-changes';
-import type { ClipSectionProps } from './clip-writers';
+import { turned } from '../model/clip-edits';
+import type { ClipSectionProps } from './clip-field-writers';
 import { formatDegrees } from './format';
 import { visualFields, sliderRange } from '../model/record-fields';
 

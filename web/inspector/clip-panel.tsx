@@ -8,7 +8,7 @@ import { LookSection } from './clip-look';
 import { OrientationSection } from './clip-orientation';
 import { ClipSoundSection, SpeedSection } from './clip-sound';
 import { TransitionSection } from './clip-transition';
-import { useClipWriters } from './clip-writers';
+import { useClipWriters } from './clip-field-writers';
 import { PanelHeader } from './panel-header';
 
 export interface ClipPanelProps {

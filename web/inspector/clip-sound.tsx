@@ -1,6 +1,6 @@
 // A video clip's playback speed and its own sound.
 import { Checkbox, Section, Segmented, Slider, type SegmentedOption } from '../ui';
-import type { ClipSectionProps } from './clip-writers';
+import type { ClipSectionProps } from './clip-field-writers';
 import { formatPercent, formatSeconds } from './format';
 import { clipFields, sliderRange } from '../model/record-fields';
 

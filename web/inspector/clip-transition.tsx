@@ -3,10 +3,10 @@
 import { transitions } from '../model/catalogues';
 import { useEditorStore } from '../shell/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
-import { withTransitionOnAll } from './clip-changes';
-import type { ClipSectionProps } from './clip-writers';
+import { withTransitionOnAll } from '../model/clip-edits';
+import type { ClipSectionProps } from './clip-field-writers';
 import { formatSeconds } from './format';
-import { setTransition } from './set-transition';
+import { setTransition } from '../model/set-transition';
 import { transitionFields, sliderRange } from '../model/record-fields';
 
 export function TransitionSection({ clip, write }: ClipSectionProps) {

@@ -5,7 +5,7 @@ import { Checkbox, ColourField, NumberField, Section, Segmented, Tooltip, type S
 import { useEditorStore } from '../shell/use-store';
 import { customSide, largestSide, sizeList, sizeOfOption, smallestSide } from './movie-size';
 import { useTypingVisit } from './typing-visit';
-import { fieldWriters } from './writers';
+import { fieldWriters } from './field-writers';
 
 export interface MoviePanelProps {
   project: Project;

@@ -5,8 +5,8 @@ import { findMedia } from '../model/timeline';
 import { Button, Section, Slider } from '../ui';
 import { formatPercent, formatSeconds } from './format';
 import { PanelHeader } from './panel-header';
-import { withOverlay } from './updaters';
-import { useFieldWriters } from './writers';
+import { withOverlay } from '../model/item-edits';
+import { useFieldWriters } from './field-writers';
 import { overlayFields, sliderRange } from '../model/record-fields';
 
 export interface OverlayPanelProps {

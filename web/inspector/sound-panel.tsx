@@ -7,8 +7,8 @@ import { Button, Checkbox, Section, Segmented, Slider, type SegmentedOption } fr
 import { useEditorStore } from '../shell/use-store';
 import { formatPercent, formatSeconds } from './format';
 import { PanelHeader } from './panel-header';
-import { withAudio } from './updaters';
-import { useFieldWriters } from './writers';
+import { withAudio } from '../model/item-edits';
+import { useFieldWriters } from './field-writers';
 import { soundFields, sliderRange } from '../model/record-fields';
 
 export interface SoundPanelProps {

@@ -6,9 +6,9 @@ import { catalogueOptions, Checkbox, ColourField, NumberField, Section, Segmente
 import { formatPercent } from './format';
 import { gridPlaces, isAtPlace } from './title-grid';
 import { useTypingVisit } from './typing-visit';
-import { withText } from './updaters';
+import { withText } from '../model/item-edits';
 import { cssString } from '../model/css-string';
-import { useFieldWriters } from './writers';
+import { useFieldWriters } from './field-writers';
 import { styleFields, sliderRange } from '../model/record-fields';
 
 export interface TitlePanelProps {

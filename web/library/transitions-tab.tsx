@@ -2,7 +2,7 @@
 import { transitions } from '../model/catalogues';
 import { toast } from '../model/toasts';
 import { crossFadeAll, removeAllTransitions } from '../model/whole-movie-transitions';
-import { setTransition } from '../inspector/set-transition';
+import { setTransition } from '../model/set-transition';
 import { Button, Tooltip } from '../ui';
 import { useEditorStore, useStore } from '../shell/use-store';
 import { selectedMainIndex, transitionClick } from './transition-click';

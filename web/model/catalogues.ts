@@ -114,6 +114,26 @@ export function isKnownMotion(motion: unknown): motion is Motion {
  */
 export const blurFit = { shrink: 8, radius: 0.02, brightness: 0.75 } as const;
 
+// A picture shrunk f times and scaled back up with smoothing looks about as soft as one blurred by
+// f / 2.5 pixels, so the path without blur filters shrinks 2.5 times further than the blur reaches.
+const resampleSoftness = 2.5;
+
+/**
+ * The backdrop blur of a frame `W` pixels wide, in the units of each way it is drawn: the canvas
+ * filter's radius on the whole frame (before rounding), the box blur's radius on the copy shrunk
+ * `blurFit.shrink` times (the export applies it twice), and how many times the path without blur
+ * filters shrinks that copy again before scaling it back up. All three come from one reach, so
+ * preview and export blur alike.
+ */
+export function blurBackdrop(W: number): { framePx: number; shrunkPx: number; resample: number } {
+  const reach = W * blurFit.radius;
+  return {
+    framePx: reach,
+    shrunkPx: Math.max(1, Math.round(reach / blurFit.shrink)),
+    resample: Math.max(1, (reach * resampleSoftness) / blurFit.shrink),
+  };
+}
+
 // ---- titles ---------------------------------------------------------------------------------
 
 export const titleAnimations = [
@@ -253,7 +273,6 @@ const titleTemplateList = [
 
 export const titleTemplates: readonly TitleTemplate[] = titleTemplateList;
 export type TitleTemplateId = (typeof titleTemplateList)[number]['id'];
-export const titleTemplateIds = idsOf(titleTemplateList);
 
 /** The families the title panel offers; the page maps each to an installed open font. */
 export const fontFamilies = [

@@ -2,9 +2,12 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import type { Project } from './project';
 import { newMainClip, newOverlayItem, newProject } from './project';
 import { fakeMedia } from './test-fixtures';
-import { canUndo, createEditorStore, getState, loadProject, setState, undo } from './store';
+import { canUndo, commit, createEditorStore, getState, loadProject, setState, undo } from './store';
 import { addMediaToTrack, addTitle, createCommands, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
-import { titleTemplates } from './catalogues';
+import { titleTemplates, transitions } from './catalogues';
+import { reorderMain, turned, withLookOnAll, withSidewaysBlurred, withStraighten, withTransition, withTransitionOnAll } from './clip-edits';
+import { itemList, withClip, withItemFields, type ProjectEdit } from './item-edits';
+import { crossFadeAll, removeAllTransitions } from './whole-movie-transitions';
 import { frameAt } from './frame';
 import { projectProblems } from './testing/check-project';
 
@@ -133,6 +136,22 @@ describe('a seeded run of random commands', () => {
       return seed / 2 ** 32;
     };
     const pick = <T>(items: readonly T[]) => items[Math.floor(random() * items.length)];
+    const someId = (items: readonly { id: string }[]) => (items.length ? pick(items).id : 'none');
+    // The model's edits that the panels and gestures commit themselves, beside the commands above.
+    const edits: ((project: Project) => ProjectEdit)[] = [
+      (p) => (q) => withTransition(q, someId(p.main), random() < 0.2 ? null : pick(transitions).id),
+      (p) => withTransitionOnAll(someId(p.main)),
+      (p) => withLookOnAll(someId(p.main)),
+      (p) => withStraighten(someId(p.main), random() * 20 - 10),
+      (p) => withClip(someId(p.main), (c) => ({ ...c, visual: { ...c.visual, rotate: turned(c.visual.rotate, random() < 0.5 ? 90 : -90) } })),
+      () => withSidewaysBlurred,
+      (p) => (q) => reorderMain(q, someId(p.main), random() * 40),
+      () => (random() < 0.5 ? crossFadeAll : removeAllTransitions),
+      (p) => {
+        const kind = pick(['text', 'overlay', 'audio'] as const);
+        return withItemFields(itemList(kind), someId(p[itemList(kind)]), { start: random() * 30, duration: 0.2 + random() * 5 });
+      },
+    ];
     const initial = getState().project;
     const tracks = [undefined, 'main', 'overlay', 'voice', 'music'] as const;
     // Fewer steps than the 200 the history keeps, so every one can be undone.
@@ -146,12 +165,14 @@ describe('a seeded run of random commands', () => {
       ];
       setState({ time: random() * 40, selection: items.length && random() < 0.9 ? pick(items) : null });
       const command = random();
-      if (command < 0.3) addMediaToTrack(pick(project.media), { track: pick(tracks), time: random() < 0.5 ? random() * 20 : undefined });
-      else if (command < 0.45) splitAtPlayhead();
-      else if (command < 0.6) duplicateSelection();
-      else if (command < 0.75) deleteSelection();
-      else if (command < 0.9) addTitle(pick(titleTemplates));
-      else if (command < 0.93 && project.media.length > 1) removeMedia(pick(project.media).id);
+      if (command < 0.25) addMediaToTrack(pick(project.media), { track: pick(tracks), time: random() < 0.5 ? random() * 20 : undefined });
+      else if (command < 0.37) splitAtPlayhead();
+      else if (command < 0.49) duplicateSelection();
+      else if (command < 0.6) deleteSelection();
+      else if (command < 0.72) addTitle(pick(titleTemplates));
+      else if (command < 0.75) {
+        if (project.media.length > 1) removeMedia(pick(project.media).id);
+      } else commit(pick(edits)(project));
       expectValid();
       if (step % 50 === 0) await nextTurn();
     }

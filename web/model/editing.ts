@@ -5,6 +5,7 @@ import { newAudioItem, newMainClip, newOverlayItem } from './project';
 import { makeId } from './ids';
 import { photoLength } from './record-fields';
 import { splitItemAt, splitMainAt } from './timeline';
+import { itemList, type ItemList } from './item-edits';
 
 export type TrackName = 'main' | 'overlay' | AudioTrack;
 
@@ -82,20 +83,7 @@ export function removeMediaAndUses(project: Project, mediaId: string): Project {
   };
 }
 
-type ListKey = 'main' | 'texts' | 'overlays' | 'audio';
-
-function listOf(selection: Selection): ListKey {
-  switch (selection.kind) {
-    case 'main':
-      return 'main';
-    case 'text':
-      return 'texts';
-    case 'overlay':
-      return 'overlays';
-    default:
-      return 'audio';
-  }
-}
+const listOf = (selection: Selection): ItemList => itemList(selection.kind);
 
 /** Removes the selected item from its list; later main clips close the gap by layout. */
 export function deleteItem(project: Project, selection: Selection): Project {
@@ -109,7 +97,7 @@ export function deleteItem(project: Project, selection: Selection): Project {
  * that cannot happen (t outside the item or too near its ends) leaves the project as it is. */
 export function splitAt(project: Project, selection: Selection | null, t: number): Project {
   if (!selection || selection.kind === 'main') return splitMainAt(project, t);
-  const key = listOf(selection) as Exclude<ListKey, 'main'>;
+  const key = listOf(selection) as Exclude<ItemList, 'main'>;
   const list = project[key];
   const split = splitItemAt(list as TextItem[], selection.id, t);
   return split === list ? project : { ...project, [key]: split };
@@ -125,7 +113,7 @@ export function duplicateItem(project: Project, selection: Selection): Project {
     main.splice(index + 1, 0, { ...main[index], id: makeId('m'), transition: null });
     return { ...project, main };
   }
-  const key = listOf(selection) as Exclude<ListKey, 'main'>;
+  const key = listOf(selection) as Exclude<ItemList, 'main'>;
   const list = project[key] as TextItem[];
   const item = list.find((entry) => entry.id === selection.id);
   if (!item) return project;

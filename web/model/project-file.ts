@@ -13,7 +13,6 @@ import {
 } from './record-ranges';
 
 export const notAProjectMessage = 'That file is not a Tesselon project.';
-export const projectExtension = 'tesselon';
 export const autosaveFileName = 'autosave.tesselon';
 
 const projectKeyOrder = [

@@ -3,7 +3,7 @@
 // (Chromium) and without it (WebKitGTK, the program's own web view), where colours go through the
 // colour matrix and the blurred background through two down-scalings.
 import type { ClipVisual } from '../model/project';
-import { blurFit, knownFit } from '../model/catalogues';
+import { blurBackdrop, blurFit, knownFit } from '../model/catalogues';
 import { cropWindow, motionTransform, type Motion } from './framing';
 import { applyColourMatrix, colourMatrix, cssFilter } from './looks';
 import type { Context2D, DrawOptions, Picture } from './picture';
@@ -59,7 +59,7 @@ export function drawBlurredBackdrop(ctx: Context2D, W: number, H: number, pic: P
   midCtx.clearRect(0, 0, mid.width, mid.height);
   drawFramed(midCtx, mid.width, mid.height, pic, visual, 'fill', 'none');
 
-  const f = Math.max(1, (W * blurFit.radius * 2.5) / blurFit.shrink);
+  const f = blurBackdrop(W).resample;
   const tiny = scratchCanvas('blurTiny', Math.max(4, roundHalfUp(mid.width / f)), Math.max(4, roundHalfUp(mid.height / f)));
   const tinyCtx = context2d(tiny);
   tinyCtx.imageSmoothingEnabled = true;
@@ -121,7 +121,7 @@ export function drawClipVisual(
     applyMotion(ctx, W, H, motion);
     const fit = knownFit(visual.fit);
     if (fit === 'blur' && !fitFillsFrame(visual, pic, W, H)) {
-      const r = roundHalfUp(W * blurFit.radius);
+      const r = roundHalfUp(blurBackdrop(W).framePx);
       const backdrop = `${f === 'none' ? '' : `${f} `}blur(${r}px) brightness(${blurFit.brightness})`;
       drawFramed(ctx, W, H, pic, visual, 'fill', backdrop);
       drawFramed(ctx, W, H, pic, visual, 'fit', f);

@@ -1,21 +1,9 @@
 import { describe, expect, inject, it } from 'vitest';
-import { fakeMedia } from '../model/test-fixtures';
-import { loadMediaFrame, loadPicture, loadVideoFrame } from './media-frames';
-import { canvas, ctxOf, gridPicture, green, nameOf, pixel } from './test-pictures';
+import { loadPicture, loadVideoFrame } from './media-frames';
+import { gridPicture, green, shows } from './test-pictures';
 
 const video = inject('redThenBlueVideo');
 const picture = (gridPicture(30, 20, 1, 1, () => green).el as HTMLCanvasElement).toDataURL('image/png');
-
-/** The colour name at the middle of whatever the element shows. */
-function shows(el: CanvasImageSource, w: number, h: number): string {
-  const ctx = ctxOf(canvas(w, h));
-  ctx.drawImage(el, 0, 0, w, h);
-  const px = pixel(ctx, w / 2, h / 2);
-  // Colours through a video codec are near, not exact: name the strongest channel.
-  if (px[0] > 150 && px[1] < 90 && px[2] < 90) return 'red';
-  if (px[2] > 150 && px[0] < 90 && px[1] < 90) return 'blue';
-  return nameOf(px);
-}
 
 describe('loadPicture', () => {
   it('loads a picture, and fails with a clear message on one that cannot be read', async () => {
@@ -55,20 +43,5 @@ describe('loadVideoFrame', () => {
     await expect(loadVideoFrame(url, 0, { timeoutMs: 300 })).rejects.toThrow('Could not load video: no answer after 0.3 s');
     await closed;
     URL.revokeObjectURL(url);
-  });
-});
-
-describe('loadMediaFrame', () => {
-  it('uses the working copy of a picture and the preview copy of a video, at their natural sizes', async () => {
-    const photo = { ...fakeMedia('image'), path: 'data:image/png;base64,bm90IGEgcGljdHVyZQ==', work: picture };
-    const still = await loadMediaFrame(photo, 0);
-    expect([still.w, still.h, shows(still.el, still.w, still.h)]).toEqual([30, 20, 'green']);
-
-    const clip = { ...fakeMedia('video', 2), path: 'data:video/webm;base64,bm90IGEgdmlkZW8=', proxy: video };
-    const frame = await loadMediaFrame(clip, 0.2);
-    expect([frame.w, frame.h, shows(frame.el, frame.w, frame.h)]).toEqual([64, 48, 'red']);
-
-    const original = { ...fakeMedia('video', 2), path: video };
-    expect(shows((await loadMediaFrame(original, 1.7)).el, 64, 48)).toBe('blue');
   });
 });

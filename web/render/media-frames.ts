@@ -1,9 +1,7 @@
-// Loads single media frames for still rendering (the export thumbnail) and tilt measurement. Each
-// call makes its own element, so several may run at once. A load that never finishes (a video whose
-// seek never completes) gives up after a bounded wait, and a failed load releases its element.
-import type { Media } from '../model/project';
-import { mediaUrl } from '../bridge/paths';
-import type { Picture } from './picture';
+// Loads single pictures and video frames from their addresses for still rendering (the export
+// thumbnail) and tilt measurement. Each call makes its own element, so several may run at once. A
+// load that never finishes (a video whose seek never completes) gives up after a bounded wait, and
+// a failed load releases its element.
 
 export interface LoadOptions {
   /** Milliseconds before giving up; `mediaWaitMs` by default. */
@@ -165,14 +163,4 @@ export function loadVideoFrame(url: string, time: number, options: LoadOptions =
     };
     video.src = url;
   });
-}
-
-/** A picture of the media at a source time: a picture's working copy, or a video's preview copy. */
-export async function loadMediaFrame(media: Media, time: number, options: LoadOptions = {}): Promise<Picture> {
-  if (media.kind === 'image') {
-    const img = await loadPicture(mediaUrl(media.work || media.path), options);
-    return { el: img, w: img.naturalWidth, h: img.naturalHeight };
-  }
-  const video = await loadVideoFrame(mediaUrl(media.proxy || media.path), time, options);
-  return { el: video, w: video.videoWidth, h: video.videoHeight };
 }

@@ -60,3 +60,14 @@ export function nameOf(px: readonly number[]): string {
   const named: [string, RGB][] = [['red', red], ['green', green], ['blue', blue], ['yellow', yellow]];
   return named.find(([, c]) => distance(px, c) <= 8)?.[0] ?? `rgb(${px.slice(0, 3).join(',')})`;
 }
+
+/** The colour name at the middle of whatever the element shows. */
+export function shows(el: CanvasImageSource, w: number, h: number): string {
+  const ctx = ctxOf(canvas(w, h));
+  ctx.drawImage(el, 0, 0, w, h);
+  const px = pixel(ctx, w / 2, h / 2);
+  // Colours through a video codec are near, not exact: name the strongest channel.
+  if (px[0] > 150 && px[1] < 90 && px[2] < 90) return 'red';
+  if (px[2] > 150 && px[0] < 90 && px[1] < 90) return 'blue';
+  return nameOf(px);
+}

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useRef, useState, type PointerEvent, type RefObject } from 'react';
 import type { EditorStore } from '../model/store';
 import { findMedia, formatTime, layoutMain, movieLength } from '../model/timeline';
-import { straightenAll } from '../render/straighten';
+import { straightenAll } from '../media/straighten';
 import { seekTo } from '../preview/playhead';
 import { useCommands, useEditorStore, useStore } from '../shell/use-store';
 import { Button, useCompact } from '../ui';

@@ -1,44 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem, type Project } from '../model/project';
-import { fakeMedia } from '../model/test-fixtures';
-import { layoutMain } from '../model/timeline';
-import { movedStart, reorderMain, snapTime, trimmedItem, trimmedMainClip, withItemPatched } from './edits';
+import { newAudioItem, newMainClip, newOverlayItem, newTextItem, type Project } from '../model/project';
+import { fakeMedia, fourClips } from '../model/test-fixtures';
+import { movedStart, snappedTime, trimmedItem, trimmedMainClip } from './edits';
 
 const photo = fakeMedia('image', 0, 'photo');
 const video = fakeMedia('video', 10, 'video');
 const song = fakeMedia('audio', 8, 'song');
-
-function fourClips(): Project {
-  const fade = { kind: 'fade', duration: 1 };
-  const main = ['c1', 'c2', 'c3', 'c4'].map((id, i) => ({ ...newMainClip(photo), id, transition: i > 0 ? fade : null }));
-  return { ...newProject(), media: [photo, video, song], main };
-}
-
-describe('reorderMain', () => {
-  it.each([
-    // Photos of 4 s with 1 s fades: c1 0..4 (mid 2), c2 3..7, c3 6..10, c4 9..13.
-    ['before the first clip', 'c3', 1.9, ['c3', 'c1', 'c2', 'c4']],
-    ['past the last', 'c1', 12, ['c2', 'c3', 'c4', 'c1']],
-    ['one place to the right', 'c2', 6.5, ['c1', 'c3', 'c2', 'c4']],
-  ])('%s', (_name, id, time, order) => {
-    const next = reorderMain(fourClips(), id, time);
-    expect(next.main.map((c) => c.id)).toEqual(order);
-  });
-
-  it('drops the transition of a clip moved to the front; a clip left first keeps its own', () => {
-    const moved = reorderMain(fourClips(), 'c3', 0.5);
-    expect(moved.main[0].transition).toBeNull();
-    const away = reorderMain(fourClips(), 'c1', 12);
-    expect(away.main[0]).toMatchObject({ id: 'c2', transition: { kind: 'fade', duration: 1 } });
-    expect(layoutMain(away.main)[0].trans).toBe(0);
-  });
-
-  it('returns the same project when the clip stays', () => {
-    const project = fourClips();
-    expect(reorderMain(project, 'c2', 5)).toBe(project);
-    expect(reorderMain(project, 'nope', 5)).toBe(project);
-  });
-});
 
 describe('trimming main clips', () => {
   const still = { ...newMainClip(photo), out: 4 };
@@ -70,9 +37,9 @@ describe('trimming main clips', () => {
   });
 });
 
-describe('snapTime', () => {
+describe('snappedTime', () => {
   const project: Project = {
-    ...fourClips(),
+    ...fourClips([video, song]),
     texts: [{ ...newTextItem(20, 'A'), id: 't1', duration: 2 }],
   };
   it.each([
@@ -82,11 +49,11 @@ describe('snapTime', () => {
     ['a clip edge', 6.9, 30, 7],
     ['a title end', 22.1, 30, 22],
   ])('%s', (_name, time, playhead, snapped) => {
-    expect(snapTime(time, project, null, { playhead, zoom: 60 })).toBeCloseTo(snapped);
+    expect(snappedTime(time, project, null, { playhead, zoom: 60 })).toBeCloseTo(snapped);
   });
 
   it('leaves out the item itself', () => {
-    expect(snapTime(20.05, project, 't1', { playhead: 30, zoom: 60 })).toBe(20.05);
+    expect(snappedTime(20.05, project, 't1', { playhead: 30, zoom: 60 })).toBe(20.05);
   });
 });
 
@@ -117,11 +84,5 @@ describe('moving and trimming items', () => {
     const got = trimmedItem(subject as Parameters<typeof trimmedItem>[0], side, d, snap);
     expect(Object.keys(got).sort()).toEqual(Object.keys(fields).sort());
     for (const [k, v] of Object.entries(fields)) expect(got[k as keyof typeof got]).toBeCloseTo(v);
-  });
-
-  it('a patch that changes nothing returns the same project', () => {
-    const project = { ...newProject(), audio: [sound] };
-    expect(withItemPatched(project, 'audio', 's', { start: 2 })).toBe(project);
-    expect(withItemPatched(project, 'audio', 's', { start: 3 }).audio[0].start).toBe(3);
   });
 });

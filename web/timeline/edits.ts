@@ -2,6 +2,7 @@
 // was at the press. Offsets are measured from the press, so a long drag accumulates no error.
 import type { AudioItem, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
 import { minClipLength } from '../model/project';
+import { itemList, type ItemList } from '../model/item-edits';
 import { layoutMain } from '../model/timeline';
 
 export type ItemKind = 'text' | 'overlay' | 'audio';
@@ -14,41 +15,7 @@ export const maxPhotoLength = 600;
 export const snapPixels = 8;
 
 export function itemsOf(project: Project, kind: ItemKind): TimedItem[] {
-  return kind === 'text' ? project.texts : kind === 'overlay' ? project.overlays : project.audio;
-}
-
-const listKey = { text: 'texts', overlay: 'overlays', audio: 'audio' } as const;
-
-/** The project with that item replaced by a copy carrying `fields`; the same project when nothing differs. */
-export function withItemPatched(project: Project, kind: ItemKind, id: string, fields: Partial<TimedItem>): Project {
-  const list = itemsOf(project, kind);
-  const index = list.findIndex((item) => item.id === id);
-  if (index < 0) return project;
-  const item = list[index];
-  const changes = Object.keys(fields).some((k) => item[k as keyof TimedItem] !== fields[k as keyof TimedItem]);
-  if (!changes) return project;
-  const next = list.slice();
-  next[index] = { ...item, ...fields } as TimedItem;
-  return { ...project, [listKey[kind]]: next };
-}
-
-/** Where a clip lands when dropped at a time: before every clip whose midpoint lies after it. */
-export function mainIndexAt(main: readonly MainClip[], time: number): number {
-  return layoutMain(main).filter((lc) => (lc.start + lc.end) / 2 < time).length;
-}
-
-/** The main list with the clip moved to the place the pointer time gives; the same project when it stays. */
-export function reorderMain(project: Project, clipId: string, pointerTime: number): Project {
-  const index = project.main.findIndex((clip) => clip.id === clipId);
-  if (index < 0) return project;
-  const rest = project.main.filter((clip) => clip.id !== clipId);
-  const target = mainIndexAt(rest, pointerTime);
-  if (target === index) return project;
-  const clip = project.main[index];
-  const main = rest.slice();
-  // The first clip has nothing to come from.
-  main.splice(target, 0, target === 0 ? { ...clip, transition: null } : clip);
-  return { ...project, main };
+  return project[itemList(kind) as Exclude<ItemList, 'main'>];
 }
 
 /** In and out points of a main clip trimmed by `d` seconds of timeline from its press state. */
@@ -72,7 +39,7 @@ export interface SnapContext {
 }
 
 /** The first edge within 8 pixels of the time, in a fixed order of candidates; else the time itself. */
-export function snapTime(time: number, project: Project, excludedId: string | null, context: SnapContext): number {
+export function snappedTime(time: number, project: Project, excludedId: string | null, context: SnapContext): number {
   const near = (c: number) => Math.abs(c - time) * context.zoom < snapPixels;
   if (near(0)) return 0;
   if (near(context.playhead)) return context.playhead;
@@ -132,15 +99,4 @@ export function trimmedItem({ item, kind, media }: TrimSubject, side: Side, d: n
   // A video overlay cannot run past the end of its source.
   if (kind === 'overlay' && media?.kind === 'video') end = Math.min(end, start + media.duration - (inPoint ?? 0));
   return { duration: Math.max(minClipLength, end - start) };
-}
-
-/** The project with that main clip carrying `fields`; the same project when nothing differs. */
-export function withMainClipPatched(project: Project, id: string, fields: Partial<MainClip>): Project {
-  const index = project.main.findIndex((clip) => clip.id === id);
-  if (index < 0) return project;
-  const clip = project.main[index];
-  if (!Object.keys(fields).some((k) => clip[k as keyof MainClip] !== fields[k as keyof MainClip])) return project;
-  const main = project.main.slice();
-  main[index] = { ...clip, ...fields };
-  return { ...project, main };
 }

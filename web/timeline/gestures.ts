@@ -11,20 +11,9 @@ import type { EditorStore, ProjectChange } from '../model/store';
 import { editorStore } from '../model/store';
 import { findMedia } from '../model/timeline';
 import { layers } from '../ui/layers';
-import {
-  itemsOf,
-  mainIndexAt,
-  movedStart,
-  reorderMain,
-  snapTime as snapTimeWith,
-  trimmedItem,
-  trimmedMainClip,
-  withItemPatched,
-  withMainClipPatched,
-  type ItemKind,
-  type Side,
-  type TimedItem,
-} from './edits';
+import { mainIndexAt, reorderMain } from '../model/clip-edits';
+import { itemList, withItemFields } from '../model/item-edits';
+import { itemsOf, movedStart, snappedTime, trimmedItem, trimmedMainClip, type ItemKind, type Side } from './edits';
 
 /** Horizontal pixels a block press must move to become a drag. */
 export const blockDragThreshold = 4;
@@ -85,13 +74,9 @@ export function dragX(press: Press, onMove: OnMove, onClick?: () => void, store:
 }
 
 /** Snaps to the first edge within reach of the store's playhead and zoom. */
-export function snapTime(time: number, project: Project, excludedId: string | null, store: EditorStore = editorStore): number {
+function snappedTimeInView(time: number, project: Project, excludedId: string | null, store: EditorStore): number {
   const { time: playhead, zoom } = store.getState();
-  return snapTimeWith(time, project, excludedId, { playhead, zoom });
-}
-
-export function patchItem(kind: ItemKind, id: string, fields: Partial<TimedItem>, store: EditorStore = editorStore): void {
-  store.update((project) => withItemPatched(project, kind, id, fields));
+  return snappedTime(time, project, excludedId, { playhead, zoom });
 }
 
 export { itemsOf };
@@ -131,7 +116,7 @@ export function trimMainClip(clipId: string, side: Side, store: EditorStore = ed
     if (!clip) return;
     const media = findMedia(project, clip.mediaId);
     store.setState({ selection: { kind: 'main', id: clipId } });
-    dragX(e, (d, _move, apply) => apply((p) => withMainClipPatched(p, clipId, trimmedMainClip(clip, media, side, d))), undefined, store);
+    dragX(e, (d, _move, apply) => apply(withItemFields('main', clipId, trimmedMainClip(clip, media, side, d))), undefined, store);
   };
 }
 
@@ -143,7 +128,7 @@ export function moveItem(kind: ItemKind, id: string, store: EditorStore = editor
     dragX(
       e,
       (d, _move, apply) =>
-        apply((project) => withItemPatched(project, kind, id, { start: movedStart(item, d, (t) => snapTime(t, project, id, store)) })),
+        apply((project) => withItemFields(itemList(kind), id, { start: movedStart(item, d, (t) => snappedTimeInView(t, project, id, store)) })(project)),
       () => store.setState({ selection: { kind, id } }),
       store,
     );
@@ -161,7 +146,7 @@ export function trimItem(kind: ItemKind, id: string, side: Side, store: EditorSt
     dragX(
       e,
       (d, _move, apply) =>
-        apply((p) => withItemPatched(p, kind, id, trimmedItem({ item, kind, media }, side, d, (t) => snapTime(t, p, id, store)))),
+        apply((p) => withItemFields(itemList(kind), id, trimmedItem({ item, kind, media }, side, d, (t) => snappedTimeInView(t, p, id, store)))(p)),
       undefined,
       store,
     );

@@ -1,5 +1,6 @@
 // Wraps one control so it explains itself: the footer hint at once, the tooltip box after a rest.
 import { cloneElement, useEffect, useRef, type FocusEvent, type KeyboardEvent, type PointerEvent, type ReactElement } from 'react';
+import type { EditorStore } from '../model/store';
 import { useEditorStore } from '../shell/use-store';
 import { showTooltip, tooltipDelayMs, type TooltipRect } from './tooltip-channel';
 
@@ -36,32 +37,40 @@ function focusIsFromKeyboard(element: Element): boolean {
   }
 }
 
-export function Tooltip({ title, body, keys, children }: TooltipProps) {
-  const own = children.props;
+function withdraw(setState: EditorStore['setState']) {
+  setState({ hint: '' });
+  showTooltip(null);
+}
+
+/**
+ * Shows and takes away one control's explanation. A control that goes away while it explains
+ * itself (a Cancel button once the work is done) takes its hint and tooltip with it.
+ */
+function useExplanation(title: string, body: string | undefined, keys: string | undefined) {
   const { setState } = useEditorStore();
   const explaining = useRef(false);
-
-  const explain = (element: Element) => {
-    explaining.current = true;
-    setState({ hint: hintText(title, body) });
-    showTooltip({ title, body, keys, rect: boxOf(element) }, tooltipDelayMs);
-  };
-  const forget = () => {
-    explaining.current = false;
-    setState({ hint: '' });
-    showTooltip(null);
-  };
-
-  // A control that goes away while it explains itself (a Cancel button once the work is done)
-  // takes its hint and tooltip with it.
-  const forgetOnUnmount = useRef(forget);
-  forgetOnUnmount.current = forget;
   useEffect(
     () => () => {
-      if (explaining.current) forgetOnUnmount.current();
+      if (explaining.current) withdraw(setState);
     },
-    [],
+    [setState],
   );
+  return {
+    explain(element: Element) {
+      explaining.current = true;
+      setState({ hint: hintText(title, body) });
+      showTooltip({ title, body, keys, rect: boxOf(element) }, tooltipDelayMs);
+    },
+    forget() {
+      explaining.current = false;
+      withdraw(setState);
+    },
+  };
+}
+
+export function Tooltip({ title, body, keys, children }: TooltipProps) {
+  const own = children.props;
+  const { explain, forget } = useExplanation(title, body, keys);
 
   return cloneElement(children, {
     onPointerEnter(event: PointerEvent<Element>) {

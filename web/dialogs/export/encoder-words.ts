@@ -15,5 +15,3 @@ export function encoderWords(encoder: string | null | undefined): string {
   const ending = encoder.slice(encoder.lastIndexOf('_') + 1);
   return Object.hasOwn(wordsByEnding, ending) ? wordsByEnding[ending] : 'processor (software)';
 }
-
-export const encoderFamilyWords = encoderWords;

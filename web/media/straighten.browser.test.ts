@@ -3,7 +3,7 @@ import { defaultVisual, newMainClip, newProject, type Media } from '../model/pro
 import { createEditorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { onToasts, type Toast } from '../model/toasts';
-import type { Picture } from './picture';
+import type { Picture } from '../render/picture';
 import { straightenAll, straightenClip } from './straighten';
 
 /** A 640 x 360 picture of soft dark and light bands turned `degrees` clockwise. */

@@ -2,8 +2,9 @@ import { describe, expect, test } from 'vitest';
 import { newMainClip, newProject, type ClipTransition, type Project } from '../model/project';
 import { createEditorStore, initialEditorState } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
-import { setTransition, withTransition } from './set-transition';
-import { withAudio, withClip } from './updaters';
+import { withTransition } from './clip-edits';
+import { withAudio, withClip } from './item-edits';
+import { setTransition } from './set-transition';
 
 const photo = fakeMedia('image', 0, 'photo');
 

@@ -1,7 +1,7 @@
 // The clip panel's writers: one pair merging fields into the clip, one merging into its visual.
 import type { ClipVisual, MainClip } from '../model/project';
-import { withClip } from './updaters';
-import { useFieldWriters, type FieldWriters } from './writers';
+import { withClip } from '../model/item-edits';
+import { useFieldWriters, type FieldWriters } from './field-writers';
 
 export interface ClipWriters {
   clip: FieldWriters<MainClip>;

@@ -4,7 +4,7 @@
 // lift turns into a project change, e.g. `(merge) => withClip(id, merge)`.
 import { useEditorStore } from '../shell/use-store';
 import type { EditorStore, ProjectChange } from '../model/store';
-import { mergeFields } from './updaters';
+import { mergeFields } from '../model/item-edits';
 
 export interface FieldWriters<T> {
   /** One undo step; none when the fields already hold these values. */
