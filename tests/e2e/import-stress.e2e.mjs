@@ -51,8 +51,9 @@ describe('large imports on a busy machine', () => {
     // Keeps the machine busy for the whole run; killed in `after`.
     load = spawn('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-f', 'lavfi', '-i',
       'testsrc2=s=1920x1080:r=30', '-c:v', 'libx264', '-preset', 'medium', '-f', 'null', '-'], { stdio: 'ignore' });
-    app = await startApp({ timeoutMs: 300_000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 300_000 });
+    // A round takes a minute or two, and several times that when other work shares the machine.
+    app = await startApp({ timeoutMs: 900_000 });
+    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 900_000 });
     await loadIntoPage(app, 'media/testing/page-harness.ts');
   });
   after(async () => {
@@ -74,8 +75,8 @@ describe('large imports on a busy machine', () => {
     // A crash shows as a failed WebDriver call; say so, with the program's last words.
     const during = (what, work) =>
       work.catch((error) => {
-        error.message += `\n${what}: the program ${alive() ? 'runs' : 'is gone'}\n${app.log.join('').slice(-3000)}`;
-        throw error;
+        const said = `${what}: the program ${alive() ? 'runs' : 'is gone'}\n${app.log.join('').slice(-3000)}`;
+        throw new Error(`${error.message}\n${said}`, { cause: error });
       });
     for (let round = 1; round <= ROUNDS; round++) {
       const { failed, statuses } = await during(`round ${round}`, app.run(
