@@ -145,7 +145,7 @@ gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKi
   auto* window = static_cast<WebWindow*>(self);
   // Nothing of the message (its value, its context, the reply object) is kept past this call: see
   // webkit_reply.h.
-  const ReplyLoan loan(reply, jsc_value_get_context(value));
+  const ReplyLoan loan(reply, value ? jsc_value_get_context(value) : nullptr);
   auto posted = json_of(value);
   if (!posted) {
     webkit_script_message_reply_return_error_message(reply, ("Command not sent: " + posted.error()).c_str());
