@@ -80,7 +80,7 @@ describe('large imports on a busy machine', () => {
     // A round can take longer than one WebDriver request may wait on a loaded machine, so it runs
     // in the page on its own and is looked at every two seconds.
     const runRound = async (round) => {
-      await during(`round ${round}`, app.exec(
+      await during(`round ${round}`, app.run(
         `const h = window.__tesselonHarness;
          window.__stressRound = null;
          h.loadProject(h.newProject());
