@@ -55,6 +55,21 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
     return copy;
   }
 
+  // An answer the host has ready while its message handler runs comes back as the reply, as JSON
+  // text; a later one comes as a call of __TESSELON_ANSWER__ with the call's name, after the web
+  // view has replied `undefined`. The names start with a mark of this page, so an answer meant for
+  // a page that has since been left settles nothing here.
+  const calls = new Map();
+  const callMark = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
+  let nextCall = 1;
+  function settle(call, ok, value) {
+    const pending = calls.get(call);
+    if (!pending) return;
+    calls.delete(call);
+    if (ok) pending.resolve(value);
+    else pending.reject(asError(value));
+  }
+
   function invoke(cmd, args) {
     return new Promise((resolve, reject) => {
       const name = String(cmd);
@@ -65,7 +80,14 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
         reject(new TypeError(`Command ${name} not sent: ${asError(e).message}`));
         return;
       }
-      post({ cmd: name, args: plain, key }).then((answer) => resolve(JSON.parse(answer)), (e) => reject(asError(e)));
+      const call = `${callMark}-${nextCall++}`;
+      calls.set(call, { resolve, reject });
+      post({ cmd: name, args: plain, key, call }).then(
+        (answer) => {
+          if (answer !== undefined) settle(call, true, JSON.parse(answer));
+        },
+        (e) => settle(call, false, e),
+      );
     });
   }
 
@@ -102,6 +124,7 @@ constexpr std::string_view kBridgeTemplate = R"js((() => {
   }
 
   Object.defineProperty(window, '__TESSELON_EVENT__', { value: dispatch });
+  Object.defineProperty(window, '__TESSELON_ANSWER__', { value: settle });
   Object.defineProperty(window, '__TESSELON__', {
     value: Object.freeze({ invoke, listen, mediaBase }),
     enumerable: true,
@@ -127,6 +150,12 @@ std::string bridge_script(std::string_view key, std::string_view media_base) {
   replace_all(script, "@MEDIA_BASE@", script_literal(std::string(media_base)));
   replace_all(script, "@KEY@", script_literal(std::string(key)));
   return script;
+}
+
+std::string answer_script(std::string_view call, const Answer& answer) {
+  const std::string settled = answer ? "true," + script_literal(*answer) : "false," + script_literal(answer.error());
+  return "window.__TESSELON_ANSWER__&&window.__TESSELON_ANSWER__(" + script_literal(std::string(call)) + "," + settled +
+         ");";
 }
 
 std::string event_dispatch_script(std::string_view event, std::span<const std::uint64_t> listeners,

@@ -1,6 +1,6 @@
 #pragma once
-// The scripts the shell puts into the program's pages: the bridge object `window.__TESSELON__`
-// and the calls that deliver events to its listeners.
+// The scripts the shell puts into the program's pages: the bridge object `window.__TESSELON__`,
+// the calls that deliver events to its listeners and the calls that deliver late answers.
 //
 // Page contract:
 //   __TESSELON__.invoke(command, args)  -> Promise of the answer; rejects with an Error whose
@@ -26,6 +26,9 @@ std::string bridge_script(std::string_view key, std::string_view media_base);
 
 std::string event_dispatch_script(std::string_view event, std::span<const std::uint64_t> listeners,
                                   const Json& payload);
+
+// Settles the page's call named `call` (as the bridge script posted it) with the answer.
+std::string answer_script(std::string_view call, const Answer& answer);
 
 // JSON text safe to place in a script (invalid UTF-8 replaced rather than thrown on).
 std::string script_literal(const Json& value);

@@ -36,6 +36,13 @@ void EventHub::attach_window(const std::string& label, RunScript run_script) {
   state_->windows[label] = std::move(run_script);
 }
 
+EventHub::RunScript EventHub::page_of(const std::string& label) const {
+  return [state = state_, label](const std::string& script) {
+    auto window = state->windows.find(label);
+    if (window != state->windows.end()) window->second(script);
+  };
+}
+
 void EventHub::detach_window(const std::string& label) {
   state_->windows.erase(label);
   state_->registry.clear(label);

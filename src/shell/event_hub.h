@@ -1,6 +1,7 @@
 #pragma once
-// The event channel from the host to the pages: emit a named event with a JSON payload to every
-// window whose page listens to it. `emit` may be called from any thread.
+// The script channel from the host to the pages: emit a named event with a JSON payload to every
+// window whose page listens to it (`emit` may be called from any thread), or run a script in one
+// window's page.
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ public:
 
   // Main thread only.
   void attach_window(const std::string& label, RunScript run_script);
+  // Runs a script in that window's page while the window is attached (main thread only); usable
+  // after this hub has gone.
+  RunScript page_of(const std::string& label) const;
   void detach_window(const std::string& label);
   EventRegistry& registry();
 

@@ -28,9 +28,10 @@ std::expected<CommandMessage, std::string> parse_command_message(const Json& pos
   auto cmd = posted.find("cmd");
   if (cmd == posted.end() || !cmd->is_string() || cmd->get_ref<const std::string&>().empty())
     return std::unexpected("invalid command message");
-  CommandMessage message{cmd->get<std::string>(), Json::object(), ""};
+  CommandMessage message{cmd->get<std::string>(), Json::object(), "", ""};
   if (auto args = posted.find("args"); args != posted.end() && !args->is_null()) message.args = *args;
   if (auto key = posted.find("key"); key != posted.end() && key->is_string()) message.key = key->get<std::string>();
+  if (auto call = posted.find("call"); call != posted.end() && call->is_string()) message.call = call->get<std::string>();
   return message;
 }
 

@@ -13,11 +13,12 @@
 
 namespace shell {
 
-// One message as the bridge script posts it: {cmd, args, key}.
+// One message as the bridge script posts it: {cmd, args, key, call}.
 struct CommandMessage {
   std::string command;
   Json args;
   std::string key;
+  std::string call;  // the page's name for the call, for an answer given after the message handler
 };
 
 // Reads the posted JSON; an error text when it is not a command message.

@@ -143,19 +143,23 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
 gboolean WebWindow::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self) {
   auto* window = static_cast<WebWindow*>(self);
-  auto sink = std::make_unique<WebKitReplySink>(reply, window->reply_context_.get());
+  // Nothing of the message (its value, its context, the reply object) is kept past this call: see
+  // webkit_reply.h.
+  const ReplyLoan loan(reply, value ? jsc_value_get_context(value) : nullptr);
   auto posted = json_of(value);
   if (!posted) {
-    sink->deliver(std::unexpected("Command not sent: " + posted.error()));
+    webkit_script_message_reply_return_error_message(reply, ("Command not sent: " + posted.error()).c_str());
     return TRUE;
   }
   auto message = parse_command_message(*posted);
   if (!message) {
-    sink->deliver(std::unexpected(message.error()));
+    webkit_script_message_reply_return_error_message(reply, message.error().c_str());
     return TRUE;
   }
   const char* uri = webkit_web_view_get_uri(window->view_);
   Caller caller{window->settings_.label, GTK_WINDOW(window->window_)};
+  auto sink = std::make_unique<WebKitReplySink>(loan.lent(), window->services_.events->page_of(window->settings_.label),
+                                                message->call);
   std::string command = message->command;
   window->services_.router->route(caller, origin_of(uri ? uri : ""), std::move(*message),
                                   make_responder(std::move(sink), std::move(command)));

@@ -51,10 +51,6 @@ private:
   std::function<void()> on_closed_;
   GtkWidget* window_ = nullptr;   // owned by the toolkit's toplevel list until destroyed
   WebKitWebView* view_ = nullptr; // child of window_
-  // Answers to the page are built in a script context of the window's own. The context WebKit
-  // hands to a message handler is its own to release: one kept for a late answer took its script
-  // engine down with it when the answer let go of it last, and crashed the program.
-  glib::GObjectPtr<JSCContext> reply_context_ = glib::adopt(jsc_context_new());
   bool destroyed_ = false;
   gint64 last_crash_reload_ = 0;  // monotonic microseconds
 };

@@ -8,7 +8,7 @@ import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { processesOf, startApp } from './harness.mjs';
+import { processesOf, startApp, until } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
 
 const ROUNDS = 5;
@@ -51,8 +51,8 @@ describe('large imports on a busy machine', () => {
     // Keeps the machine busy for the whole run; killed in `after`.
     load = spawn('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-f', 'lavfi', '-i',
       'testsrc2=s=1920x1080:r=30', '-c:v', 'libx264', '-preset', 'medium', '-f', 'null', '-'], { stdio: 'ignore' });
-    app = await startApp({ timeoutMs: 300_000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 300_000 });
+    app = await startApp({ timeoutMs: 120_000 });
+    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 120_000 });
     await loadIntoPage(app, 'media/testing/page-harness.ts');
   });
   after(async () => {
@@ -74,18 +74,33 @@ describe('large imports on a busy machine', () => {
     // A crash shows as a failed WebDriver call; say so, with the program's last words.
     const during = (what, work) =>
       work.catch((error) => {
-        error.message += `\n${what}: the program ${alive() ? 'runs' : 'is gone'}\n${app.log.join('').slice(-3000)}`;
-        throw error;
+        const said = `${what}: the program ${alive() ? 'runs' : 'is gone'}\n${app.log.join('').slice(-3000)}`;
+        throw new Error(`${error.message}\n${said}`, { cause: error });
       });
-    for (let round = 1; round <= ROUNDS; round++) {
-      const { failed, statuses } = await during(`round ${round}`, app.run(
+    // A round can take longer than one WebDriver request may wait on a loaded machine, so it runs
+    // in the page on its own and is looked at every two seconds.
+    const runRound = async (round) => {
+      await during(`round ${round}`, app.run(
         `const h = window.__tesselonHarness;
+         window.__stressRound = null;
          h.loadProject(h.newProject());
-         const result = await h.importFiles(args[0]);
-         await h.preparationIdle();
-         return { failed: result.failed, statuses: h.getState().project.media.map((m) => m.status) };`,
+         h.importFiles(args[0])
+           .then(async (result) => {
+             await h.preparationIdle();
+             return { failed: result.failed, statuses: h.getState().project.media.map((m) => m.status) };
+           })
+           .then((done) => { window.__stressRound = done; }, (e) => { window.__stressRound = { error: String(e) }; });`,
         files,
       ));
+      const look = async () => (alive() ? app.exec('return window.__stressRound') : null);
+      const done = await until(look, (r) => r !== null || !alive(),
+        `round ${round}`, { timeoutMs: 900_000, everyMs: 2000 });
+      assert.ok(alive(), `round ${round}: the program is gone\n${app.log.join('').slice(-3000)}`);
+      return done;
+    };
+    for (let round = 1; round <= ROUNDS; round++) {
+      const { failed, statuses, error } = await runRound(round);
+      assert.equal(error, undefined, `round ${round}`);
       assert.deepEqual(failed, [], `round ${round}`);
       assert.deepEqual(statuses, files.map(() => 'ready'), `round ${round}`);
     }

@@ -181,12 +181,15 @@ TEST_F(RouterTest, RefusesWithTheShellsTexts) {
   }
 }
 
-TEST(CommandMessage, TakesCommandArgumentsAndKey) {
-  auto message = shell::parse_command_message(Json::parse(R"({"cmd":"exists","args":{"path":"/"},"key":"K"})"));
+TEST(CommandMessage, TakesCommandArgumentsKeyAndCall) {
+  auto message =
+      shell::parse_command_message(Json::parse(R"({"cmd":"exists","args":{"path":"/"},"key":"K","call":"p1-7"})"));
   ASSERT_TRUE(message);
   EXPECT_EQ(message->command, "exists");
   EXPECT_EQ(message->args, (Json{{"path", "/"}}));
   EXPECT_EQ(message->key, "K");
+  EXPECT_EQ(message->call, "p1-7");
+  EXPECT_EQ(shell::parse_command_message(Json::parse(R"({"cmd":"x","call":7})"))->call, "");
   EXPECT_EQ(shell::parse_command_message(Json::parse(R"({"cmd":"x"})"))->args, Json::object());
   for (const char* bad : {R"(null)", R"("exists")", R"({"cmd":1})", R"({"cmd":""})", R"({"args":{}})"})
     EXPECT_FALSE(shell::parse_command_message(Json::parse(bad))) << bad;
@@ -226,6 +229,33 @@ TEST(Events, ReachOnlyTheListenersOfTheirNameWithThePayloadIntact) {
   hub->emit_to("main", "drag-drop", Json::object());
   drain_main_context();
   EXPECT_EQ(scripts.size(), 2u);
+}
+
+// Answers given after the message handler has returned go to the page as scripts: only to the
+// window that asked, only while it is there, even when the hub itself has gone meanwhile.
+TEST(LateAnswers, SettleTheNamedCallInTheAskingWindowWhileItIsThere) {
+  auto hub = std::make_unique<shell::EventHub>();
+  std::vector<std::string> main, other;
+  hub->attach_window("main", [&](const std::string& s) { main.push_back(s); });
+  hub->attach_window("other", [&](const std::string& s) { other.push_back(s); });
+  auto to_main = hub->page_of("main");
+  auto to_gone = hub->page_of("never-opened");
+
+  const Json answer{{"b", 1}, {"a", "\"</script>\u2028"}};
+  to_main(shell::answer_script("x1-1", answer));
+  to_main(shell::answer_script("x1-2", std::unexpected("Command probe failed: \"no\"")));
+  to_gone("anything");
+  ASSERT_EQ(main.size(), 2u);
+  EXPECT_TRUE(other.empty());
+  EXPECT_EQ(main[0], "window.__TESSELON_ANSWER__&&window.__TESSELON_ANSWER__(\"x1-1\",true," +
+                         shell::script_literal(answer) + ");");
+  EXPECT_EQ(main[1], R"(window.__TESSELON_ANSWER__&&window.__TESSELON_ANSWER__("x1-2",false,"Command probe failed: \"no\"");)");
+
+  hub->detach_window("main");
+  to_main("late");
+  hub.reset();
+  to_main("later");
+  EXPECT_EQ(main.size(), 2u);
 }
 
 TEST(BridgeScript, HoldsTheKeyInsideItsClosureAndNamesTheMediaBase) {
