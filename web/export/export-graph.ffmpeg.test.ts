@@ -5,7 +5,7 @@ import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { readProjectFile } from '../model/project-file';
 import { blurFit, looks, transitions } from '../model/catalogues';
-import { beepAfterFlash, ffmpeg, ffprobe, frameTimes, makeFixture, makeFlashBeep, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { beepAfterFlash, ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
 import { clip, media, movie, request, settings, title } from './test-projects';

@@ -140,11 +140,11 @@ describe('the sound of a movie exported in pieces', { timeout: 300_000 }, () => 
   // The sound is encoded alone and copied into the join: the encoder's start-up must come along,
   // whatever the container, and each clip's sound must start with its first frame.
   it.concurrent.each([
-    ['MP4', 'yt-1080', {}],
-    ['MKV', 'yt-1080', { container: 'mkv' }],
-    ['MOV', 'yt-1080', { container: 'mov' }],
-    ['WebM', 'webm', {}],
-  ])('keeps every beep within 5 ms of its flash in an %s', async (name, presetId, patch) => {
+    ['an MP4', 'yt-1080', {}],
+    ['an MKV', 'yt-1080', { container: 'mkv' }],
+    ['a MOV', 'yt-1080', { container: 'mov' }],
+    ['a WebM', 'webm', {}],
+  ])('keeps every beep within 5 ms of its flash in %s', async (_name, presetId, patch) => {
     const exportSettings = settings(presetId, { width: 320, height: 180, ...patch });
     const ext = exportSettings.container;
     const out = at(`sync.${ext}`);
