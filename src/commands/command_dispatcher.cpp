@@ -86,6 +86,11 @@ constexpr Command commands[] = {
        TAKE(paths, take_argument_list, "real_paths", "paths");
        return real_paths(*paths);
      }},
+    {"free_space", Runs::task,
+     [](const HostContext&, const Json& args) -> Answer {
+       TAKE(folder, take_path, "free_space", "folder");
+       return free_space(*folder);
+     }},
     {"reveal", Runs::at_once,
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "reveal", "path");

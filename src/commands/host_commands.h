@@ -19,6 +19,8 @@ Answer exists(const std::string& path);
 // Each path with its folders and symbolic links resolved, in order: how the page tells whether two
 // spellings name one file.
 Answer real_paths(const std::vector<std::string>& paths);
+// Bytes free for the user on the disk that holds the folder: how the page tells a full disk.
+Answer free_space(const std::string& folder);
 Answer reveal(const std::string& path, TaskPool& tasks);
 Answer open_url(const std::string& url);
 Answer read_text(const std::string& path);

@@ -16,6 +16,10 @@ bool entry_exists(const std::string& path);
 // a device or a socket, which a reader may wait on for ever.
 bool is_special_file(const std::string& path);
 
+// Bytes an ordinary user may still write on the file system that holds `path` (a folder or a
+// file), or the system's error number.
+std::expected<std::uint64_t, int> free_bytes(const std::string& path);
+
 // Why a whole file could not be read or written.
 struct FileError {
   enum class Kind {

@@ -8,8 +8,8 @@
 // after a run with a cancelled job none are claimed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statfsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startApp, waitForElement } from './harness.mjs';
@@ -204,6 +204,112 @@ describe('the export dialog in the program', () => {
     const said = await app.exec(outcome);
     assert.ok(!said.includes('Also saved'), said);
     await ui.click(`//button[normalize-space(.)='Done']`);
+  });
+});
+
+/** A small disk of its own: a tmpfs mounted at `dir` (root only), or the reason it could not be. */
+function mountSmallDisk(dir, megabytes) {
+  mkdirSync(dir);
+  const mounted = spawnSync('mount', ['-t', 'tmpfs', '-o', `size=${megabytes}m`, 'tmpfs', dir], { encoding: 'utf8' });
+  return mounted.status === 0 ? null : `a ${megabytes} MB tmpfs cannot be mounted here (${(mounted.stderr || mounted.error?.message || '').trim()})`;
+}
+
+/** Megabytes (1000 × 1000 bytes) free on the disk that holds `dir`, as the program reports them. */
+const freeMB = (dir) => {
+  const disk = statfsSync(dir);
+  return Math.floor((disk.bavail * disk.bsize) / 1e6);
+};
+
+/** Fills the disk that holds `dir` up to the last byte with one file. */
+function fillDisk(dir, name) {
+  const disk = statfsSync(dir);
+  try {
+    writeFileSync(path.join(dir, name), Buffer.alloc(disk.bavail * disk.bsize));
+  } catch (error) {
+    if (error.code !== 'ENOSPC') throw error;
+  }
+}
+
+describe('an export into a full disk in the program', () => {
+  let work;
+  let disk;
+  let app;
+  let ui;
+  let unmountable = null;
+  const earlier = 'the good movie of an earlier export';
+  const movie = () => path.join(disk, 'Six seconds - YouTube 1080p.mp4');
+  // 6 s at 10 Mbit/s and 384 kbit/s.
+  const estimate = 8;
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-full-disk-'));
+    disk = path.join(work, 'Small disk');
+    unmountable = mountSmallDisk(disk, 12);
+    if (unmountable) return;
+    writeFileSync(movie(), earlier);
+    const projectFile = path.join(work, 'Six seconds.tesselon');
+    writeProject(projectFile);
+    // Answers, in order: the project to open, the export folder, "replace the file" before each run.
+    app = await startApp({ dialogScript: [projectFile, disk, true, true], timeoutMs: 240000 });
+    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+    ui = driver(app);
+    await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
+    await ui.until(`return document.querySelector('header')?.textContent.includes('Six seconds') && !document.querySelector('[role="dialog"]');`,
+      'the project to open');
+  });
+
+  after(async () => {
+    await app?.stop();
+    if (!unmountable && disk) spawnSync('umount', [disk]);
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  /** YouTube 1080p alone, into the small disk (chosen in the folder dialog the first time). */
+  const exportInto1080 = async (chooseFolder) => {
+    await ui.click(`//header//button[normalize-space(.)='⬇ Export']`);
+    await ui.waitFor(`//h2[normalize-space(.)='Export your movie']`);
+    await ui.click(`//button[@data-preset='yt-4k']`);
+    await ui.click(`//button[@data-preset='yt-1080']`);
+    if (chooseFolder) await ui.click(`//button[starts-with(normalize-space(.), '📂')]`);
+    await ui.waitFor(`//button[normalize-space(.)='📂 ${disk}']`);
+    await ui.click(`//button[normalize-space(.)='⬇ Export movie']`);
+  };
+
+  /** The failed card's error once the run has ended. */
+  const failure = `return document.querySelector('[data-testid="job-card"][data-job-state="failed"] pre')?.textContent ?? '';`;
+
+  const assertTold = async (screenshot, free) => {
+    const told = await ui.until(failure, 'the job to fail');
+    assert.equal(told, `The disk is full: ${disk} has ${free} MB free; this export needs about ${estimate} MB.`);
+    await app.screenshot(screenshot);
+    assert.equal(readFileSync(movie(), 'utf8'), earlier);
+    assert.deepEqual(readdirSync(disk).filter((name) => name.includes('.part-')), []);
+  };
+
+  test('a disk without room for the estimated size refuses the export before it runs', async (t) => {
+    if (unmountable) return t.skip(unmountable);
+    // Leaves about 2 MB free.
+    writeFileSync(path.join(disk, 'filler'), Buffer.alloc(9.5e6));
+    await exportInto1080(true);
+    await assertTold('export-full-disk-before', freeMB(disk));
+    await ui.click(`//button[normalize-space(.)='Done']`);
+  });
+
+  test('a disk that fills up while FFmpeg writes: the room left, not FFmpeg\'s statistics', async (t) => {
+    if (unmountable) return t.skip(unmountable);
+    rmSync(path.join(disk, 'filler'));
+    await exportInto1080(false);
+    // Another program takes the rest of the disk as soon as FFmpeg has begun its file.
+    const end = Date.now() + 60000;
+    while (!readdirSync(disk).some((name) => name.includes('.part-'))) {
+      if (Date.now() > end) {
+        await app.screenshot('export-full-disk-no-run');
+        throw new Error(`FFmpeg never began its file: ${JSON.stringify(await app.exec(cards))}`);
+      }
+      await sleep(5);
+    }
+    fillDisk(disk, 'filler');
+    await assertTold('export-full-disk-during', freeMB(disk));
   });
 });
 

@@ -264,6 +264,18 @@ TEST(FileCommands, RealPathsResolveLinkedFoldersAndFilesAndPlainSpellings) {
             "invalid args `paths` for command `real_paths`: the text holds the NUL character, which cannot be passed on");
 }
 
+// A full disk is told from the room left in the export's folder.
+TEST(FileCommands, FreeSpaceIsTheRoomLeftForTheUserOrTheSystemsReason) {
+  TempFolder temp;
+  Host host;
+  const shell::Answer answer = host.call("free_space", {{"folder", temp.path().string()}});
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  // Other programs write to this disk meanwhile: the two readings agree within a margin.
+  const double expected = static_cast<double>(std::filesystem::space(temp.path()).available);
+  EXPECT_NEAR(answer->get<double>(), expected, 256.0 * 1024 * 1024);
+  EXPECT_EQ(host.call("free_space", {{"folder", temp / "missing"}}).error(), "No such file or directory (os error 2)");
+}
+
 TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
   TempFolder temp;
   host_test::write_file(temp.path() / "a", "the file the cut path would name");
@@ -280,6 +292,7 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
       {"write_text", {{"path", with_nul}, {"text", "new"}}, "path"},
       {"write_base64", {{"path", with_nul}, {"data", "AA=="}}, "path"},
       {"exists", {{"path", with_nul}}, "path"},
+      {"free_space", {{"folder", with_nul}}, "folder"},
       {"reveal", {{"path", with_nul}}, "path"},
       {"probe", {{"path", with_nul}}, "path"},
       {"run_ffmpeg", {{"id", "j"}, {"args", {"-i", with_nul}}}, "args"},

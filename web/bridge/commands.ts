@@ -56,6 +56,12 @@ export async function realPaths(paths: readonly string[]): Promise<string[]> {
   return invokeShell('real_paths', { paths: [...paths] }).catch(() => [...paths]);
 }
 
+/** Bytes free for the user on the disk that holds the folder; null where that cannot be known. */
+export async function freeSpace(folder: string): Promise<number | null> {
+  if (!inShell || isMobile) return null;
+  return invokeShell('free_space', { folder }).catch(() => null);
+}
+
 /** Shell only. */
 export async function writeText(path: string, text: string): Promise<void> {
   if (isContentUri(path)) {

@@ -20,10 +20,17 @@ export function joinPath(folder: string, name: string): string {
   return folder.includes('\\') ? `${folder}\\${name}` : `${folder}/${name}`;
 }
 
+const lastSeparator = (path: string) => Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+
+/** The part before the last "\" or "/": the folder a file is in ("/" for a file at the root). */
+export function folderOf(path: string): string {
+  const cut = lastSeparator(path);
+  return cut > 0 ? path.slice(0, cut) : path.slice(0, cut + 1);
+}
+
 /** The part after the last "\" or "/". */
 export function baseName(path: string): string {
-  const cut = Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
-  return path.slice(cut + 1);
+  return path.slice(lastSeparator(path) + 1);
 }
 
 /**

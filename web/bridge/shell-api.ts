@@ -65,6 +65,7 @@ export interface ShellCommands {
   write_base64: { args: { path: string; data: string }; result: null };
   exists: { args: { path: string }; result: boolean };
   real_paths: { args: { paths: string[] }; result: string[] };
+  free_space: { args: { folder: string }; result: number };
   reveal: { args: { path: string }; result: null };
   open_url: { args: { url: string }; result: null };
   'plugin:dialog|open': { args: OpenDialogOptions; result: string | string[] | null };
@@ -87,6 +88,7 @@ export const hostCommandNames = [
   'write_base64',
   'exists',
   'real_paths',
+  'free_space',
   'reveal',
   'open_url',
 ] as const satisfies readonly ShellCommand[];

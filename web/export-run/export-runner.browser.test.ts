@@ -4,6 +4,7 @@ import { getState, loadProject, setState } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
 import type { ExportJob } from '../export/export-job';
 import { movie, media, settings } from '../export/test-projects';
+import { estimatedSizeMB } from '../export/size-estimate';
 import { createFakeShell, type FakeShell } from '../bridge/testing/fake-shell';
 
 const shell: FakeShell = createFakeShell();
@@ -59,6 +60,8 @@ beforeEach(() => {
   shell.handle('tools_info', () => info);
   // The paths as given: no links unless a test says so.
   shell.handle('real_paths', ({ paths }) => paths);
+  // A disk with room to spare unless a test says otherwise.
+  shell.handle('free_space', () => 1e12);
   shell.handle('write_text', ({ path, text }) => void files.set(String(path), String(text)));
   shell.handle('write_base64', ({ path, data }) => void files.set(String(path), String(data)));
   shell.handle('run_ffmpeg', async (args) => {
@@ -208,6 +211,45 @@ describe('runExports', () => {
     // Each job's temporary file is removed again; the earlier files stay as they were.
     expect(shell.callsOf('finish_export').map((c) => c.keep)).toEqual([false, false]);
     expect([...movies]).toEqual([['/out/a.mp4', 'good earlier export a'], ['/out/b.mp4', 'good earlier export b']]);
+  });
+
+  // FFmpeg's own error output as the host passes it on (its last lines), from real runs.
+  const diskFull = [
+    'frame=  176 fps= 58 q=29.0 size=    2048kB time=00:00:05.80 bitrate=2891.9kbits/s speed=1.91x',
+    'av_interleaved_write_frame(): No space left on device',
+    '    Last message repeated 55 times',
+    'Error writing trailer of /out/a.part-x_0.mp4: No space left on device',
+    'Error closing file /out/a.part-x_0.mp4: No space left on device',
+    'Conversion failed!',
+  ].join('\n');
+  const mb = 1000 * 1000;
+  const needs = Math.ceil(estimatedSizeMB(settings('yt-1080', { width: 320, height: 180 }), titles(), 10));
+  it.each([
+    ['a disk without room for the estimate refuses before FFmpeg runs', [2.4 * mb], null,
+      `The disk is full: /out has 2 MB free; this export needs about ${needs} MB.`, 0],
+    ['a disk that fills up during the run gives the room left after it', [500 * mb, 3 * mb], diskFull,
+      `The disk is full: /out has 3 MB free; this export needs about ${needs} MB.`, 1],
+    ['a folder that cannot be written', [500 * mb], '/out/a.part-x_0.mp4: Read-only file system',
+      'Tesselon cannot write into /out. Choose another folder in the export settings.', 1],
+    ['a file the movie uses that cannot be read keeps FFmpeg\'s words', [500 * mb], '/media/beach.jpg: Permission denied\nConversion failed!',
+      '/media/beach.jpg: Permission denied\nConversion failed!', 1],
+  ])('%s', async (_name, room: number[], ffmpegError: string | null, message: string, ffmpegRuns: number) => {
+    movies.set('/out/a.mp4', 'good earlier export');
+    shell.handle('free_space', ({ folder }) => {
+      expect(folder).toBe('/out');
+      return room.length > 1 ? room.shift() : room[0];
+    });
+    if (ffmpegError) {
+      scripts = [
+        async () => {
+          throw new Error(ffmpegError);
+        },
+      ];
+    }
+    const { last } = await run(titles(), [job('yt-1080', '/out/a.mp4')], false);
+    expect(last[0]).toMatchObject({ state: 'failed', error: message });
+    expect(runs).toHaveLength(ffmpegRuns);
+    expect([...movies]).toEqual([['/out/a.mp4', 'good earlier export']]);
   });
 
   it('fails a job whose graph cannot be built, with the builder message', async () => {

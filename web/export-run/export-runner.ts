@@ -22,14 +22,17 @@ import { jobFigures, type RunShare } from '../export/job-progress';
 import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { outputSize } from '../export/output';
+import { estimatedSizeMB } from '../export/size-estimate';
+import { cannotWriteMessage, diskFullMessage, lacksRoom, saysCannotWrite, saysDiskFull } from '../export/disk-trouble';
+import { movieLength } from '../model/timeline';
 import { captionsSrt, descriptionText, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { kitFileNames } from '../export/file-names';
 import { renderTextPng } from '../render/draw-text';
-import { cancelJob, finishExport, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { cancelJob, finishExport, freeSpace, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from '../bridge/ffmpeg';
-import { fileStem, joinPath } from '../bridge/paths';
+import { fileStem, folderOf, joinPath } from '../bridge/paths';
 import { isAndroid, isIOS, isMobile } from '../bridge/platform';
 import { renderStill } from './render-still';
 import type { ToolsInfo } from '../bridge/shell-api';
@@ -93,7 +96,27 @@ interface JobProgress {
 /** Between FFmpeg's reports (none at all while a GIF's palette is made) the clock still moves. */
 const tickMs = 1000;
 
+/**
+ * A disk too full for the export's estimated size refuses it before any work; a run that fails
+ * for want of room, or because the folder cannot be written, says so instead of FFmpeg's lines.
+ * The room is read after the failed run's files are gone: what the user has to work with.
+ */
 async function runOnDesktop(context: JobContext): Promise<void> {
+  const folder = folderOf(context.job.file);
+  const needed = estimatedSizeMB(context.job.settings, context.project, movieLength(context.project));
+  const free = await freeSpace(folder);
+  if (free !== null && lacksRoom(free, needed)) throw new Error(diskFullMessage(folder, free, needed));
+  try {
+    await renderWithProgress(context);
+  } catch (error) {
+    const text = errorMessage(error);
+    if (saysDiskFull(text)) throw new Error(diskFullMessage(folder, (await freeSpace(folder)) ?? 0, needed));
+    if (saysCannotWrite(text, folder)) throw new Error(cannotWriteMessage(folder));
+    throw error;
+  }
+}
+
+async function renderWithProgress(context: JobContext): Promise<void> {
   const started = performance.now();
   let runs: RunShare[] = [{ phase: 'titles', weight: 1, done: 0, running: true }];
   let made = () => 0;

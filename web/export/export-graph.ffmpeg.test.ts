@@ -5,10 +5,11 @@ import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { readProjectFile } from '../model/project-file';
 import { blurFit, looks, transitions } from '../model/catalogues';
-import { ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
+import { beepAfterFlash, ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
 import { clip, media, movie, request, settings, title } from './test-projects';
+import { flashBeepMovie, flashBeepFixtures, flashesIn } from './flash-beep-movie';
 
 let folder: Awaited<ReturnType<typeof scratchFolder>>;
 const at = (name: string) => folder.path(name);
@@ -37,6 +38,7 @@ beforeAll(async () => {
       ['-c:v', 'libx264', '-preset', 'ultrafast', '-c:a', 'aac', '-f', 'mp4']),
     makeFixture(at('song'), ['sine=f=220:d=8'], ['-c:a', 'aac', '-f', 'ipod']),
     makeFixture(at('speech'), ['sine=f=660:d=2'], ['-f', 'wav']),
+    ...flashBeepFixtures(at),
     makeFixture(at('title.png'), ['color=c=black@0:s=320x180,format=rgba,drawbox=x=110:y=75:w=100:h=30:color=white:t=fill'],
       still),
   ]);
@@ -74,6 +76,8 @@ interface Expected {
   frames?: number;
   /** [from, seconds, quietest allowed dB]: the sound there must be at least this loud. */
   audible?: [number, number, number][];
+  /** How many white flashes the picture shows, each with its beep starting within 5 ms of it. */
+  flashes?: number;
 }
 
 /** Cuts and transitions in every order: A | B ~ C | D ~ E | F ~ G, with a video among the photos. */
@@ -144,6 +148,11 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
     { duration: 3, video: null, audio: 'pcm_s16le', audible: [[1, 1, -40]] }],
   ['a ProRes master', () => movie({ fps: 25, media: all(), main: [clip(camera, { out: 2 })] }), small('stream-master'),
     { duration: 2, size: [320, 180], video: 'prores', audio: 'pcm_s24le', pixFmt: 'yuv422p10le' }],
+  // A WebM made in one run is left out: FFmpeg 5.1's muxer starts its picture 7 ms late (the Opus
+  // encoder's start-up moves every stream), which the pieced export, copying its sound, avoids.
+  ...(['mp4', 'mkv', 'mov'] as const).map((container): [string, () => Project, ExportSettings, Expected] => [
+    `flashes and beeps in step at the start, middle and end, after a clip between two frames (${container})`,
+    () => flashBeepMovie(at), small('yt-1080', { container }), { duration: 12, video: 'h264', audio: 'aac', flashes: flashesIn }]),
   ['a WebM', () => movie({ fps: 24, media: all(), main: [clip(portrait, { out: 2, visual: { ...clip(photo).visual, fit: 'fit' } })] }),
     small('webm'), { duration: 2, size: [320, 180], fps: '24/1', video: 'vp9', audio: 'opus' }],
 ];
@@ -175,6 +184,12 @@ describe.concurrent('exports run by the real FFmpeg', { timeout: 300_000 }, () =
       expect(times.length).toBe(expected.frames);
       const stray = times.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
       expect(stray, 'frames away from their place').toEqual([]);
+    }
+    if (expected.flashes !== undefined) {
+      const offsets = await beepAfterFlash(out);
+      expect(offsets).toHaveLength(expected.flashes);
+      const apart = offsets.filter((o) => o.late === null || Math.abs(o.late) > 5);
+      expect(apart, 'beeps more than 5 ms away from their flash (ms)').toEqual([]);
     }
     for (const [from, seconds, floor] of expected.audible ?? []) {
       expect(await meanVolume(out, from, seconds), `sound at ${from} s`).toBeGreaterThan(floor);

@@ -190,12 +190,17 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
   } else {
     args.push('-vn');
   }
-  if (a.hasSound) args.push(...audioEncoderArgs(format, settings.container, settings.audioKbps));
+  const soundArgs = a.hasSound ? audioEncoderArgs(format, settings.container, settings.audioKbps) : [];
+  args.push(...soundArgs);
   if (picked) {
     // Exactly the piece's frames, so that the joined pieces last as long as the movie.
     args.push('-an', '-frames:v', String(window.to - window.from), request.out);
   } else {
     if (['mp4', 'mov', 'm4a'].includes(settings.container) && !soundAlone) args.push('-movflags', '+faststart');
+    // AAC starts with 1024 samples of encoder start-up. MP4 records them and a stream copy into
+    // the join carries that on into any container; Matroska drops it, and the copied sound would
+    // play 21 ms late. So the sound alone is MP4 whatever the file's name.
+    if (soundAlone && soundArgs.includes('aac')) args.push('-f', 'mp4');
     args.push('-t', g(len), '-metadata', titleMetadata(project.name), request.out);
   }
 
@@ -262,9 +267,12 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       streams.set(n, { label, from });
     }
     if (a.hasSound && clipSound) {
-      // Clip sound always fades a little, and cross-fades through every transition.
+      // Clip sound always fades a little, and cross-fades through every transition. It starts with
+      // the clip's first frame, which comes up to a frame after the clip's start when that falls
+      // between two frames (after media whose length is not whole frames).
+      const span = plan.spans[n];
       a.chains.push(soundChain({
-        input, label: `ma${n}`, speed: clip.speed, length: lc.end - lc.start, volume: clip.volume, start: lc.start,
+        input, label: `ma${n}`, speed: clip.speed, length: (span.end - span.start) / F, volume: clip.volume, start: span.start / F,
         ...clipSoundFades(laidOut, n),
       }));
       a.voice.push(`ma${n}`);

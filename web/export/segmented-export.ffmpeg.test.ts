@@ -4,9 +4,10 @@ import { execFile } from 'node:child_process';
 import { readFile, writeFile } from 'node:fs/promises';
 import { promisify } from 'node:util';
 import { newOverlayItem, type Project } from '../model/project';
-import { ffmpeg, ffprobe, frameTimes, makeFixture, scratchFolder } from '../tests/ffmpeg-tools';
+import { beepAfterFlash, ffmpeg, ffprobe, frameTimes, makeFixture, scratchFolder } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
-import { concatList, segmentedExport } from './segmented-export';
+import { concatList, segmentedExport, type SegmentedExport } from './segmented-export';
+import { flashBeepFixtures, flashBeepMovie, flashesIn } from './flash-beep-movie';
 import { clip, fade, media, movie, request, settings, title } from './test-projects';
 
 let folder: Awaited<ReturnType<typeof scratchFolder>>;
@@ -26,6 +27,7 @@ beforeAll(async () => {
     makeFixture(at('song'), ['sine=f=220:d=20'], ['-c:a', 'aac', '-f', 'ipod']),
     makeFixture(at('title.png'), ['color=c=black@0:s=320x180,format=rgba,drawbox=x=110:y=75:w=100:h=30:color=white:t=fill'],
       ['-frames:v', '1', '-update', '1']),
+    ...flashBeepFixtures(at),
   ]);
 });
 afterAll(() => folder.remove());
@@ -70,6 +72,15 @@ async function framePsnr(a: string, b: string, stats: string): Promise<number[]>
   });
 }
 
+/** Every step of a segmented export, in the order the export runner keeps. */
+async function runPlan({ pictures, pieces, sound, join }: SegmentedExport): Promise<void> {
+  for (const step of [...pictures, ...pieces, sound]) await writeFile(step.graphPath, step.graph);
+  await Promise.all(pictures.map((step) => ffmpeg(step.args)));
+  await Promise.all([...pieces, sound].map((step) => ffmpeg(step.args)));
+  await writeFile(join.listPath, join.list);
+  await ffmpeg(join.args);
+}
+
 describe('a movie exported in pieces', { timeout: 300_000 }, () => {
   // The encodes of a piece and of the whole movie differ a little (key frames fall elsewhere); a
   // frame lost or doubled at a join differs a lot, as the pictures move in every frame.
@@ -95,20 +106,18 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     const plan = segmentedExport({ ...base, out: at(`joined-${tag}.${ext}`), maxClips: 2,
       partPath: (name) => at(`it's-${tag}.part-x${name}.${ext}`), workPath: (name) => at(`work-${tag}-${name}`) });
     expect(plan).not.toBeNull();
-    const { pictures, pieces, sound, join } = plan!;
+    const { pictures, pieces } = plan!;
     expect(pieces.length).toBeGreaterThan(2);
     // Each photo clip is framed once, before the pieces that repeat its frame.
     expect(pictures).toHaveLength(4);
-    for (const step of [...pictures, ...pieces, sound]) await writeFile(step.graphPath, step.graph);
-    await Promise.all(pictures.map((step) => ffmpeg(step.args)));
-    await Promise.all([...pieces, sound].map((step) => ffmpeg(step.args)));
-    await writeFile(join.listPath, join.list);
-    await ffmpeg(join.args);
+    await runPlan(plan!);
 
     const step = 1 / whole.fps;
     const [wholeTimes, joinedTimes] = await Promise.all([frameTimes(at(`whole-${tag}.${ext}`)), frameTimes(at(`joined-${tag}.${ext}`))]);
     expect(joinedTimes.length).toBe(wholeTimes.length);
-    const stray = joinedTimes.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - k * step) > step / 4);
+    // At the one-run export's times: whole steps of the frame rate, from where the container
+    // starts the picture (Matroska starts it after the AAC encoder's start-up).
+    const stray = joinedTimes.map((t, k) => [k, t]).filter(([k, t]) => Math.abs(t - wholeTimes[k]) > step / 4);
     expect(stray, 'frames away from their place').toEqual([]);
 
     // The frames on both sides of every join show what the one-run export shows.
@@ -124,6 +133,29 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     const [wholeSound, joinedSound] = await Promise.all([soundEnd(at(`whole-${tag}.${ext}`)), soundEnd(at(`joined-${tag}.${ext}`))]);
     expect(joinedSound).toBeCloseTo(wholeSound, 1);
     expect(Number((await ffprobe(at(`joined-${tag}.${ext}`))).format.duration)).toBeCloseTo(whole.duration, 1);
+  });
+});
+
+describe('the sound of a movie exported in pieces', { timeout: 300_000 }, () => {
+  // The sound is encoded alone and copied into the join: the encoder's start-up must come along,
+  // whatever the container, and each clip's sound must start with its first frame.
+  it.concurrent.each([
+    ['an MP4', 'yt-1080', {}],
+    ['an MKV', 'yt-1080', { container: 'mkv' }],
+    ['a MOV', 'yt-1080', { container: 'mov' }],
+    ['a WebM', 'webm', {}],
+  ])('keeps every beep within 5 ms of its flash in %s', async (_name, presetId, patch) => {
+    const exportSettings = settings(presetId, { width: 320, height: 180, ...patch });
+    const ext = exportSettings.container;
+    const out = at(`sync.${ext}`);
+    const plan = segmentedExport({ ...request(flashBeepMovie(at), { settings: exportSettings, encoders: ['libx264', 'libvpx-vp9'] }),
+      out, maxClips: 1, partPath: (part) => at(`sync-${ext}.part-x${part}.${ext}`), workPath: (part) => at(`sync-${ext}-${part}`) });
+    expect(plan!.pieces.length).toBeGreaterThan(2);
+    await runPlan(plan!);
+    const offsets = await beepAfterFlash(out);
+    expect(offsets).toHaveLength(flashesIn);
+    const apart = offsets.filter((o) => o.late === null || Math.abs(o.late) > 5);
+    expect(apart, 'beeps more than 5 ms away from their flash (ms)').toEqual([]);
   });
 });
 

@@ -93,3 +93,65 @@ export async function meanVolume(path: string, from: number, seconds: number): P
   const match = /mean_volume: (-?[\d.]+|-inf) dB/.exec(stderr);
   return match ? Number(match[1].replace('-inf', '-Infinity')) : Number.NEGATIVE_INFINITY;
 }
+
+/**
+ * A clip for checking picture against sound: black frames at `fps` with one white frame at each
+ * of `flashes` (seconds), and a 1 kHz beep starting at the same instants, as lossless FFV1 and PCM
+ * in Matroska, so that the fixture itself adds no encoder delay.
+ */
+export function makeFlashBeep(path: string, seconds: number, flashes: readonly number[], fps: number): Promise<string> {
+  const frames = flashes.map((t) => `eq(n,${Math.round(t * fps)})`).join('+');
+  const beeps = flashes.map((t) => `between(t,${t},${t + 0.06})`).join('+');
+  return makeFixture(path, [
+    `color=c=black:s=160x90:r=${fps}:d=${seconds},drawbox=c=white:t=fill:enable='${frames}'`,
+    `aevalsrc='0.7*sin(2*PI*1000*t)*(${beeps})':s=48000:c=stereo:d=${seconds}`,
+  ], ['-c:v', 'ffv1', '-c:a', 'pcm_s16le', '-f', 'matroska']);
+}
+
+/** Presentation times of the frames brighter than mid-grey, in seconds. */
+async function flashTimes(path: string): Promise<number[]> {
+  // -copyts: FFmpeg otherwise moves the picture by the file's start time, which the sound's times keep.
+  const { stdout } = await run('ffmpeg', ['-hide_banner', '-nostats', '-loglevel', 'error', '-copyts', '-i', path, '-map', '0:v',
+    '-vf', 'signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-', '-f', 'null', '-']);
+  const times: number[] = [];
+  let pts = NaN;
+  for (const line of stdout.split('\n')) {
+    const frame = /pts_time:(\S+)/.exec(line);
+    if (frame) pts = Number(frame[1]);
+    const luma = /YAVG=(\S+)/.exec(line);
+    if (luma && Number(luma[1]) > 128) times.push(pts);
+  }
+  return times;
+}
+
+/**
+ * Where each loud sound starts after quiet, in seconds on the file's time line: the decoded
+ * samples as a player gets them (the encoder's start-up samples dropped where the file says so),
+ * placed from the time of the first decoded sound frame.
+ */
+async function beepTimes(path: string): Promise<number[]> {
+  const { stdout: first } = await run('ffprobe', ['-v', 'error', '-select_streams', 'a:0', '-show_entries', 'frame=pts_time',
+    '-read_intervals', '%+#1', '-of', 'csv=p=0', path]);
+  const start = Number(first.trim().split(/[,\n]/)[0]);
+  const { stdout } = await run('ffmpeg', ['-hide_banner', '-nostats', '-loglevel', 'error', '-i', path, '-map', '0:a',
+    '-ac', '1', '-ar', '48000', '-f', 's16le', '-']);
+  const samples = Buffer.from(stdout, 'latin1');
+  const onsets: number[] = [];
+  let quietSince = 0;
+  for (let k = 0; k + 1 < samples.length; k += 2) {
+    const i = k / 2;
+    if (Math.abs(samples.readInt16LE(k)) < 0.25 * 32768) continue;
+    if (i - quietSince > 0.1 * 48000) onsets.push(start + i / 48000);
+    quietSince = i;
+  }
+  return onsets;
+}
+
+/** For each white flash in a file, how many milliseconds its beep comes after it (null: no beep near it). */
+export async function beepAfterFlash(path: string): Promise<{ flash: number; late: number | null }[]> {
+  const [flashes, beeps] = await Promise.all([flashTimes(path), beepTimes(path)]);
+  return flashes.map((flash) => {
+    const beep = beeps.find((b) => Math.abs(b - flash) < 0.1);
+    return { flash, late: beep === undefined ? null : Math.round((beep - flash) * 10000) / 10 };
+  });
+}
