@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   const double survey = median(survey_times);
   const double slowest = median(slowest_times);
   const std::string slowest_label = "slowest single encoder test (" + slowest_name + ")";
-  std::printf("%-40s %7.3f s\n", "tools_info (21 encoder tests at once)", survey);
+  std::printf("%-40s %7.3f s\n", "tools_info (the build's encoders at once)", survey);
   std::printf("%-40s %7.3f s\n", slowest_label.c_str(), slowest);
   std::printf("%-40s %7.2f\n", "ratio", survey / slowest);
   std::printf("%-40s %7.3f s\n\n", "the 21 tests one after another", median(sequential_times));

@@ -1,6 +1,9 @@
 #include "commands/encoder_survey.h"
 
+#include <chrono>
 #include <optional>
+#include <set>
+#include <sstream>
 
 #include "platform/process.h"
 
@@ -29,12 +32,38 @@ std::vector<std::string> encoder_test_args(std::string_view encoder) {
           "-pix_fmt",     "yuv420p",   "-c:v",  name, "-f",    "null", "-"};
 }
 
+std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_output) {
+  std::set<std::string, std::less<>> names;
+  std::istringstream lines{std::string(encoders_output)};
+  bool in_list = false;
+  for (std::string line; std::getline(lines, line);) {
+    // The list follows a line of dashes; each entry is " <flags> <name> <description>".
+    if (!in_list) {
+      in_list = line.find("------") != std::string::npos;
+      continue;
+    }
+    std::istringstream fields(line);
+    std::string flags, name;
+    if (fields >> flags >> name) names.insert(name);
+  }
+  return names;
+}
+
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders) {
+  // Starting FFmpeg costs more than most tests: an encoder this build does not have is not tried.
+  // Without a readable list every encoder is tried.
+  const std::vector<std::string> list_argv{ffmpeg, "-hide_banner", "-encoders"};
+  const auto list_run = platform::run_captured(list_argv, std::chrono::seconds(10));
+  const auto listed = list_run ? listed_encoders(list_run->out) : std::set<std::string, std::less<>>{};
   // Input is empty rather than the host's: a test in a background process group that touched a
   // terminal would be stopped by it.
   std::vector<std::optional<platform::ChildProcess>> tests;
   tests.reserve(encoders.size());
   for (std::string_view encoder : encoders) {
+    if (!listed.empty() && !listed.contains(encoder)) {
+      tests.emplace_back();
+      continue;
+    }
     std::vector<std::string> argv = encoder_test_args(encoder);
     argv.insert(argv.begin(), ffmpeg);
     auto child = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::null, .err = platform::Stdio::null});

@@ -3,6 +3,7 @@
 // encode each, all at once.
 
 #include <array>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,8 +21,12 @@ inline constexpr std::array<std::string_view, 21> surveyed_encoders = {
 // others), encoded and thrown away.
 std::vector<std::string> encoder_test_args(std::string_view encoder);
 
-// Starts every test before waiting for any, then keeps the names whose test exits with 0, in the
-// order of `encoders` whatever order they finish in.
+// The encoder names in the output of `ffmpeg -encoders`.
+std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_output);
+
+// Tests only the encoders the build lists (all of them when it lists none). Starts every test
+// before waiting for any, then keeps the names whose test exits with 0, in the order of
+// `encoders` whatever order they finish in.
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders = surveyed_encoders);
 
 }  // namespace tesselon

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "commands/encoder_survey.h"
 #include "commands/find_tool.h"
@@ -140,6 +141,16 @@ TEST(ToolsInfo, EmptyVersionOutput) {
   ASSERT_TRUE(answer.has_value()) << answer.error();
   EXPECT_EQ((*answer)["version"], "");
   EXPECT_EQ((*answer)["encoders"], Json::array());
+}
+
+TEST(EncoderSurvey, ReadsTheNamesFFmpegLists) {
+  const std::string listing =
+      "Encoders:\n V..... = Video\n A..... = Audio\n ------\n"
+      " V....D libx264              libx264 H.264 / AVC (codec h264)\n"
+      " VFS... prores_ks            Apple ProRes (iCodec Pro) (codec prores)\n"
+      " A....D libmp3lame           libmp3lame MP3 (codec mp3)\n";
+  EXPECT_EQ(tesselon::listed_encoders(listing), (std::set<std::string, std::less<>>{"libx264", "prores_ks", "libmp3lame"}));
+  EXPECT_TRUE(tesselon::listed_encoders("").empty());
 }
 
 TEST(EncoderSurvey, TestArguments) {
