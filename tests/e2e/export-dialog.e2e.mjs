@@ -81,6 +81,19 @@ const outcome = `return document.querySelector('[data-testid="export-outcome"]')
 const dialogTitle = `return document.querySelector('[role="dialog"] h2')?.textContent ?? '';`;
 const finished = `return document.querySelector('[role="dialog"] h2')?.textContent === 'Export finished';`;
 
+
+/** The program started with its file dialogs answering the project, the export folder and two
+ * "replace" questions, showing the "Six seconds" project opened through Welcome. */
+async function openSavedProject(projectFile, folder) {
+  const app = await startApp({ dialogScript: [projectFile, folder, true, true], timeoutMs: 240000 });
+  await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
+  const ui = driver(app);
+  await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
+  await ui.until(`return document.querySelector('header')?.textContent.includes('Six seconds') && !document.querySelector('[role="dialog"]');`,
+    'the project to open');
+  return { app, ui };
+}
+
 describe('the export dialog in the program', () => {
   let work;
   let folder;
@@ -99,12 +112,7 @@ describe('the export dialog in the program', () => {
     fileManager = await startFileManager(record);
     // Answers, in order: the project to open, the export folder, "replace the files" before the second
     // and the third run.
-    app = await startApp({ dialogScript: [projectFile, folder, true, true], timeoutMs: 240000 });
-    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
-    ui = driver(app);
-    await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
-    await ui.until(`return document.querySelector('header')?.textContent.includes('Six seconds') && !document.querySelector('[role="dialog"]');`,
-      'the project to open');
+    ({ app, ui } = await openSavedProject(projectFile, folder));
   });
 
   after(async () => {
@@ -250,12 +258,7 @@ describe('an export into a full disk in the program', () => {
     const projectFile = path.join(work, 'Six seconds.tesselon');
     writeProject(projectFile);
     // Answers, in order: the project to open, the export folder, "replace the file" before each run.
-    app = await startApp({ dialogScript: [projectFile, disk, true, true], timeoutMs: 240000 });
-    await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
-    ui = driver(app);
-    await ui.click(`//button[contains(normalize-space(.), 'Open a saved project')]`);
-    await ui.until(`return document.querySelector('header')?.textContent.includes('Six seconds') && !document.querySelector('[role="dialog"]');`,
-      'the project to open');
+    ({ app, ui } = await openSavedProject(projectFile, disk));
   });
 
   after(async () => {
