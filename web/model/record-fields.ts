@@ -13,7 +13,8 @@ export interface NumberField {
 
 const field = (initial: number, min: number, max: number): NumberField => ({ initial, min, max });
 
-type Fields<T> = { readonly [K in keyof T]?: NumberField };
+/** Number fields of some of a record's keys. */
+export type Fields<T> = { readonly [K in keyof T]?: NumberField };
 
 /** The latest time, and the longest length, of anything in a movie: 100 hours. */
 export const longestTime = 100 * 3600;
@@ -75,10 +76,6 @@ export const soundFields: Readonly<Record<AudioTrack, Fields<AudioItem> & Record
   music: { volume: field(0.7, 0, 2), fadeIn: field(1, 0, 10), fadeOut: field(2, 0, 10) },
   voice: { volume: field(1, 0, 2), fadeIn: field(0, 0, 10), fadeOut: field(0, 0, 10) },
 };
-
-export function clampTo({ min, max }: NumberField, x: number): number {
-  return Math.min(max, Math.max(min, x));
-}
 
 /** A finite number, or the field's initial value. */
 export function numberOr({ initial }: NumberField, value: unknown): number {

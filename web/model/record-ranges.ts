@@ -4,8 +4,8 @@
 // ranges of their inspector controls; times, which gestures can stretch, a generous ceiling.
 import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem, TextStyle } from './project';
 import {
-  clampTo, clipFields, longestTime, minClipLength, overlayFields, photoLength, shortestItem, soundFields, styleFields,
-  transitionFields, visualFields, type NumberField,
+  clipFields, longestTime, minClipLength, overlayFields, photoLength, shortestItem, soundFields, styleFields,
+  transitionFields, visualFields, type Fields,
 } from './record-fields';
 
 /** A main clip's source span can be a sliver, never nothing. */
@@ -16,10 +16,11 @@ const quarterTurn = (x: number) => ([0, 90, 180, 270].includes(x) ? x : 0);
 const evenPixels = (x: number, low: number, high: number) => clamp(2 * Math.round(x / 2), low, high);
 
 /** The record with each of the named fields held to its range. */
-function clampFields<T extends object>(record: T, fields: { readonly [K in keyof T]?: NumberField }): T {
+function clampFields<T extends object>(record: T, fields: Fields<T>): T {
   const out = { ...record };
   for (const key of Object.keys(fields) as (keyof T)[]) {
-    out[key] = clampTo(fields[key]!, record[key] as number) as T[keyof T];
+    const { min, max } = fields[key]!;
+    out[key] = clamp(record[key] as number, min, max) as T[keyof T];
   }
   return out;
 }
