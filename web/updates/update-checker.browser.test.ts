@@ -165,8 +165,9 @@ describe('a check against the service', () => {
     expect(checker.status).toBe(couldNot);
   });
 
-  // A small time-out stands in for the 15 s one.
-  const query = (base: string) => checkServerForUpdate({ product: 'tesselon', version: '0.3.0', platform: 'linux', base, timeoutMs: 1500 });
+  // A small time-out stands in for the 15 s one where the check must give up; an answer that must be read gets the real one,
+  // so a busy machine reading a megabyte slowly is not taken for a service that never finishes.
+  const query = (base: string, timeoutMs = 1500) => checkServerForUpdate({ product: 'tesselon', version: '0.3.0', platform: 'linux', base, timeoutMs });
 
   it.each([
     ['never answers', { status: 200, body: { version: '9.0.0' }, delayMs: 60_000 }],
@@ -182,7 +183,7 @@ describe('a check against the service', () => {
   it('an answer of just under a megabyte is read', async () => {
     const base = await service({ '/tesselon/update': { status: 200, bytes: 999_000 } });
     // "{   ...   }": a record without a version, so no update.
-    expect(await query(base)).toBeNull();
+    expect(await query(base, 15_000)).toBeNull();
   });
 
   it('a redirect is not followed, to another service or anywhere', async () => {
