@@ -8,7 +8,9 @@
 // videos' seeks while playing (a start seeks once; more are re-seeks after a drift); first
 // the page's own animation-frame rate with nothing drawn and with a bare canvas repainted on every
 // frame, the ceilings any case is held to; and the time the timeline panel takes to render a
-// 500-clip project.
+// 500-clip project. Each case also prints the pictures that really changed on screen per second
+// (an x11grab of part of the preview canvas at 60 fps, counting frames unlike the one before) and
+// the page's own frame rate with nothing drawn measured just before it, the ceiling at that moment.
 //
 //   node bench/preview.mjs [--seconds 10] [--clips 500]
 //
@@ -17,7 +19,7 @@
 // caps every repaint near 32 fps with Xvfb itself at full load, which would hide the preview's own
 // cost. Videos play from preview copies made with the program's own proxy arguments. Fixtures are
 // made once and kept in build/bench-media (BENCH_MEDIA overrides).
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { mkdir } from 'node:fs/promises';
 import { loadavg } from 'node:os';
@@ -52,6 +54,30 @@ async function makeVideo(name, source) {
     await ffmpeg(proxyArgs(file, 'libx264', proxy));
   }
   return { file, proxy };
+}
+
+/**
+ * Counts the pictures that change on screen in a 480 x 270 part of the preview canvas (placed by the
+ * page harness at 20, 60 in a window at the screen's corner), grabbed at 60 fps until stopped.
+ */
+function watchScreen() {
+  const grab = spawn('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-f', 'x11grab', '-framerate', '60',
+    '-video_size', '480x270', '-i', `${process.env.DISPLAY}+120,160`, '-f', 'framemd5', '-'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let changes = 0;
+  let previous = null;
+  let rest = '';
+  grab.stdout.on('data', (chunk) => {
+    const lines = (rest + chunk).split('\n');
+    rest = lines.pop();
+    for (const line of lines) {
+      if (line.startsWith('#')) continue;
+      const hash = line.split(',').pop()?.trim();
+      if (hash && previous !== null && hash !== previous) changes++;
+      if (hash) previous = hash;
+    }
+  });
+  const ended = new Promise((done) => grab.on('close', done));
+  return { stop: async () => (grab.kill('SIGINT'), await ended, changes) };
 }
 
 async function makePhoto(name, source) {
@@ -89,8 +115,10 @@ try {
   const repainted = await rate(true);
   console.log(`page's own frame rate: ${idle.toFixed(1)} fps with nothing drawn, ${repainted.toFixed(1)} fps ` +
     `with a 960 x 540 canvas filled on every frame (load ${loadavg()[0].toFixed(1)})`);
-  console.log('case                              fps  (of 30)  late frames  longest gap (movie time)  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
+  console.log('case                              fps  (of 30)  on screen  ceiling  late frames  longest gap (movie time)  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
   for (const [label, kind] of cases) {
+    const ceiling = await rate(false);
+    const screen = watchScreen();
     const figures = await app.run(
       `const T = window.__tesselonPreview;
        const [kind, seconds, first, second, photos] = args;
@@ -118,9 +146,12 @@ try {
        return await T.play(project, seconds);`,
       kind, seconds, first, second, photos,
     );
+    // The parked first picture and the canvas going away are two changes outside the playing time.
+    const onScreen = Math.max(0, (await screen.stop()) - 2) / figures.seconds;
     const fps = figures.drawn / figures.seconds;
     console.log(
-      `${label.padEnd(32)} ${fps.toFixed(1).padStart(5)}  ${String(30).padStart(7)}  ${String(figures.late).padStart(11)}  ` +
+      `${label.padEnd(32)} ${fps.toFixed(1).padStart(5)}  ${String(30).padStart(7)}  ${onScreen.toFixed(1).padStart(9)}  ${ceiling.toFixed(1).padStart(7)}  ` +
+      `${String(figures.late).padStart(11)}  ` +
       `${`${figures.longestGapMs} ms at ${figures.longestGapAt.toFixed(1)} s`.padStart(24)}  ${figures.ticksPerSecond.toFixed(1).padStart(8)}  ${String(figures.drawMs).padStart(7)}  ` +
       `${String(figures.tickMs).padStart(8)}  ${`${figures.busyPercent}%`.padStart(4)}  ` +
       `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${String(figures.seeks).padStart(5)}  ${loadavg()[0].toFixed(1).padStart(4)}`,
