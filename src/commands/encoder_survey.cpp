@@ -20,11 +20,17 @@ bool is_hardware_encoder(std::string_view encoder) {
   return false;
 }
 
+bool is_audio_encoder(std::string_view encoder) { return encoder == "libmp3lame" || encoder == "libopus"; }
+
+// Encoders that set up thread pools for every core before their first frame: tested in a run of
+// their own, so the others need not wait for them.
+bool starts_slowly(std::string_view encoder) { return encoder == "libsvtav1" || encoder == "libx265"; }
+
 }  // namespace
 
 std::vector<std::string> encoder_test_args(std::string_view encoder) {
   const std::string name(encoder);
-  if (encoder == "libmp3lame" || encoder == "libopus") {
+  if (is_audio_encoder(encoder)) {
     return {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "sine=d=0.2", "-c:a", name, "-f", "null", "-"};
   }
   const std::string size = is_hardware_encoder(encoder) ? "1280x720" : "320x240";
@@ -49,33 +55,95 @@ std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_out
   return names;
 }
 
+std::vector<std::string> encoder_group_test_args(std::span<const std::string_view> group) {
+  if (group.size() == 1) return encoder_test_args(group.front());
+  // One input of each kind, each encoder an output of its own, all thrown away.
+  std::vector<std::string> args{"-hide_banner", "-loglevel", "error",  "-f", "lavfi", "-i", "color=c=gray:s=320x240:d=0.2:r=30",
+                                "-f",           "lavfi",     "-i",     "sine=d=0.2"};
+  for (std::string_view encoder : group) {
+    const std::string name(encoder);
+    if (is_audio_encoder(encoder)) {
+      args.insert(args.end(), {"-map", "1:a", "-c:a", name, "-f", "null", "-"});
+    } else {
+      args.insert(args.end(), {"-map", "0:v", "-pix_fmt", "yuv420p", "-c:v", name, "-f", "null", "-"});
+    }
+  }
+  return args;
+}
+
+std::vector<std::vector<std::string_view>> encoder_test_groups(std::span<const std::string_view> encoders) {
+  std::vector<std::vector<std::string_view>> groups;
+  std::vector<std::string_view> together;
+  for (std::string_view encoder : encoders) {
+    if (is_hardware_encoder(encoder) || starts_slowly(encoder)) {
+      groups.push_back({encoder});
+    } else {
+      together.push_back(encoder);
+    }
+  }
+  if (!together.empty()) groups.push_back(std::move(together));
+  return groups;
+}
+
+namespace {
+
+// Starts one FFmpeg run per group. Input is empty rather than the host's: a test in a background
+// process group that touched a terminal would be stopped by it.
+std::vector<std::optional<platform::ChildProcess>> start_tests(const std::string& ffmpeg,
+                                                               const std::vector<std::vector<std::string_view>>& groups) {
+  std::vector<std::optional<platform::ChildProcess>> tests;
+  tests.reserve(groups.size());
+  for (const auto& group : groups) {
+    std::vector<std::string> argv = encoder_group_test_args(group);
+    argv.insert(argv.begin(), ffmpeg);
+    auto child = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::null, .err = platform::Stdio::null});
+    tests.push_back(child ? std::optional(std::move(*child)) : std::nullopt);
+  }
+  return tests;
+}
+
+bool passed(std::optional<platform::ChildProcess>& test) {
+  if (!test) return false;
+  auto status = test->reap();
+  return status && status->success();
+}
+
+}  // namespace
+
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders) {
   // Starting FFmpeg costs more than most tests: an encoder this build does not have is not tried.
   // Without a readable list every encoder is tried.
   const std::vector<std::string> list_argv{ffmpeg, "-hide_banner", "-encoders"};
   const auto list_run = platform::run_captured(list_argv, std::chrono::seconds(10));
   const auto listed = list_run ? listed_encoders(list_run->out) : std::set<std::string, std::less<>>{};
-  // Input is empty rather than the host's: a test in a background process group that touched a
-  // terminal would be stopped by it.
-  std::vector<std::optional<platform::ChildProcess>> tests;
-  tests.reserve(encoders.size());
+  std::vector<std::string_view> tried;
   for (std::string_view encoder : encoders) {
-    if (!listed.empty() && !listed.contains(encoder)) {
-      tests.emplace_back();
-      continue;
+    if (listed.empty() || listed.contains(encoder)) tried.push_back(encoder);
+  }
+
+  // Fewer FFmpeg starts side by side finish sooner. A group that fails is tried again one encoder
+  // at a time, to find which of them failed.
+  const auto groups = encoder_test_groups(tried);
+  auto tests = start_tests(ffmpeg, groups);
+  std::set<std::string_view> working;
+  std::vector<std::vector<std::string_view>> singles;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (passed(tests[i])) {
+      working.insert(groups[i].begin(), groups[i].end());
+    } else if (groups[i].size() > 1) {
+      for (std::string_view encoder : groups[i]) singles.push_back({encoder});
     }
-    std::vector<std::string> argv = encoder_test_args(encoder);
-    argv.insert(argv.begin(), ffmpeg);
-    auto child = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::null, .err = platform::Stdio::null});
-    tests.push_back(child ? std::optional(std::move(*child)) : std::nullopt);
   }
-  std::vector<std::string> passed;
-  for (size_t i = 0; i < encoders.size(); ++i) {
-    if (!tests[i]) continue;
-    auto status = tests[i]->reap();
-    if (status && status->success()) passed.emplace_back(encoders[i]);
+  auto retests = start_tests(ffmpeg, singles);
+  for (size_t i = 0; i < singles.size(); ++i) {
+    if (passed(retests[i])) working.insert(singles[i].front());
   }
-  return passed;
+
+  std::vector<std::string> names;
+  for (std::string_view encoder : encoders) {
+    if (working.contains(encoder)) names.emplace_back(encoder);
+  }
+  return names;
 }
 
 }  // namespace tesselon

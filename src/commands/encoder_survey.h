@@ -1,6 +1,6 @@
 #pragma once
 // Which of the encoders the program can use actually work with the FFmpeg found: one short test
-// encode each, all at once.
+// encode each, in a few FFmpeg runs side by side.
 
 #include <array>
 #include <set>
@@ -21,12 +21,20 @@ inline constexpr std::array<std::string_view, 21> surveyed_encoders = {
 // others), encoded and thrown away.
 std::vector<std::string> encoder_test_args(std::string_view encoder);
 
+// FFmpeg's arguments for testing several encoders in one run: one output each from one grey picture
+// and one sine tone. A group of one gets `encoder_test_args`.
+std::vector<std::string> encoder_group_test_args(std::span<const std::string_view> group);
+
+// How the encoders are tested: a graphics card's encoders, which may fail for want of the card,
+// and encoders slow to start, each in a run of its own; all the others in one run.
+std::vector<std::vector<std::string_view>> encoder_test_groups(std::span<const std::string_view> encoders);
+
 // The encoder names in the output of `ffmpeg -encoders`.
 std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_output);
 
-// Tests only the encoders the build lists (all of them when it lists none). Starts every test
-// before waiting for any, then keeps the names whose test exits with 0, in the order of
-// `encoders` whatever order they finish in.
+// Tests only the encoders the build lists (all of them when it lists none). Starts every run before
+// waiting for any; a run that fails has its encoders tried again one by one. Keeps the names whose
+// test passed, in the order of `encoders` whatever order they finish in.
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders = surveyed_encoders);
 
 }  // namespace tesselon

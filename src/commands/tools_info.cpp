@@ -1,3 +1,4 @@
+#include <future>
 #include <system_error>
 
 #include "commands/encoder_survey.h"
@@ -28,13 +29,14 @@ std::string first_line(std::string text) {
 Answer tools_info(const ToolPlaces& places) {
   const std::string ffmpeg = find_tool("ffmpeg", places.program_folder);
   const std::vector<std::string> version_argv{ffmpeg, "-version"};
-  auto version_run = platform::run_captured(version_argv);
+  // The version and the encoder survey are separate FFmpeg runs: side by side.
+  auto asking_version = std::async(std::launch::async, [&] { return platform::run_captured(version_argv); });
+  std::vector<std::string> encoders = survey_encoders(ffmpeg);
+  auto version_run = asking_version.get();
   if (!version_run) return std::unexpected("FFmpeg was not found (" + version_run.error() + "). Reinstall Tesselon.");
   // Whatever the exit status, a started FFmpeg gives a version answer. The interface reads the
   // major version from it to choose between "-filter_complex_script" (before 7) and "-/filter_complex".
   std::string version = first_line(lossy_utf8(version_run->out));
-
-  std::vector<std::string> encoders = survey_encoders(ffmpeg);
 
   auto app_folder = platform::app_data_folder(places.identifier);
   if (!app_folder) return std::unexpected(app_folder.error());

@@ -98,16 +98,22 @@ TEST(ToolsInfo, WithoutAVideosEntryTheVideosFolderIsMadeElseTheHomeIsUsed) {
 TEST(ToolsInfo, EncoderOrderIsTheListsWhateverFinishesFirst) {
   Home home;
   const auto program = home.temp.path() / "program";
-  // The first encoder of the list finishes last.
+  // The first encoder of the list finishes last. A run passes when every encoder in it works, so
+  // the run of the program's own encoders fails and each of them is tried again alone.
   host_test::write_script(program / "ffmpeg/ffmpeg", R"(
 if [ "$1" = "-version" ]; then printf 'ffmpeg version fake-7.1\r\nbuilt by a test\n'; echo noise >&2; exit 3; fi
-while [ $# -gt 0 ]; do case "$1" in -c:v|-c:a) enc="$2";; esac; shift; done
-case "$enc" in
-  h264_nvenc) sleep 0.6; exit 0;;
-  libx264) sleep 0.3; exit 0;;
-  libopus) exit 0;;
-  *) exit 1;;
-esac)");
+while [ $# -gt 0 ]; do
+  case "$1" in -c:v|-c:a)
+    case "$2" in
+      h264_nvenc) sleep 0.6;;
+      libx264) sleep 0.3;;
+      libopus) ;;
+      *) exit 1;;
+    esac;;
+  esac
+  shift
+done
+exit 0)");
   Host host(program);
   const shell::Answer answer = host.call("tools_info");
   ASSERT_TRUE(answer.has_value()) << answer.error();
@@ -151,6 +157,19 @@ TEST(EncoderSurvey, ReadsTheNamesFFmpegLists) {
       " A....D libmp3lame           libmp3lame MP3 (codec mp3)\n";
   EXPECT_EQ(tesselon::listed_encoders(listing), (std::set<std::string, std::less<>>{"libx264", "prores_ks", "libmp3lame"}));
   EXPECT_TRUE(tesselon::listed_encoders("").empty());
+}
+
+TEST(EncoderSurvey, GraphicsCardAndSlowEncodersRunAloneTheRestTogether) {
+  const std::vector<std::string_view> encoders{"h264_nvenc", "libx264", "libx265", "libsvtav1", "libvpx-vp9", "libopus"};
+  EXPECT_EQ(tesselon::encoder_test_groups(encoders),
+            (std::vector<std::vector<std::string_view>>{{"h264_nvenc"}, {"libx265"}, {"libsvtav1"}, {"libx264", "libvpx-vp9", "libopus"}}));
+  const std::vector<std::string_view> group{"libx264", "libopus"};
+  EXPECT_EQ(tesselon::encoder_group_test_args(group),
+            (std::vector<std::string>{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=gray:s=320x240:d=0.2:r=30",
+                                      "-f", "lavfi", "-i", "sine=d=0.2", "-map", "0:v", "-pix_fmt", "yuv420p", "-c:v", "libx264",
+                                      "-f", "null", "-", "-map", "1:a", "-c:a", "libopus", "-f", "null", "-"}));
+  const std::vector<std::string_view> alone{"libopus"};
+  EXPECT_EQ(tesselon::encoder_group_test_args(alone), tesselon::encoder_test_args("libopus"));
 }
 
 TEST(EncoderSurvey, TestArguments) {
