@@ -1,6 +1,6 @@
 // Host benchmarks, printed as figures:
-//  - tools_info against the slowest single encoder test: the survey runs all tests at once, so
-//    the whole command should take about as long as its slowest test;
+//  - tools_info against the slowest single encoder test: the survey runs its tests side by side
+//    in a few FFmpeg runs, so the whole command should take about as long as its slowest test;
 //  - run_ffmpeg's whole job against the same FFmpeg command started directly: the host's share
 //    (spawning, progress parsing, events, the error tail) should stay within 2 %.
 // Usage: host_bench [rounds]   (default 5; the median of the rounds is printed)
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   const double survey = median(survey_times);
   const double slowest = median(slowest_times);
   const std::string slowest_label = "slowest single encoder test (" + slowest_name + ")";
-  std::printf("%-40s %7.3f s\n", "tools_info (the build's encoders at once)", survey);
+  std::printf("%-40s %7.3f s\n", "tools_info (the build's encoders)", survey);
   std::printf("%-40s %7.3f s\n", slowest_label.c_str(), slowest);
   std::printf("%-40s %7.2f\n", "ratio", survey / slowest);
   std::printf("%-40s %7.3f s\n\n", "the 21 tests one after another", median(sequential_times));
