@@ -4,6 +4,7 @@
 // media file are made on first use and kept until the export ends.
 import type { Media, Project } from '../model/project';
 import { frameAt } from '../model/frame';
+import { mediaFile } from '../model/media-file';
 import type { PictureLookup } from '../render/compose-frame';
 import type { Picture } from '../render/picture';
 import { mediaWaitMs } from '../render/media-frames';
@@ -88,7 +89,7 @@ export function createFrameSource(project: Project): FrameSource {
     if (!loading) {
       const img = new Image();
       img.crossOrigin = 'anonymous';
-      img.src = mediaUrl(media.work || media.path);
+      img.src = mediaUrl(mediaFile(media, 'full'));
       loading = img.complete && img.naturalWidth > 0 ? Promise.resolve(img) : img.decode().then(() => img);
       pictures.set(media.id, loading);
     }
@@ -104,8 +105,8 @@ export function createFrameSource(project: Project): FrameSource {
     let video = videos.get(itemId);
     const fresh = !video;
     if (!video) {
-      // The original file, not the preview proxy: the export is drawn at full quality.
-      video = makeVideo(mediaUrl(media.path));
+      // The original file, not the preview copy: the export is drawn at full quality.
+      video = makeVideo(mediaUrl(mediaFile(media, 'full')));
       videos.set(itemId, video);
     }
     await positionVideo(video, wanted.time, fresh);

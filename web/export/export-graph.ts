@@ -3,6 +3,7 @@
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, OverlayItem, Project, TextItem } from '../model/project';
 import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/timeline';
+import { mediaFile } from '../model/media-file';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
@@ -67,11 +68,11 @@ export function noEncoderMessage(format: string): string {
 const g = graphNumber;
 
 function pictureInput(media: Media, fps: number): string[] {
-  return stillInput(media.work || media.path, fps);
+  return stillInput(mediaFile(media, 'full'), fps);
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
-  return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(media.path)];
+  return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(mediaFile(media, 'full'))];
 }
 
 /** Shows a layer only while the frame description has it on screen. */

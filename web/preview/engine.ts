@@ -9,12 +9,13 @@ import type { Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { editorStore } from '../model/store';
 import { findMedia, movieLength } from '../model/timeline';
+import { mediaFile } from '../model/media-file';
 import { mediaUrl } from '../bridge/paths';
 import { composeFrame } from '../render/compose-frame';
 import { overlayRect } from '../render/overlays';
 import type { DrawOptions, Picture } from '../render/picture';
 import { context2d } from '../render/scratch';
-import { planPlayback, previewCanvasSize, shownPicturePath, type ElementPlan } from './playback-plan';
+import { planPlayback, previewCanvasSize, type ElementPlan } from './playback-plan';
 import { ImageCache } from './image-cache';
 import { toast } from '../model/toasts';
 
@@ -221,7 +222,7 @@ export class PreviewEngine {
     const media = findMedia(project, mediaId);
     if (!media) return null;
     if (media.kind === 'image') {
-      const image = this.img(media.id, this.url(shownPicturePath(media)));
+      const image = this.img(media.id, this.url(mediaFile(media, 'preview')));
       return image.complete && image.naturalWidth > 0 ? { el: image, w: image.naturalWidth, h: image.naturalHeight } : null;
     }
     const video = this.videos.get(key);
