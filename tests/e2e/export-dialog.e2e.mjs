@@ -8,15 +8,12 @@
 // after a run with a cancelled job none are claimed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statfsSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp, waitForElement } from './harness.mjs';
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const ffprobe = (file) =>
-  JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_format', '-show_streams', file]));
+import { ffmpeg, ffprobe } from './fixtures.mjs';
+import { sleep, startApp, until, waitForElement } from './harness.mjs';
 
 /** A 640 x 360 movie of one 6 s title: nothing to import or prepare, so the suite stays quick. */
 function writeProject(file) {
@@ -59,14 +56,12 @@ function driver(app) {
       await app.wd('POST', `${session()}/element/${element}/clear`, {});
       await app.wd('POST', `${session()}/element/${element}/value`, { text });
     },
-    /** Waits until the page script returns something truthy. */
+    /** Waits until the page script returns something truthy; a time-out names the progress cards. */
     async until(body, what, timeoutMs = 180000) {
-      const end = Date.now() + timeoutMs;
-      for (;;) {
-        const value = await app.exec(body);
-        if (value) return value;
-        if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await app.exec(cards))}`);
-        await sleep(150);
+      try {
+        return await until(() => app.exec(body), Boolean, what, { timeoutMs, everyMs: 150 });
+      } catch (error) {
+        throw new Error(`${error.message}; cards ${JSON.stringify(await app.exec(cards))}`, { cause: error });
       }
     },
   };
@@ -163,7 +158,7 @@ describe('the export dialog in the program', () => {
 
   test('"Show in folder" hands the file to the file manager', async () => {
     await ui.click(`(//button[normalize-space(.)='Show in folder'])[1]`);
-    for (let i = 0; i < 200 && !existsSync(record); i++) await sleep(50);
+    await until(() => existsSync(record), Boolean, 'the file manager was asked', { timeoutMs: 30000, everyMs: 50 });
     const shown = readFileSync(record, 'utf8').trim().split('\n').map(decodeURIComponent);
     assert.deepEqual(shown, [`file://${whatsapp()}`]);
   });
@@ -303,13 +298,12 @@ describe('an export into a full disk in the program', () => {
     rmSync(path.join(disk, 'filler'));
     await exportInto1080(false);
     // Another program takes the rest of the disk as soon as FFmpeg has begun its file.
-    const end = Date.now() + 60000;
-    while (!readdirSync(disk).some((name) => name.includes('.part-'))) {
-      if (Date.now() > end) {
-        await app.screenshot('export-full-disk-no-run');
-        throw new Error(`FFmpeg never began its file: ${JSON.stringify(await app.exec(cards))}`);
-      }
-      await sleep(5);
+    try {
+      await until(() => readdirSync(disk).some((name) => name.includes('.part-')), Boolean, 'FFmpeg began its file',
+        { timeoutMs: 60000, everyMs: 5 });
+    } catch (error) {
+      await app.screenshot('export-full-disk-no-run');
+      throw new Error(`${error.message}; cards ${JSON.stringify(await app.exec(cards))}`, { cause: error });
     }
     fillDisk(disk, 'filler');
     await assertTold('export-full-disk-during', freeMB(disk));
@@ -321,7 +315,7 @@ function writeSlideShow(dir) {
   const sources = ['testsrc2', 'smptebars', 'mandelbrot', 'rgbtestsrc', 'testsrc', 'smptehdbars', 'cellauto', 'life'];
   const media = sources.map((source, i) => {
     const file = path.join(dir, `photo${i}.jpg`);
-    execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-y', '-f', 'lavfi', '-i', `${source}=s=1920x1080`, '-frames:v', '1', file]);
+    ffmpeg('-f', 'lavfi', '-i', `${source}=s=1920x1080`, '-frames:v', '1', file);
     return { id: `p${i}`, path: file, name: `photo${i}.jpg`, kind: 'image', duration: 0, width: 1920, height: 1080, rotation: 0, fps: 30,
       hasAudio: false, status: 'ready' };
   });

@@ -4,30 +4,26 @@
 // ffprobe, and the upload kit beside them with its chapter lines and SubRip timings.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { makeVideo } from './fixtures.mjs';
-import { processesOf, startApp } from './harness.mjs';
+import { ffmpeg, ffprobe, makeVideo } from './fixtures.mjs';
+import { processesOf, sleep, startApp, until } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
 
 // The interface's own runner and model, bundled apart from the page's script (see page/export-harness.ts).
 const harnessEntry = '../tests/e2e/page/export-harness.ts';
 
-const ffmpeg = (args) =>
-  execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args], { stdio: 'pipe' });
-const ffprobe = (file) =>
-  JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-print_format', 'json', '-show_format', '-show_streams', file]));
 
 function makeFixtures(dir) {
   const still = (name, source) => {
     const file = path.join(dir, name);
-    ffmpeg(['-f', 'lavfi', '-i', `${source}=s=640x360`, '-frames:v', '1', file]);
+    ffmpeg('-f', 'lavfi', '-i', `${source}=s=640x360`, '-frames:v', '1', file);
     return file;
   };
   const music = path.join(dir, 'music.m4a');
-  ffmpeg(['-f', 'lavfi', '-i', 'sine=f=330:d=12', '-c:a', 'aac', music]);
+  ffmpeg('-f', 'lavfi', '-i', 'sine=f=330:d=12', '-c:a', 'aac', music);
   return {
     first: still('first.jpg', 'testsrc2'),
     second: still('second.png', 'smptebars'),
@@ -147,7 +143,7 @@ describe('export through the real program', () => {
   });
 
   test('the work folder keeps each job\'s graphs and the MP4\'s title pictures', () => {
-    const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
+    const names = readdirSync(run.cache);
     // The MP4 in pieces (a graph for each photo's framing, each piece and the sound, and the join's
     // list), the MP3 in one run.
     assert.deepEqual(names.filter((n) => /^export_[0-9a-z]+_0_/.test(n)).map((n) => n.replace(/^export_[0-9a-z]+_0_/, '')),
@@ -201,7 +197,7 @@ describe('movie names and upload kits that would name the user\'s own files', ()
     mkdirSync(videos);
     const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
     const holiday = path.join(videos, 'holiday.jpg');
-    ffmpeg(['-f', 'lavfi', '-i', 'smptebars=s=320x180', '-frames:v', '1', '-update', '1', holiday]);
+    ffmpeg('-f', 'lavfi', '-i', 'smptebars=s=320x180', '-frames:v', '1', '-update', '1', holiday);
     const photo = path.join(videos, 'Trip - thumbnail.jpg');
     writeFileSync(photo, readFileSync(holiday));
     const kept = { [holiday]: readFileSync(holiday), [photo]: readFileSync(photo) };
@@ -251,7 +247,7 @@ describe('an export of a movie with a photo that cannot be read', () => {
   test('is refused before it starts, naming the file', async () => {
     const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
     const photo = path.join(work, 'cut.jpg');
-    ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=100x100', '-frames:v', '1', photo]);
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=100x100', '-frames:v', '1', photo);
     const bytes = readFileSync(photo);
     writeFileSync(photo, bytes.subarray(0, bytes.indexOf(Buffer.from([0xff, 0xda]))));
     const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
@@ -297,15 +293,15 @@ describe('a movie of the media people bring, cut and blended in every order', ()
   before(async () => {
     work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
     const voice = path.join(work, 'voice note.webm');
-    ffmpeg(['-f', 'lavfi', '-i', 'sine=f=550:d=6', '-c:a', 'libopus', voice]);
+    ffmpeg('-f', 'lavfi', '-i', 'sine=f=550:d=6', '-c:a', 'libopus', voice);
     const sideways = makeVideo(path.join(work, 'phone-stored.mp4'), { seconds: 3, size: '320x180', rate: 30 });
     const phone = path.join(work, 'phone.mp4');
     // Stored on its side: the display matrix turns it a quarter right (rotate 270 in FFmpeg's tag).
-    ffmpeg(['-i', sideways, '-c', 'copy', '-metadata:s:v:0', 'rotate=270', phone]);
+    ffmpeg('-i', sideways, '-c', 'copy', '-metadata:s:v:0', 'rotate=270', phone);
     const beach = path.join(work, 'beach%20day.jpg');
-    ffmpeg(['-f', 'lavfi', '-i', 'smptebars=s=640x360', '-frames:v', '1', '-update', '1', beach]);
+    ffmpeg('-f', 'lavfi', '-i', 'smptebars=s=640x360', '-frames:v', '1', '-update', '1', beach);
     const hills = path.join(work, 'hills.png');
-    ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', hills]);
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', hills);
     out = path.join(work, 'Every order.mp4');
 
     app = await startApp({ timeoutMs: 240000 });
@@ -357,9 +353,9 @@ describe('a movie of the media people bring, cut and blended in every order', ()
     const [video, audio] = ['video', 'audio'].map((type) => info.streams.find((s) => s.codec_type === type));
     const end = (s) => Number(s.start_time) + Number(s.duration);
     assert.ok(Math.abs(end(video) - end(audio)) < 0.05, `picture ends at ${end(video)}, sound at ${end(audio)}`);
-    assert.equal(execFileSync('ls', [path.dirname(out)], { encoding: 'utf8' }).includes('.part-'), false);
+    assert.equal(readdirSync(path.dirname(out)).some((name) => name.includes('.part-')), false);
     // It was rendered in pieces: the join's list of them is in the work folder.
-    const names = execFileSync('ls', [run.cache], { encoding: 'utf8' }).split('\n');
+    const names = readdirSync(run.cache);
     assert.ok(names.some((n) => /^export_[0-9a-z]+_0_pieces\.txt$/.test(n)), names.join(' '));
   });
 });
@@ -368,7 +364,6 @@ describe('a movie of the media people bring, cut and blended in every order', ()
 // The program killed outright mid-export: its FFmpeg runs end with it, and what they left in the
 // folder goes with the next export there; the earlier good file stays as it was.
 describe('an export whose program is killed', () => {
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const exportInto = (app, clip, seconds, file) =>
     app.run(
       `const x = window.__TESSELON_EXPORT__;
@@ -400,17 +395,15 @@ describe('an export whose program is killed', () => {
     try {
       await loadIntoPage(app, harnessEntry);
       await exportInto(app, clip, 120, earlier);
-      const end = Date.now() + 120_000;
-      while (processesOf(app.home, 'ffmpeg').length < 2 || parts().length === 0) {
-        assert.ok(Date.now() < end, 'the export started its FFmpeg runs');
-        await sleep(50);
-      }
+      await until(() => [processesOf(app.home, 'ffmpeg').length, parts().length], ([runs, files]) => runs >= 2 && files > 0,
+        'the export started its FFmpeg runs', { timeoutMs: 120_000, everyMs: 50 });
+      // Let the runs write for a moment before the program is killed.
       await sleep(1000);
       const [program] = processesOf(app.home, 'tesselon');
       const running = processesOf(app.home, 'ffmpeg');
       process.kill(Number(program), 'SIGKILL');
-      await sleep(1000);
-      assert.deepEqual(processesOf(app.home, 'ffmpeg'), [], `FFmpeg runs ${running.join(', ')} outlived the program`);
+      await until(() => processesOf(app.home, 'ffmpeg'), (left) => left.length === 0,
+        `FFmpeg runs ${running.join(', ')} outlived the program`, { timeoutMs: 30_000 });
       assert.ok(parts().length > 0, 'the killed export left its temporary files');
     } finally {
       await app.stop();

@@ -1,9 +1,16 @@
 // Media fixtures made with the real FFmpeg at test time.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+
+const quiet = ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y'];
 
 /** Runs the real FFmpeg quietly, overwriting its output; its errors throw. */
 export function ffmpeg(...args) {
-  return execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args], { stdio: 'pipe' });
+  return execFileSync('ffmpeg', [...quiet, ...args], { stdio: 'pipe' });
+}
+
+/** Starts the real FFmpeg quietly in the background; the caller ends it. */
+export function startFfmpeg(...args) {
+  return spawn('ffmpeg', [...quiet, ...args], { stdio: 'ignore' });
 }
 
 /** FFprobe's JSON for a file: its format and streams. */

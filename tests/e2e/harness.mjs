@@ -30,7 +30,8 @@
 // listed points ([x, y] in screen pixels; the program's window opens at 0, 0), dropping at the last.
 // pressKeys([x, y], keys) moves the pointer there and types X keysym names ('Escape', 'Return'),
 // e.g. to answer a native dialog. fixtures.mjs: makeVideo(file, {seconds, size, rate}) makes an
-// H.264/AAC MP4 with the real FFmpeg.
+// H.264/AAC MP4 with the real FFmpeg; ffmpeg(...args) runs it quietly and startFfmpeg(...args) in
+// the background; ffprobe(file) reads a file's format and streams.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';

@@ -4,16 +4,14 @@
 // the script engine it reads posted values in), and answer afterwards.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { processesOf, startApp, until } from './harness.mjs';
+import { ffmpeg, startFfmpeg } from './fixtures.mjs';
+import { processesOf, sleep, startApp, until } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
 
 const ROUNDS = 5;
-const ffmpeg = (...args) => execFileSync('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-y', ...args]);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** 25 files: 12 photos, 8 short videos (some silent, some portrait) and 5 sound files. */
 function makeFixtures(dir) {
@@ -49,8 +47,7 @@ describe('large imports on a busy machine', () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-stress-'));
     files = makeFixtures(dir);
     // Keeps the machine busy for the whole run; killed in `after`.
-    load = spawn('ffmpeg', ['-hide_banner', '-loglevel', 'error', '-nostdin', '-f', 'lavfi', '-i',
-      'testsrc2=s=1920x1080:r=30', '-c:v', 'libx264', '-preset', 'medium', '-f', 'null', '-'], { stdio: 'ignore' });
+    load = startFfmpeg('-f', 'lavfi', '-i', 'testsrc2=s=1920x1080:r=30', '-c:v', 'libx264', '-preset', 'medium', '-f', 'null', '-');
     app = await startApp({ timeoutMs: 120_000 });
     await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 120_000 });
     await loadIntoPage(app, 'media/testing/page-harness.ts');

@@ -4,14 +4,12 @@
 // media file are made on first use and kept until the export ends.
 import type { Media, Project } from '../model/project';
 import { frameAt } from '../model/frame';
+import { mediaFile } from '../model/media-file';
 import type { PictureLookup } from '../render/compose-frame';
 import type { Picture } from '../render/picture';
 import { mediaWaitMs } from '../render/media-frames';
+import { makeFrameVideo, showVideoFrame } from '../render/video-frame';
 import { mediaUrl } from '../bridge/paths';
-import { waitForMedia } from './wait-for-media';
-
-/** A video already this close to the wanted time is not sought again. */
-const seekTolerance = 0.0005;
 
 export interface FrameSource {
   /** The picture lookup for `composeFrame` at a movie time, once every picture is in place. */
@@ -27,57 +25,8 @@ interface Wanted {
   time: number;
 }
 
-function makeVideo(url: string): HTMLVideoElement {
-  const video = document.createElement('video');
-  video.muted = true;
-  video.playsInline = true;
-  video.crossOrigin = 'anonymous';
-  video.preload = 'auto';
-  video.src = url;
-  return video;
-}
-
-/** How long a new element's first frame may take to reach the element once it is reported. */
-const firstFrameWaitMs = 250;
-
-// Chromium can report a new element's first frame (`loadeddata`, or its first `seeked`) before
-// that frame is the one drawImage gets: about one fresh element in thirty then draws nothing or
-// the frame before the seek. A fresh element therefore also waits, briefly, for the frame itself.
-function presentedFrame(video: HTMLVideoElement): () => Promise<void> {
-  if (typeof video.requestVideoFrameCallback !== 'function') return () => Promise.resolve();
-  let presented = false;
-  let wake = () => {};
-  video.requestVideoFrameCallback(() => {
-    presented = true;
-    wake();
-  });
-  return () =>
-    presented
-      ? Promise.resolve()
-      : new Promise<void>((resolve) => {
-          const timer = setTimeout(resolve, firstFrameWaitMs);
-          wake = () => {
-            clearTimeout(timer);
-            resolve();
-          };
-        });
-}
-
-async function positionVideo(video: HTMLVideoElement, time: number, fresh: boolean): Promise<void> {
-  const loadedFrame = fresh ? presentedFrame(video) : null;
-  if (video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) await waitForMedia(video, ['loadeddata'], mediaWaitMs);
-  const duration = video.duration;
-  const target = Number.isFinite(duration) && duration > 0 ? Math.max(0, Math.min(time, duration - 0.001)) : time;
-  if (Math.abs(video.currentTime - target) < seekTolerance && !video.seeking) {
-    if (loadedFrame) await loadedFrame();
-    return;
-  }
-  const sought = waitForMedia(video, ['seeked'], mediaWaitMs);
-  const soughtFrame = fresh ? presentedFrame(video) : null;
-  video.currentTime = target;
-  await sought;
-  if (soughtFrame) await soughtFrame();
-}
+// A time past a video's end is held this close to the end, on its last frame.
+const exportEndMargin = 0.001;
 
 export function createFrameSource(project: Project): FrameSource {
   const videos = new Map<string, HTMLVideoElement>();
@@ -88,7 +37,7 @@ export function createFrameSource(project: Project): FrameSource {
     if (!loading) {
       const img = new Image();
       img.crossOrigin = 'anonymous';
-      img.src = mediaUrl(media.work || media.path);
+      img.src = mediaUrl(mediaFile(media, 'full'));
       loading = img.complete && img.naturalWidth > 0 ? Promise.resolve(img) : img.decode().then(() => img);
       pictures.set(media.id, loading);
     }
@@ -102,13 +51,12 @@ export function createFrameSource(project: Project): FrameSource {
       return [itemId, { el: img, w: img.naturalWidth, h: img.naturalHeight }];
     }
     let video = videos.get(itemId);
-    const fresh = !video;
     if (!video) {
-      // The original file, not the preview proxy: the export is drawn at full quality.
-      video = makeVideo(mediaUrl(media.path));
+      // The original file, not the preview copy: the export is drawn at full quality.
+      video = makeFrameVideo(mediaUrl(mediaFile(media, 'full')));
       videos.set(itemId, video);
     }
-    await positionVideo(video, wanted.time, fresh);
+    await showVideoFrame(video, wanted.time, { timeoutMs: mediaWaitMs, endMargin: exportEndMargin });
     return [itemId, { el: video, w: video.videoWidth, h: video.videoHeight }];
   }
 

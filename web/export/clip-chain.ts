@@ -2,6 +2,7 @@
 // frames at the export's size and rate, with every picture setting applied in a fixed order. A
 // still picture is framed once and its frame then repeated (still-picture.ts).
 import type { MainClip, Media } from '../model/project';
+import { mediaFile } from '../model/media-file';
 import { blurBackdrop, blurFit, type Motion } from '../model/catalogues';
 import { motionAmount, straightenScale } from '../render/framing';
 import { ffmpegColourFilter } from '../render/looks';
@@ -144,7 +145,7 @@ function motionFilter(r: Timing): string | null {
 }
 
 /** A picture that may hold transparency. */
-const mayBeClear = (r: ClipChainRequest) => r.media.kind === 'image' && keepsTransparency(r.media.work || r.media.path);
+const mayBeClear = (r: ClipChainRequest) => r.media.kind === 'image' && keepsTransparency(mediaFile(r.media, 'full'));
 
 /** The chain that lays the picture at [<input>] over the background colour, into [<output>]. */
 function flatten(input: string, output: string, background: string, prefix: string): string {

@@ -20,21 +20,59 @@ export interface Codec {
   soundChoice: boolean;
   /** Written in pieces that are joined without encoding again. */
   pieces: boolean;
+  /** FFmpeg's video encoders for it in order of preference, of which the machine's list picks one. */
+  encoderChoices: readonly string[];
+  /** The video encoder every FFmpeg build has for it, used without asking the machine. */
+  builtInEncoder?: string;
+  /** The pixel format its picture is encoded in; GIF's palette picks its own. */
+  pixelFormat?: string;
+  /** Its sound; AAC where it names none. */
+  sound?: SoundEncoding;
+  /** Its sound in the containers where that differs. */
+  soundIn?: Readonly<Record<string, SoundEncoding>>;
+  /** FFmpeg's tag for the video stream. */
+  videoTag?: string;
 }
 
-const videoFormat = { audio: true, video: true, qualityChoice: true, soundChoice: true, pieces: true } as const;
-const soundFormat = { audio: true, video: false, device: false, needsEncoder: false, qualityChoice: false, hardware: false, pieces: false } as const;
+export interface SoundEncoding {
+  encoder: string;
+  /** Bit rate in kbit/s when the user leaves it automatic; none for uncompressed sound. */
+  defaultKbps?: number;
+  /**
+   * The container the sound is written in when it is exported alone, to be joined with the
+   * picture later, whatever the file's name.
+   */
+  aloneIn?: string;
+}
+
+// AAC starts with 1024 samples of encoder start-up. MP4 records them and a stream copy into the
+// join carries that on into any container; Matroska drops it, and the copied sound would play
+// 21 ms late. So AAC sound alone is MP4.
+const aac: SoundEncoding = { encoder: 'aac', defaultKbps: 320, aloneIn: 'mp4' };
+const opus: SoundEncoding = { encoder: 'libopus', defaultKbps: 160 };
+/** What a container that cannot hold AAC carries instead. */
+const containerSound: Readonly<Record<string, SoundEncoding>> = { webm: opus };
+
+const videoFormat = { audio: true, video: true, qualityChoice: true, soundChoice: true, pieces: true, pixelFormat: 'yuv420p', sound: aac } as const;
+const soundFormat = { audio: true, video: false, device: false, needsEncoder: false, qualityChoice: false, hardware: false, pieces: false, encoderChoices: [] } as const;
 
 export const codecs = [
-  { id: 'h264', name: 'H.264 (plays everywhere)', containers: ['mp4', 'mov', 'mkv'], ...videoFormat, device: true, needsEncoder: false, hardware: true },
-  { id: 'hevc', name: 'HEVC / H.265 (smaller)', containers: ['mp4', 'mov', 'mkv'], ...videoFormat, device: true, needsEncoder: true, hardware: true },
-  { id: 'av1', name: 'AV1 (newest, smallest)', containers: ['mp4', 'mkv', 'webm'], ...videoFormat, device: false, needsEncoder: true, hardware: true },
-  { id: 'vp9', name: 'VP9 (web)', containers: ['webm', 'mkv'], ...videoFormat, device: false, needsEncoder: true, hardware: false },
-  { id: 'prores', name: 'ProRes 422 HQ (master)', containers: ['mov'], ...videoFormat, device: false, needsEncoder: false, qualityChoice: false, hardware: false, soundChoice: false },
-  { id: 'gif', name: 'GIF (animation)', containers: ['gif'], ...videoFormat, audio: false, device: false, needsEncoder: false, qualityChoice: false, hardware: false, soundChoice: false, pieces: false },
-  { id: 'mp3', name: 'MP3 audio', containers: ['mp3'], ...soundFormat, soundChoice: true },
-  { id: 'aac', name: 'AAC audio', containers: ['m4a'], ...soundFormat, soundChoice: true },
-  { id: 'wav', name: 'WAV audio', containers: ['wav'], ...soundFormat, soundChoice: false },
+  { id: 'h264', name: 'H.264 (plays everywhere)', containers: ['mp4', 'mov', 'mkv'], ...videoFormat, device: true, needsEncoder: false, hardware: true,
+    encoderChoices: ['h264_nvenc', 'h264_qsv', 'h264_amf', 'h264_videotoolbox', 'libx264', 'libopenh264', 'h264_mf'] },
+  // hvc1 so that Apple players accept HEVC in MP4 and MOV.
+  { id: 'hevc', name: 'HEVC / H.265 (smaller)', containers: ['mp4', 'mov', 'mkv'], ...videoFormat, device: true, needsEncoder: true, hardware: true,
+    encoderChoices: ['hevc_nvenc', 'hevc_qsv', 'hevc_amf', 'hevc_videotoolbox', 'libx265', 'hevc_mf'], videoTag: 'hvc1' },
+  { id: 'av1', name: 'AV1 (newest, smallest)', containers: ['mp4', 'mkv', 'webm'], ...videoFormat, device: false, needsEncoder: true, hardware: true,
+    encoderChoices: ['av1_nvenc', 'av1_qsv', 'av1_amf', 'libsvtav1'] },
+  { id: 'vp9', name: 'VP9 (web)', containers: ['webm', 'mkv'], ...videoFormat, device: false, needsEncoder: true, hardware: false,
+    encoderChoices: ['libvpx-vp9'], soundIn: { mkv: opus } },
+  { id: 'prores', name: 'ProRes 422 HQ (master)', containers: ['mov'], ...videoFormat, device: false, needsEncoder: false, qualityChoice: false, hardware: false, soundChoice: false,
+    encoderChoices: [], builtInEncoder: 'prores_ks', pixelFormat: 'yuv422p10le', sound: { encoder: 'pcm_s24le' } },
+  { id: 'gif', name: 'GIF (animation)', containers: ['gif'], ...videoFormat, audio: false, device: false, needsEncoder: false, qualityChoice: false, hardware: false, soundChoice: false, pieces: false,
+    encoderChoices: [], pixelFormat: undefined },
+  { id: 'mp3', name: 'MP3 audio', containers: ['mp3'], ...soundFormat, soundChoice: true, sound: { encoder: 'libmp3lame', defaultKbps: 320 } },
+  { id: 'aac', name: 'AAC audio', containers: ['m4a'], ...soundFormat, soundChoice: true, sound: aac },
+  { id: 'wav', name: 'WAV audio', containers: ['wav'], ...soundFormat, soundChoice: false, sound: { encoder: 'pcm_s16le' } },
 ] as const satisfies readonly Codec[];
 
 export type CodecId = (typeof codecs)[number]['id'];
@@ -51,4 +89,17 @@ export function codecHas(codecId: string, property: 'device' | 'needsEncoder' | 
 export function isAudioOnlyCodec(codecId: string): boolean {
   const codec = findCodec(codecId);
   return codec !== undefined && !codec.video;
+}
+
+/** The sound of a format in a container: the format's own there, or AAC unless the container cannot hold it. */
+export function soundEncoding(codecId: string, container: string): SoundEncoding {
+  const codec = findCodec(codecId);
+  if (codec?.soundIn && Object.hasOwn(codec.soundIn, container)) return codec.soundIn[container];
+  const own = codec?.sound ?? aac;
+  return own === aac && Object.hasOwn(containerSound, container) ? containerSound[container] : own;
+}
+
+/** The pixel format a format's picture is encoded in; 4:2:0 where it names none. */
+export function pixelFormatOf(codecId: string): string {
+  return findCodec(codecId)?.pixelFormat ?? 'yuv420p';
 }

@@ -236,6 +236,18 @@ describe('buildExportGraph, formats', () => {
     expect(result).toMatchObject({ encoder: null, width: 480, height: 270, fps: 15 });
   });
 
+  // The sound alone is joined with the picture later: AAC keeps its start-up samples only in MP4.
+  it.each([
+    ['AAC in Matroska', settings('yt-1080', { container: 'mkv' }), '-c:a aac -b:a 384k -f mp4 -t 4'],
+    ['Opus in WebM', settings('webm'), '-c:a libopus -b:a 160k -t 4'],
+    ['Opus with VP9 in Matroska', settings('webm', { container: 'mkv' }), '-c:a libopus -b:a 160k -t 4'],
+    ['uncompressed ProRes sound', settings('stream-master'), '-c:a pcm_s24le -t 4'],
+  ])('writes the sound alone as %s', (_, chosen, expected) => {
+    const result = build(slideShow, { settings: chosen, soundAlone: true, out: '/work/sound' });
+    const args = result.args.join(' ');
+    expect(args.slice(args.indexOf('-vn'), args.indexOf(' -metadata'))).toBe(`-vn ${expected}`);
+  });
+
   it('masters ProRes with prores_ks even when the survey did not list it', () => {
     const result = build(slideShow, { settings: settings('stream-master'), encoders: [] });
     expect(result.graph).toContain('[v0]format=yuv422p10le[vout]');

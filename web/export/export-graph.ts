@@ -3,12 +3,13 @@
 // Pure: the export runner writes the graph to `graphPath` and runs FFmpeg with `args`.
 import type { Media, OverlayItem, Project, TextItem } from '../model/project';
 import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/timeline';
+import { mediaFile } from '../model/media-file';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
 import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
-import { isAudioOnlyCodec } from './codecs';
+import { isAudioOnlyCodec, pixelFormatOf, soundEncoding } from './codecs';
 import { frameNumberAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
-import { audioEncoderArgs, pickEncoder, videoEncoderArgs } from './encoders';
+import { audioEncoderArgs, videoEncoderArgs, videoEncoderFor } from './encoders';
 import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
@@ -67,11 +68,11 @@ export function noEncoderMessage(format: string): string {
 const g = graphNumber;
 
 function pictureInput(media: Media, fps: number): string[] {
-  return stillInput(media.work || media.path, fps);
+  return stillInput(mediaFile(media, 'full'), fps);
 }
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
-  return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(media.path)];
+  return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(mediaFile(media, 'full'))];
 }
 
 /** Shows a layer only while the frame description has it on screen. */
@@ -171,7 +172,7 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
     a.chains.push(format === 'gif'
       // One palette for the whole animation from the frames' differences, with ordered dithering.
       ? `[${base}]fps=${g(F)},split[g1][g2];[g1]palettegen=stats_mode=diff[pal];[g2][pal]paletteuse=dither=bayer:bayer_scale=4[vout]`
-      : `[${base}]format=${format === 'prores' ? 'yuv422p10le' : 'yuv420p'}[vout]`);
+      : `[${base}]format=${pixelFormatOf(format)}[vout]`);
   }
   if (a.hasSound) addSoundOutput(a);
 
@@ -182,7 +183,7 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
   if (format === 'gif') {
     args.push('-loop', '0');
   } else if (a.hasPicture) {
-    encoder = format === 'prores' ? 'prores_ks' : pickEncoder(format, request.encoders, settings.hardware);
+    encoder = videoEncoderFor(format, request.encoders, settings.hardware);
     if (!encoder) throw new Error(noEncoderMessage(format));
     if (request.encoderThreads) args.push('-threads', String(request.encoderThreads));
     args.push(...videoEncoderArgs(format, encoder, effectiveVideoKbps(settings, F), F),
@@ -190,17 +191,15 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
   } else {
     args.push('-vn');
   }
-  const soundArgs = a.hasSound ? audioEncoderArgs(format, settings.container, settings.audioKbps) : [];
-  args.push(...soundArgs);
+  if (a.hasSound) args.push(...audioEncoderArgs(format, settings.container, settings.audioKbps));
   if (picked) {
     // Exactly the piece's frames, so that the joined pieces last as long as the movie.
     args.push('-an', '-frames:v', String(window.to - window.from), request.out);
   } else {
     if (['mp4', 'mov', 'm4a'].includes(settings.container) && !soundAlone) args.push('-movflags', '+faststart');
-    // AAC starts with 1024 samples of encoder start-up. MP4 records them and a stream copy into
-    // the join carries that on into any container; Matroska drops it, and the copied sound would
-    // play 21 ms late. So the sound alone is MP4 whatever the file's name.
-    if (soundAlone && soundArgs.includes('aac')) args.push('-f', 'mp4');
+    // The sound alone is joined with the picture later: some sound keeps its start only in one container.
+    const aloneIn = soundAlone ? soundEncoding(format, settings.container).aloneIn : undefined;
+    if (aloneIn) args.push('-f', aloneIn);
     args.push('-t', g(len), '-metadata', titleMetadata(project.name), request.out);
   }
 

@@ -9,12 +9,14 @@ import type { Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { editorStore } from '../model/store';
 import { findMedia, movieLength } from '../model/timeline';
+import { mediaFile } from '../model/media-file';
 import { mediaUrl } from '../bridge/paths';
 import { composeFrame } from '../render/compose-frame';
 import { overlayRect } from '../render/overlays';
 import type { DrawOptions, Picture } from '../render/picture';
 import { context2d } from '../render/scratch';
-import { planPlayback, previewCanvasSize, shownPicturePath, type ElementPlan } from './playback-plan';
+import { hasVideoFrame, reportsShownFrames, watchShownFrames } from '../render/video-frame';
+import { planPlayback, previewCanvasSize, type ElementPlan } from './playback-plan';
 import { ImageCache } from './image-cache';
 import { toast } from '../model/toasts';
 
@@ -66,8 +68,6 @@ export class PreviewEngine {
   private scratch: { a: HTMLCanvasElement; b: HTMLCanvasElement } | null = null;
   /** Elements that could not load their file: they are skipped and no longer force redraws. */
   private readonly failed = new WeakSet<Media | HTMLImageElement>();
-  /** Video elements that have reported a shown frame through requestVideoFrameCallback. */
-  private readonly reporting = new WeakSet<HTMLVideoElement>();
   /** A video element in use reported a new frame since the last draw. */
   private frameArrived = false;
   /** The last frame showed something that changes without a video frame report (a photo, a title alone). */
@@ -221,11 +221,11 @@ export class PreviewEngine {
     const media = findMedia(project, mediaId);
     if (!media) return null;
     if (media.kind === 'image') {
-      const image = this.img(media.id, this.url(shownPicturePath(media)));
+      const image = this.img(media.id, this.url(mediaFile(media, 'preview')));
       return image.complete && image.naturalWidth > 0 ? { el: image, w: image.naturalWidth, h: image.naturalHeight } : null;
     }
     const video = this.videos.get(key);
-    if (!video || video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA || video.videoWidth === 0) return null;
+    if (!video || !hasVideoFrame(video)) return null;
     return { el: video, w: video.videoWidth, h: video.videoHeight };
   }
 
@@ -247,7 +247,7 @@ export class PreviewEngine {
       const picture = this.drawable(project, key, mediaId);
       const element = this.elementOf(project, key, mediaId);
       if (!picture && !(element && this.failed.has(element))) waiting = true;
-      if (!(element instanceof HTMLVideoElement && this.reporting.has(element))) everyFrame = true;
+      if (!(element instanceof HTMLVideoElement && reportsShownFrames(element))) everyFrame = true;
       return picture;
     };
     const complete = composeFrame(ctx, { project, time, width, height, pictures: lookup, scratch: this.scratchPair(), ...this.drawOptions });
@@ -301,14 +301,10 @@ export class PreviewEngine {
 
   /** Draws each decoded video frame once: the web view reports every frame it shows. */
   private watchFrames(video: HTMLVideoElement, stillPooled: () => boolean): void {
-    if (!('requestVideoFrameCallback' in video)) return;
-    const onFrame = () => {
-      if (!stillPooled()) return;
-      this.reporting.add(video);
-      this.frameArrived = true;
-      video.requestVideoFrameCallback(onFrame);
-    };
-    video.requestVideoFrameCallback(onFrame);
+    const stop = watchShownFrames(video, () => {
+      if (stillPooled()) this.frameArrived = true;
+      else stop();
+    });
   }
 
   private scratchPair(): { a: HTMLCanvasElement; b: HTMLCanvasElement } {

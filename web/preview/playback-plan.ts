@@ -1,7 +1,8 @@
 // What every media element of the preview should be doing at one moment: which file it plays,
 // whether its item covers the moment, the source time, rate and volume, and where to park it when
 // its item starts soon. Pure, so the sound rules are testable without a web view.
-import type { Media, Project } from '../model/project';
+import type { Project } from '../model/project';
+import { mediaFile } from '../model/media-file';
 import { layoutMain, mediaById, sourceTime } from '../model/timeline';
 
 export interface ElementPlan {
@@ -28,16 +29,6 @@ export interface PlaybackPlan {
 /** How long before its start an element is parked at its first frame. */
 export const prerollSeconds = 1.5;
 
-/** The file a video or sound element plays: a video's preview copy when it has one. */
-export function playedPath(media: Media): string {
-  return media.kind === 'video' ? media.proxy || media.path : media.path;
-}
-
-/** The file a picture element shows: the working copy when there is one. */
-export function shownPicturePath(media: Media): string {
-  return media.work || media.path;
-}
-
 export function planPlayback(project: Project, time: number): PlaybackPlan {
   const videos: ElementPlan[] = [];
   const laidOut = layoutMain(project.main);
@@ -54,7 +45,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
     if (next && next.trans > 0 && time > next.start) volume *= 1 - (time - next.start) / next.trans;
     videos.push({
       key: clip.id,
-      path: playedPath(media),
+      path: mediaFile(media, 'preview'),
       active: start <= time && time < end,
       target: sourceTime(lc, time),
       rate: clip.speed,
@@ -68,7 +59,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
     if (!media || media.kind !== 'video') continue;
     videos.push({
       key: item.id,
-      path: playedPath(media),
+      path: mediaFile(media, 'preview'),
       active: item.start <= time && time < item.start + item.duration,
       target: item.in + time - item.start,
       rate: 1,
@@ -90,7 +81,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
     const loops = item.loop || item.duration > left;
     audios.push({
       key: item.id,
-      path: playedPath(media),
+      path: mediaFile(media, 'preview'),
       active: 0 <= s && s < item.duration,
       target: item.in + (loops ? ((s % left) + left) % left : s),
       rate: 1,

@@ -1,5 +1,10 @@
 // Waits on a media element's events with a limit, so that a video that never loads or seeks ends
-// the export with a message instead of holding it for ever.
+// the work with a message instead of holding it for ever.
+
+/** What a wait says when the element failed or gave no answer in time. */
+export function unreadableMediaError(element: HTMLMediaElement): Error {
+  return new Error(`A video could not be read (${element.error?.message || 'timed out'}).`);
+}
 
 /** Resolves on the first of `events`; rejects on the element's `error` event or after `ms`. */
 export function waitForMedia(element: HTMLMediaElement, events: readonly string[], ms: number): Promise<void> {
@@ -10,7 +15,7 @@ export function waitForMedia(element: HTMLMediaElement, events: readonly string[
     };
     const fail = () => {
       stop();
-      reject(new Error(`A video could not be read (${element.error?.message || 'timed out'}).`));
+      reject(unreadableMediaError(element));
     };
     const timer = setTimeout(fail, ms);
     function stop() {
