@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { ImageCache } from './image-cache';
 
 /** A decoded w x h picture made from a data URL. */
@@ -48,5 +48,17 @@ describe('ImageCache', () => {
     cache.beginFrame();
     expect(cache.get('small', 'data:changed', () => replacement)).toBe(replacement);
     expect(made.small.hasAttribute('src')).toBe(false);
+  });
+
+  it('decodes a picture once when first asked, and counts one that cannot be read as ready', async () => {
+    const cache = new ImageCache();
+    const good = new Image();
+    good.src = (await picture(40, 30)).src;
+    const broken = new Image();
+    broken.src = 'data:image/png;base64,AAAA';
+    const decode = vi.spyOn(good, 'decode');
+    expect([cache.decoded(good), cache.decoded(broken)]).toEqual([false, false]);
+    await expect.poll(() => [cache.decoded(good), cache.decoded(broken)]).toEqual([true, true]);
+    expect(decode).toHaveBeenCalledTimes(1);
   });
 });

@@ -15,6 +15,8 @@ export class ImageCache {
   // Map order is use order: a picture is moved to the end whenever it is used.
   private readonly entries = new Map<string, HTMLImageElement>();
   private readonly usedThisFrame = new Set<string>();
+  /** Pictures whose decoding was asked for: false while it runs, true once it ended (done or failed). */
+  private readonly decoding = new WeakMap<HTMLImageElement, boolean>();
 
   constructor(private readonly limits: ImageCacheLimits = defaultImageLimits) {}
 
@@ -34,6 +36,20 @@ export class ImageCache {
     this.entries.set(mediaId, image);
     this.usedThisFrame.add(mediaId);
     return image;
+  }
+
+  /**
+   * Whether the picture is decoded and can be drawn without decoding it on that frame; the first
+   * call asks the browser to decode it away from the main thread. A picture that cannot be read
+   * counts as ready: waiting for it would never end.
+   */
+  decoded(image: HTMLImageElement): boolean {
+    const state = this.decoding.get(image);
+    if (state !== undefined) return state;
+    this.decoding.set(image, false);
+    const settle = () => this.decoding.set(image, true);
+    image.decode().then(settle, settle);
+    return false;
   }
 
   peek(mediaId: string): HTMLImageElement | undefined {

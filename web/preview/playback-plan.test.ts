@@ -65,6 +65,24 @@ describe('planPlayback', () => {
     expect(plan.videos.map((v) => v.path)).toEqual(['/work/v_proxy.mp4', '/work/v_proxy.mp4']);
     expect(plan.videos[1].key).toBe('o');
   });
+
+  it.each([
+    // Photos a 0..3 and b 3..6 on the main track, c over 2..4 and again 8..9 as an overlay.
+    [0, ['a']],
+    [2.5, ['a', 'b', 'c']],
+    [5.5, ['b']],
+    [6.5, []],
+    [7.5, ['c']],
+  ])('decodes the photos shown within a second of %s s: %j', (time, ids) => {
+    const [a, b, c] = ['a', 'b', 'c'].map((id) => fakeMedia('image', 0, id));
+    const project: Project = {
+      ...newProject(),
+      media: [a, b, c, video],
+      main: [newMainClip(a, 3), newMainClip(b, 3), { ...newMainClip(video), mediaId: 'gone' }, { ...newMainClip(video), out: 1 }],
+      overlays: [{ ...newOverlayItem(c, 2), duration: 2 }, { ...newOverlayItem(c, 8), duration: 1 }],
+    };
+    expect(planPlayback(project, time).pictures.map((m) => m.id)).toEqual(ids);
+  });
 });
 
 describe('previewCanvasSize', () => {

@@ -1,7 +1,7 @@
 // What every media element of the preview should be doing at one moment: which file it plays,
 // whether its item covers the moment, the source time, rate and volume, and where to park it when
-// its item starts soon. Pure, so the sound rules are testable without a web view.
-import type { Project } from '../model/project';
+// its item starts soon, and which pictures show soon enough to be decoded now. Pure, so the sound rules are testable without a web view.
+import type { Media, Project } from '../model/project';
 import { mediaFile } from '../model/media-file';
 import { layoutMain, mediaById, sourceTime } from '../model/timeline';
 
@@ -24,20 +24,27 @@ export interface ElementPlan {
 export interface PlaybackPlan {
   videos: ElementPlan[];
   audios: ElementPlan[];
+  /** Photos shown from the moment to `pictureLookahead` seconds after it, each once. */
+  pictures: Media[];
 }
 
 /** How long before its start an element is parked at its first frame. */
 export const prerollSeconds = 1.5;
+/** How far ahead photos are decoded, so that none is decoded on the frame that first draws it. */
+export const pictureLookahead = 1;
 
 export function planPlayback(project: Project, time: number): PlaybackPlan {
   const videos: ElementPlan[] = [];
+  const pictures = new Set<Media>();
+  const showsSoon = (start: number, end: number) => start < time + pictureLookahead && time < end;
   const laidOut = layoutMain(project.main);
   // Looked up once per item, on every frame: by id, not by a walk through the media list.
   const byId = mediaById(project);
   laidOut.forEach((lc, i) => {
     const media = byId.get(lc.clip.mediaId);
-    if (!media || media.kind !== 'video') return;
     const { clip, start, end } = lc;
+    if (media?.kind === 'image' && showsSoon(start, end)) pictures.add(media);
+    if (!media || media.kind !== 'video') return;
     let volume = clip.mute ? 0 : clip.volume;
     // Two clips' sounds cross-fade linearly over the overlap of their transition.
     if (lc.trans > 0 && time < start + lc.trans) volume *= (time - start) / lc.trans;
@@ -56,6 +63,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
   });
   for (const item of project.overlays) {
     const media = byId.get(item.mediaId);
+    if (media?.kind === 'image' && showsSoon(item.start, item.start + item.duration)) pictures.add(media);
     if (!media || media.kind !== 'video') continue;
     videos.push({
       key: item.id,
@@ -90,7 +98,7 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
       prerollAt: item.in,
     });
   }
-  return { videos, audios };
+  return { videos, audios, pictures: [...pictures] };
 }
 
 /** The preview canvas: 960 pixels on the long side, the project's shape. */
