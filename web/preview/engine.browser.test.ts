@@ -128,6 +128,60 @@ describe('previewEngine', () => {
     expect(plain.every((r) => r < 100)).toBe(true);
   });
 
+  it('starts a parked video where it stands, with the clock waiting at the playhead until it plays', async () => {
+    const media = rgbVideo();
+    // Silent, so that the browser lets it play without a gesture.
+    const { store, engine, advance } = setUp({ ...newProject(), media: [media], main: [{ ...newMainClip(media), id: 'v', volume: 0 }] });
+    seekTo(0.5, store, engine);
+    const parked = () => engine.videos.get('v')!;
+    await tickUntil(engine, () => parked().readyState >= 2 && !parked().seeking && Math.abs(parked().currentTime - 0.5) < 0.05);
+    const video = parked();
+    let seeks = 0;
+    video.addEventListener('seeking', () => seeks++);
+    togglePlay(store);
+    engine.tick();
+    advance(300);
+    engine.tick();
+    expect([engine.starting, store.getState().time]).toEqual([true, 0.5]);
+    // The test's clock stands still: only the video playing ends the wait.
+    await tickUntil(engine, () => !engine.starting);
+    expect([engine.starting, video.paused, seeks, store.getState().time]).toEqual([false, false, 0, 0.5]);
+    advance(100);
+    engine.tick();
+    expect(store.getState().time).toBeCloseTo(0.6);
+    engine.stop();
+  });
+
+  it('starts the clock after a second for a video that never plays, from the playhead', () => {
+    const media = rgbVideo();
+    const { store, engine, advance } = setUp({ ...newProject(), media: [media], main: [{ ...newMainClip(media), id: 'v', volume: 0 }] });
+    seekTo(0.5, store, engine);
+    engine.tick();
+    engine.videos.get('v')!.play = () => new Promise(() => {});
+    togglePlay(store);
+    engine.tick();
+    advance(999);
+    engine.tick();
+    expect([engine.starting, store.getState().time]).toEqual([true, 0.5]);
+    advance(2);
+    engine.tick();
+    advance(100);
+    engine.tick();
+    expect([engine.starting, store.getState().time]).toEqual([false, expect.closeTo(0.6)]);
+    engine.stop();
+  });
+
+  it('holds the clock until the photo under the playhead is decoded', async () => {
+    const photo = { ...fakeMedia('image', 0, 'photo'), path: solidPicture(), width: 160, height: 90 };
+    const { store, engine } = setUp({ ...newProject(), media: [photo], main: [newMainClip(photo)] });
+    togglePlay(store);
+    engine.tick();
+    expect(engine.starting).toBe(true);
+    await tickUntil(engine, () => !engine.starting);
+    const picture = engine.images.peek('photo')!;
+    expect([engine.starting, picture.complete && picture.naturalWidth, store.getState().time]).toEqual([false, 160, 0]);
+  });
+
   it('marks a file that cannot load as failed and stops redrawing for it', async () => {
     const broken = { ...fakeMedia('video', 3, 'broken'), path: 'data:video/webm;base64,AAAA' };
     const { engine } = setUp({ ...newProject(), media: [broken], main: [newMainClip(broken)] });

@@ -4,7 +4,10 @@
 // draws the frame through composeFrame when something changed. It never edits the project.
 //
 // The clock is the page's monotonic clock, not the media elements: sound and playhead keep real
-// time and late frames are skipped, never slowed.
+// time and late frames are skipped, never slowed. At Play the clock waits at the playhead until
+// the photos about to show are decoded and every element under the playhead really plays, at most
+// `startWaitMs`: a clock that ran ahead of a starting video would have to seek it again, and a
+// photo decoded on the frame that first draws it stalls that frame.
 import type { Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { editorStore } from '../model/store';
@@ -16,7 +19,7 @@ import { overlayRect } from '../render/overlays';
 import type { DrawOptions, Picture } from '../render/picture';
 import { context2d } from '../render/scratch';
 import { hasVideoFrame, reportsShownFrames, watchShownFrames } from '../render/video-frame';
-import { planPlayback, previewCanvasSize, type ElementPlan } from './playback-plan';
+import { planPlayback, previewCanvasSize, type ElementPlan, type PlaybackPlan } from './playback-plan';
 import { ImageCache } from './image-cache';
 import { toast } from '../model/toasts';
 
@@ -35,6 +38,13 @@ export interface EngineOptions {
 const playingTolerance = 0.3;
 const pausedTolerance = 0.02;
 const prerollTolerance = 0.05;
+/**
+ * A parked element this close to where it should start plays from where it stands: seeking it
+ * first would stall its start, and 0.1 s is within what a running element may drift.
+ */
+const startTolerance = 0.1;
+/** Longest the clock waits at Play for the media under the playhead: a file that never plays must not hold it. */
+const startWaitMs = 1000;
 /** Pressing play this close to the end starts from the beginning. */
 const endSlack = 0.03;
 
@@ -72,6 +82,10 @@ export class PreviewEngine {
   private frameArrived = false;
   /** The last frame showed something that changes without a video frame report (a photo, a title alone). */
   private drawsEveryFrame = true;
+  /** While the clock waits at Play: the clock time at which it starts anyway. */
+  private startDeadline: number | null = null;
+  /** Elements that fired 'playing' and have not paused, stalled or sought since. */
+  private readonly running = new WeakSet<Media>();
   private readonly store: EditorStore;
   private readonly now: () => number;
   private readonly url: (path: string) => string;
@@ -120,6 +134,11 @@ export class PreviewEngine {
     this.dirty = true;
   }
 
+  /** Playing, with the clock still waiting at the playhead for the media to start. */
+  get starting(): boolean {
+    return this.startDeadline !== null;
+  }
+
   tick(): void {
     const state = this.store.getState();
     const project = state.project;
@@ -128,9 +147,9 @@ export class PreviewEngine {
     if (state.playing) {
       if (!this.wasPlaying) {
         this.baseT = t >= length - endSlack ? 0 : t;
-        this.baseNow = this.now();
+        this.startDeadline = this.now() + startWaitMs;
       }
-      t = this.baseT + (this.now() - this.baseNow) / 1000;
+      t = this.starting ? this.baseT : this.baseT + (this.now() - this.baseNow) / 1000;
       if (t >= length) {
         t = length;
         this.store.setState({ playing: false, time: length });
@@ -142,11 +161,20 @@ export class PreviewEngine {
       this.dirty = true;
     }
     this.wasPlaying = state.playing && t < length;
+    if (!this.wasPlaying) this.startDeadline = null;
     if (project !== this.lastProject) {
       this.lastProject = project;
       this.dirty = true;
     }
-    this.syncAll(project, t, this.wasPlaying);
+    const plan = planPlayback(project, t);
+    // Photos first: the elements start once they are decoded, so that no element runs ahead of
+    // the waiting clock.
+    const picturesReady = this.decodePictures(plan);
+    this.syncAll(plan, this.wasPlaying && (picturesReady || !this.starting));
+    if (this.starting && (this.now() >= this.startDeadline! || (picturesReady && this.elementsRunning(plan)))) {
+      this.startDeadline = null;
+      this.baseNow = this.now();
+    }
     if (this.dirty && this.canvas) {
       this.dirty = false;
       this.frameArrived = false;
@@ -167,6 +195,8 @@ export class PreviewEngine {
     element.addEventListener('seeked', this.markDirty);
     element.addEventListener('loadeddata', this.markDirty);
     element.addEventListener('error', () => this.fail(element));
+    element.addEventListener('playing', () => this.running.add(element));
+    for (const type of ['pause', 'waiting', 'seeking', 'emptied']) element.addEventListener(type, () => this.running.delete(element));
     if (element instanceof HTMLVideoElement) this.watchFrames(element, () => pool.get(key) === element);
     element.src = url;
     pool.set(key, element);
@@ -194,7 +224,7 @@ export class PreviewEngine {
     if (plan.active && playing) {
       if (element.playbackRate !== plan.rate) element.playbackRate = plan.rate;
       if (element.paused) {
-        element.currentTime = plan.target;
+        if (Math.abs(element.currentTime - plan.target) > startTolerance) element.currentTime = plan.target;
         // Refused (autoplay rules, a file still loading): the next frame tries again.
         element.play().catch(() => {});
       } else if (Math.abs(element.currentTime - plan.target) > playingTolerance * Math.max(1, plan.rate)) {
@@ -211,10 +241,29 @@ export class PreviewEngine {
     }
   }
 
-  syncAll(project: Project, time: number, playing: boolean): void {
-    const plan = planPlayback(project, time);
+  syncAll(plan: PlaybackPlan, playing: boolean): void {
     this.syncPool(this.videos, plan.videos, playing, () => document.createElement('video'));
     this.syncPool(this.audios, plan.audios, playing, () => document.createElement('audio'));
+  }
+
+  /** Asks for the photos about to show to be decoded; whether all of them are. */
+  decodePictures(plan: PlaybackPlan): boolean {
+    let ready = true;
+    for (const media of plan.pictures) {
+      if (!this.images.decoded(this.img(media.id, this.url(mediaFile(media, 'preview'))))) ready = false;
+    }
+    return ready;
+  }
+
+  /** Every element under the playhead plays (or failed and never will). */
+  elementsRunning(plan: PlaybackPlan): boolean {
+    const running = (pool: Map<string, Media>, plans: ElementPlan[]) =>
+      plans.every((p) => {
+        const element = pool.get(p.key);
+        if (!p.active || !element || this.failed.has(element)) return true;
+        return this.running.has(element) && !element.paused && !element.seeking && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA;
+      });
+    return running(this.videos, plan.videos) && running(this.audios, plan.audios);
   }
 
   drawable(project: Project, key: string, mediaId: string): Picture | null {
