@@ -37,7 +37,7 @@ export interface PlaybackFigures {
   ticksPerSecond: number;
   /** From the first playing frame to the last: playhead time gained minus wall-clock time passed, in milliseconds. */
   clockDriftMs: number;
-  /** From pressing play to the first playing frame, in milliseconds. */
+  /** From pressing play to the first frame with the clock running (it waits for the media to start), in milliseconds. */
   startMs: number;
   /** Milliseconds of main thread spent in the engine's drawing per drawn frame (median). */
   drawMs: number;
@@ -96,7 +96,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
     draws.push(before);
     drawnAt.push(t);
   };
-  // The playhead and the wall clock at the first and the latest playing frame.
+  // The playhead and the wall clock at the first and the latest frame with the clock running.
   let firstPlaying: { at: number; time: number } | null = null;
   let lastPlaying: { at: number; time: number } | null = null;
   const tick = engine.tick.bind(engine);
@@ -105,7 +105,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
     tick();
     tickTimes.push(performance.now() - before);
     const { playing, time } = store.getState();
-    if (!playing) return;
+    if (!playing || engine.starting) return;
     lastPlaying = { at: before, time };
     firstPlaying ??= lastPlaying;
   };
