@@ -4,8 +4,9 @@
 // frames that came late, the longest gap, the engine's main-thread time per drawn frame (draw ms)
 // and per animation frame (frame ms: syncing the elements and drawing), the animation frames the
 // engine got per second, the share of the time its frames took (busy), the playhead's drift from
-// the wall clock over the run, the delay from pressing play to the clock running (it waits for the media to start) and the
-// videos' seeks while playing (a start seeks once; more are re-seeks after a drift); first
+// the wall clock over the run, the delay from pressing play to the clock running (it waits for
+// the media to start) and the videos' seeks while playing (a video parked at the playhead starts
+// without one; any are re-seeks after a drift or a start elsewhere); first
 // the page's own animation-frame rate with nothing drawn and with a bare canvas repainted on every
 // frame, the ceilings any case is held to; and the time the timeline panel takes to render a
 // 500-clip project. Each case also prints the pictures that really changed on screen per second
