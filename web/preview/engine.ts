@@ -271,7 +271,10 @@ export class PreviewEngine {
     if (!media) return null;
     if (media.kind === 'image') {
       const image = this.img(media.id, this.url(mediaFile(media, 'preview')));
-      return image.complete && image.naturalWidth > 0 ? { el: image, w: image.naturalWidth, h: image.naturalHeight } : null;
+      // The web view draws nothing of a picture while it decodes it in the background (WebKitGTK
+      // 2.50): it waits for the decoding, as for the file, and draws it on a later frame.
+      const ready = image.complete && image.naturalWidth > 0 && this.images.decoded(image);
+      return ready ? { el: image, w: image.naturalWidth, h: image.naturalHeight } : null;
     }
     const video = this.videos.get(key);
     if (!video || !hasVideoFrame(video)) return null;
