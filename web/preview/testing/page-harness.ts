@@ -109,10 +109,12 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
     lastPlaying = { at: before, time };
     firstPlaying ??= lastPlaying;
   };
-  // Every element loaded and parked at the start before the clock runs.
+  // Every element loaded and parked at the start before the clock runs. The engine makes its
+  // elements on its first frame, so the wait starts after that frame.
   engine.start();
   const ready = performance.now() + 10000;
-  while (performance.now() < ready && [...engine.videos.values()].some((v) => v.readyState < 3)) await new Promise((r) => setTimeout(r, 50));
+  const loading = () => tickTimes.length === 0 || [...engine.videos.values()].some((v) => v.readyState < 3);
+  while (performance.now() < ready && loading()) await new Promise((r) => setTimeout(r, 50));
   draws.length = 0;
   drawnAt.length = 0;
   drawTimes.length = 0;
