@@ -1,6 +1,7 @@
 // Decoded pictures of the preview, keyed by media id, held within a bound: a long slide show must
 // not keep every working copy (up to 5000 pixels a side) decoded for the life of the page. The
 // least recently used pictures go first; a picture the current frame drew never goes.
+import { context2d, scratchCanvas } from '../render/scratch';
 
 export interface ImageCacheLimits {
   /** Most pictures kept. */
@@ -40,16 +41,32 @@ export class ImageCache {
 
   /**
    * Whether the picture is decoded and can be drawn without decoding it on that frame; the first
-   * call asks the browser to decode it away from the main thread. A picture that cannot be read
-   * counts as ready: waiting for it would never end.
+   * call asks the browser to decode it. A picture that cannot be read counts as ready: waiting for
+   * it would never end.
    */
   decoded(image: HTMLImageElement): boolean {
     const state = this.decoding.get(image);
     if (state !== undefined) return state;
     this.decoding.set(image, false);
     const settle = () => this.decoding.set(image, true);
-    image.decode().then(settle, settle);
+    image.decode().then(() => {
+      this.drawOnce(image);
+      settle();
+    }, settle);
     return false;
+  }
+
+  /**
+   * WebKitGTK 2.50 still prepares a decoded picture for the canvas on its first drawImage (90 to
+   * 130 ms for a 3000 x 2000 photo, measured in the program): one draw into a small canvas does it
+   * now, not on a frame shown. Into a 1 x 1 canvas it does not.
+   */
+  private drawOnce(image: HTMLImageElement): void {
+    try {
+      context2d(scratchCanvas('picture-warm-up', 300, 150)).drawImage(image, 0, 0, 1, 1);
+    } catch {
+      // A picture that cannot be drawn is shown without it by the preview.
+    }
   }
 
   peek(mediaId: string): HTMLImageElement | undefined {
