@@ -5,8 +5,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import '../styles.css';
 import { fontFamilies } from '../model/catalogues';
 import { newProject, newTextItem, type TextItem, type TextStyle } from '../model/project';
-import { canUndo, editorStore, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { InspectorPanel } from './inspector-panel';
+
+const { canUndo, getState, loadProject, setState, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -171,23 +171,7 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
 }
 
 /**
- * The store of the running interface: the default wherever no other store is given (components
- * take theirs from the React context, which starts with this one).
+ * The store of the running interface, made once at start: the React context starts with it, and
+ * the root hands it on. Code below the root takes the store it acts on as a parameter.
  */
 export const editorStore = createEditorStore();
-
-export const {
-  getState,
-  setState,
-  subscribe,
-  commit,
-  update,
-  pushUndoSnapshot,
-  undo,
-  redo,
-  canUndo,
-  canRedo,
-  loadProject,
-  updateMedia,
-  mediaOverrides,
-} = editorStore;

@@ -4,7 +4,8 @@ import { useEffect, useRef, type PointerEvent } from 'react';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
 import { useEditorStore, useStore } from '../shell/use-store';
 import { useCompact } from '../ui';
-import { previewEngine } from './engine';
+import type { PreviewEngine } from './engine';
+import { startPanelEngine } from './panel-engines';
 import { placePoint, withPlacedItem } from './place';
 import { TransportBar } from './TransportBar';
 
@@ -19,16 +20,19 @@ export function PreviewPanel() {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const placing = useRef<LiveEdit | null>(null);
 
-  useEffect(() => {
-    previewEngine.canvas = canvasRef.current;
-    previewEngine.start();
-    return () => {
-      previewEngine.stop();
-      previewEngine.canvas = null;
-    };
-  }, []);
+  const engine = useRef<PreviewEngine | null>(null);
 
-  useEffect(() => previewEngine.markDirty(), [selection, time]);
+  // The panel's own engine, made from its store and stopped with the panel.
+  useEffect(() => {
+    const running = startPanelEngine(store, canvasRef.current!);
+    engine.current = running.engine;
+    return () => {
+      running.stop();
+      engine.current = null;
+    };
+  }, [store]);
+
+  useEffect(() => engine.current?.markDirty(), [selection, time]);
 
   const movable = selection?.kind === 'text' || selection?.kind === 'overlay';
 

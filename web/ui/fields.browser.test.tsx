@@ -3,10 +3,12 @@ import { createRoot } from 'react-dom/client';
 import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import '../styles.css';
-import { commit, editorStore, getState, undo, update } from '../model/store';
+import { editorStore } from '../model/store';
 import { newProject } from '../model/project';
 import { useStore } from '../shell/use-store';
 import { ColourField, NumberField } from './index';
+
+const { commit, getState, undo, update } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
