@@ -33,7 +33,7 @@ vi.mock('../generated-media/preview-music', () => ({
 }));
 vi.mock('../generate/music-preview', () => ({ previewSeconds: 14, stopMusicPreview: () => stops() }));
 vi.mock('../generated-media/add-music', () => ({
-  addMusic: (request: { mood: string; seed: number }) => {
+  addMusic: (_store: unknown, request: { mood: string; seed: number }) => {
     const answer = deferred<void>();
     compositions.push({ request, answer });
     return answer.promise;
