@@ -240,7 +240,7 @@ function videoSources(): Record<string, { src: string; paused: boolean; time: nu
   mountEditor,
   addToMain,
   videoSources,
-  seekTo,
+  seekTo: (time: number) => seekTo(time, editorStore),
   store: editorStore,
   play,
   frameRate,
