@@ -193,7 +193,7 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
 }
 
 /**
- * The store of the running interface, made once at start: the React context starts with it, and
- * the root hands it on. Code below the root takes the store it acts on as a parameter.
+ * The store of the running interface, made once at start as the React context's default
+ * (ui/store-context). Everything else takes the store it acts on as a parameter or from the context.
  */
 export const editorStore = createEditorStore();

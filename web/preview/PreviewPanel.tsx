@@ -19,7 +19,6 @@ export function PreviewPanel() {
   const store = useEditorStore();
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const placing = useRef<LiveEdit | null>(null);
-
   const engine = useRef<PreviewEngine | null>(null);
 
   // The panel's own engine, made from its store and stopped with the panel.

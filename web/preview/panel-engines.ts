@@ -24,7 +24,7 @@ export function enginesOf(store: EditorStore): readonly PreviewEngine[] {
   return [...(enginesByStore.get(store) ?? [])];
 }
 
-/** Starts an engine of the store drawing into the canvas; returns the function that stops it. */
+/** Starts an engine of the store drawing into the canvas, listed under the store until it is stopped. */
 export function startPanelEngine(store: EditorStore, canvas: HTMLCanvasElement): { engine: PreviewEngine; stop: () => void } {
   const engine = new PreviewEngine({ store });
   engine.canvas = canvas;
