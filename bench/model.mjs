@@ -1,11 +1,12 @@
 // Memory of the undo history and speed of the timeline arithmetic on a large project.
 //   node bench/model.mjs        (after ./scripts/setup.sh; restarts itself with --expose-gc)
 // Prints: the heap held by 200 undo steps of single-clip edits on a 1,000-clip project against the
-// heap of one copy of that project, and the time of layoutMain and movieLength on it.
+// heap of one copy of that project, the time of layoutMain and movieLength on it, and the time
+// the project reader takes to read a saved project of 10,000 clips (checks and repairs included).
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -24,7 +25,7 @@ async function loadModel() {
   const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
   const dir = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
   const entry = join(dir, 'entry.ts');
-  const source = ['project', 'store', 'timeline', 'test-fixtures'].map((m) => `export * from ${JSON.stringify(join(webDir, 'model', m))};`).join('\n');
+  const source = ['project', 'project-file', 'store', 'timeline', 'test-fixtures'].map((m) => `export * from ${JSON.stringify(join(webDir, 'model', m))};`).join('\n');
   writeFileSync(entry, source);
   await build({ input: entry, output: { file: join(dir, 'model.mjs'), format: 'esm' }, logLevel: 'silent' });
   const model = await import(pathToFileURL(join(dir, 'model.mjs')).href);
@@ -37,8 +38,8 @@ function heapUsed() {
   return process.memoryUsage().heapUsed;
 }
 
-function largeProject(m) {
-  const media = Array.from({ length: clipCount }, (_, i) =>
+function largeProject(m, clips = clipCount) {
+  const media = Array.from({ length: clips }, (_, i) =>
     m.fakeMedia(i % 3 === 0 ? 'image' : 'video', 5 + (i % 7), `media${String(i).padStart(10, '0')}`),
   );
   const main = media.map((file, i) => {
@@ -98,3 +99,17 @@ console.log(`one copy of the project:            ${kb(oneCopy)}`);
 console.log(`${undoSteps} undo steps of single-clip edits: ${kb(history)} (${(history / oneCopy).toFixed(2)} copies, ${kb(history / undoSteps)} per step)`);
 console.log(`layoutMain:  ${layoutUs.toFixed(1)} µs per call`);
 console.log(`movieLength: ${lengthUs.toFixed(1)} µs per call`);
+
+// Reading a saved project: the median of a few rounds, as Open does it after the file's text is in.
+const savedClips = 10_000;
+const saved = m.projectToJson(largeProject(m, savedClips));
+const readTimes = [];
+for (let round = 0; round < 7; round++) {
+  const start = performance.now();
+  const read = m.readProjectFile(saved, '/work');
+  readTimes.push(performance.now() - start);
+  if (read.project.main.length !== savedClips) throw new Error('the reader lost clips');
+}
+readTimes.sort((a, b) => a - b);
+console.log(`reading a saved project of ${savedClips} clips (${(saved.length / 2 ** 20).toFixed(1)} MiB): ` +
+  `${readTimes[3].toFixed(0)} ms (median of ${readTimes.length}), load ${loadavg()[0].toFixed(1)}`);

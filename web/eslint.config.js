@@ -31,12 +31,36 @@ const generate = { group: ['**/generate/**'], message: 'This layer does not impo
 // The compositor's formulas that the export graph shares, so that preview and export agree.
 const sharedFormulas = ['**/render/looks', '**/render/framing', '**/render/overlays'];
 
-const banned = (...patterns) => ({ 'no-restricted-imports': ['error', { patterns }] });
+// The kit is the bottom of the screens: the shell builds on it, never the other way round.
+const shell = {
+  regex: folders('shell'),
+  message: 'The kit does not import the shell: a control takes what it needs as props, or the store from ui/store-context.',
+};
+// The program's store is made once and reaches the components through the React context; every
+// other module acts on the store it is given.
+const programStore = {
+  group: ['**/model/store', './store'],
+  importNames: ['editorStore'],
+  message: 'Take the store as a parameter, or from the React context (useEditorStore) in a component.',
+};
+
+// Every rule list also keeps the program's store out: a later entry replaces an earlier one's list.
+const banned = (...patterns) => ({ 'no-restricted-imports': ['error', { patterns: [...patterns, programStore] }] });
 const notTests = ['**/*.test.ts', '**/*.test.tsx', '**/testing/**', '**/test-*.ts'];
 
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**'] },
   ...tseslint.configs.recommended,
+  {
+    files: ['**/*.ts', '**/*.tsx'],
+    ignores: [...notTests, 'ui/store-context.ts'],
+    rules: banned(),
+  },
+  {
+    files: ['ui/**/*.ts', 'ui/**/*.tsx'],
+    ignores: [...notTests, 'ui/store-context.ts'],
+    rules: banned(shell),
+  },
   {
     files: ['model/**/*.ts'],
     ignores: notTests,

@@ -6,6 +6,7 @@ import { isChromeOS, isMobile } from '../bridge/platform';
 import { addFiles } from '../media/add-files';
 import { openProject } from '../project-files/project-files';
 import { keepPreviousAutosave } from '../project-files/previous-autosave';
+import { useEditorStore } from '../shell/use-store';
 import { AppIcon, MakerButton } from './brand';
 
 export interface WelcomeDialogProps {
@@ -21,6 +22,7 @@ interface Choice {
 }
 
 export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
+  const store = useEditorStore();
   const [previousWork, setPreviousWork] = useState<string | null>(null);
 
   useEffect(() => {
@@ -44,7 +46,7 @@ export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
       emoji: '📁',
       title: 'Add my photos and videos',
       line: 'They are placed on the timeline in order, ready to play.',
-      act: closeThen(() => addFiles({ place: true })),
+      act: closeThen(() => addFiles(store, { place: true })),
     },
     {
       emoji: '🧭',
@@ -62,7 +64,7 @@ export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
       emoji: '📂',
       title: 'Open a saved project',
       line: 'Carry on with a .tesselon file.',
-      act: closeThen(() => openProject()),
+      act: closeThen(() => openProject(store)),
     },
   ];
 
@@ -96,7 +98,7 @@ export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
         {previousWork && (
           <button
             type="button"
-            onClick={closeThen(() => openProject(previousWork))}
+            onClick={closeThen(() => openProject(store, previousWork))}
             className="w-full rounded-lg border border-second/60 px-4 py-2 text-[13px] text-second hover:bg-second/10"
           >
             ↺ Carry on where I left off last time

@@ -27,7 +27,7 @@ const root = createRoot(host);
 // start without one has a page of its own (welcome-first-start.browser.test.tsx).
 files.set(`${cache}/autosave.tesselon`, projectToJson({ ...newProject('Last summer'), texts: [newTextItem(0, 'Hello')] }));
 const { WelcomeDialog } = await import('./welcome-dialog');
-const store = await import('../model/store');
+const { editorStore: store } = await import('../model/store');
 
 async function mountWelcome() {
   const events: string[] = [];

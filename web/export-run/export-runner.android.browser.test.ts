@@ -2,10 +2,12 @@
 // finished files handed to the gallery.
 import { expect, it } from 'vitest';
 import { newTextItem } from '../model/project';
-import { loadProject } from '../model/store';
+import { editorStore } from '../model/store';
 import type { ExportJob } from '../export/export-job';
 import { movie, settings } from '../export/test-projects';
 import { createFakeShell } from '../bridge/testing/fake-shell';
+
+const { loadProject } = editorStore;
 
 const shell = createFakeShell();
 window.__TESSELON__ = shell.bridge;
@@ -29,7 +31,7 @@ it('exports through the device, then hands the movie and the kit to the gallery 
     speed: '',
   };
   let last: ExportJob[] = [];
-  await runExports({ jobs: [job], folder: '/sdcard', uploadKit: true, onJobs: (jobs) => (last = jobs) }).done;
+  await runExports({ store: editorStore, jobs: [job], folder: '/sdcard', uploadKit: true, onJobs: (jobs) => (last = jobs) }).done;
 
   expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'h264_mediacodec' });
   expect(shell.callsOf('run_ffmpeg')).toEqual([]);

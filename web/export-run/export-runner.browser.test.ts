@@ -1,11 +1,13 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { newMainClip, newProject, newTextItem, type Project, type TextItem } from '../model/project';
-import { getState, loadProject, setState } from '../model/store';
+import { editorStore } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
 import type { ExportJob } from '../export/export-job';
 import { movie, media, settings } from '../export/test-projects';
 import { estimatedSizeMB } from '../export/size-estimate';
 import { createFakeShell, type FakeShell } from '../bridge/testing/fake-shell';
+
+const { getState, loadProject, setState } = editorStore;
 
 const shell: FakeShell = createFakeShell();
 window.__TESSELON__ = shell.bridge;
@@ -121,7 +123,7 @@ const titles = (patch: Partial<Project> = {}): Project =>
 async function run(project: Project, jobs: ExportJob[], uploadKit = true) {
   loadProject(project);
   const lists: ExportJob[][] = [];
-  running = runExports({ jobs, folder: '/out', uploadKit, onJobs: (list) => lists.push(list) });
+  running = runExports({ store: editorStore, jobs, folder: '/out', uploadKit, onJobs: (list) => lists.push(list) });
   await running.done;
   return { lists, last: lists[lists.length - 1] };
 }

@@ -1,11 +1,13 @@
 // The runner on iPad and iPhone: a movie that cannot be added to Photos stays in Files.
 import { expect, it } from 'vitest';
 import { newTextItem } from '../model/project';
-import { loadProject } from '../model/store';
+import { editorStore } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
 import type { ExportJob } from '../export/export-job';
 import { movie, settings } from '../export/test-projects';
 import { createFakeShell } from '../bridge/testing/fake-shell';
+
+const { loadProject } = editorStore;
 
 const shell = createFakeShell();
 window.__TESSELON__ = shell.bridge;
@@ -32,7 +34,7 @@ it('keeps the job done and says so when Photos refuses the movie', async () => {
     speed: '',
   };
   let last: ExportJob[] = [];
-  await runExports({ jobs: [job], folder: '/files', uploadKit: false, onJobs: (jobs) => (last = jobs), photos: true }).done;
+  await runExports({ store: editorStore, jobs: [job], folder: '/files', uploadKit: false, onJobs: (jobs) => (last = jobs), photos: true }).done;
 
   expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'h264_videotoolbox' });
   expect(toasts.map((t) => [t.text, t.kind])).toEqual([['Saved in Files, but not added to Photos: Error: save_to_photos: no access', 'bad']]);

@@ -4,7 +4,7 @@
 // lines and the next job starts; a cancel stops the running job and marks the rest cancelled.
 // After the last job, unless the user cancelled, the upload kit is written beside the movies.
 import type { Project } from '../model/project';
-import { getState, setState } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
 import { isAudioOnlyCodec } from '../export/codecs';
 import {
@@ -40,6 +40,8 @@ import type { ToolsInfo } from '../bridge/shell-api';
 export type JobsCallback = (jobs: ExportJob[]) => void;
 
 export interface ExportRunRequest {
+  /** The store whose project is exported; its playback stops for the run. */
+  store: EditorStore;
   jobs: readonly ExportJob[];
   /** The folder the movies go to; the upload kit is written there too. */
   folder: string;
@@ -408,10 +410,10 @@ export function runExports(request: ExportRunRequest): ExportRun {
   };
 }
 
-async function runAll({ jobs, folder, uploadKit, onJobs, photos = false }: ExportRunRequest, cancel: CancelState): Promise<void> {
+async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }: ExportRunRequest, cancel: CancelState): Promise<void> {
   // The whole run, kit included, exports the project as it was when the user pressed Export.
-  const project = getState().project;
-  setState({ playing: false });
+  const project = store.getState().project;
+  store.setState({ playing: false });
   let current = [...jobs];
   const change = (index: number, patch: Partial<ExportJob>) => {
     current = patchJob(current, index, patch);

@@ -1,7 +1,7 @@
 // The add-colour-flow command: FFmpeg renders 12 s of moving colour at the movie's size and frame
 // rate into the work folder; the clip goes at the end of the main track. Desktop only.
-import { addMediaToTrack } from '../model/commands';
-import { getState } from '../model/store';
+import { createCommands } from '../model/commands';
+import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
 import { pickEncoder } from '../export/encoders';
 import { inShell, isIOS, isMobile } from '../bridge/platform';
@@ -15,7 +15,7 @@ import { checkSeed } from './seed';
 
 /** Rejects with FFmpeg's error text when it fails; nothing is added then. The caller shows
  * "Could not create the animated background.". `onProgress` hears how far FFmpeg has come (0..1). */
-export async function addColourFlow(seed: number, onProgress?: (progress: number) => void): Promise<void> {
+export async function addColourFlow(store: EditorStore, seed: number, onProgress?: (progress: number) => void): Promise<void> {
   if (!inShell) {
     toast('Animated backgrounds need the desktop app.');
     return;
@@ -27,13 +27,13 @@ export async function addColourFlow(seed: number, onProgress?: (progress: number
     return;
   }
   checkSeed(seed);
-  const { width, height, fps } = getState().project;
+  const { width, height, fps } = store.getState().project;
   const info = await toolsInfo();
   const output = joinPath(info.cache, colourFlowFileName(seed, width, height, fps));
   toast('Creating animated background…');
   const encoder = pickEncoder('h264', info.encoders, true) ?? 'libx264';
   await runFfmpeg(colourFlowArgs(seed, { width, height, fps }, encoder, output), onProgress && ((secs) => onProgress(secs / flowSeconds)));
-  const media = addGeneratedMedia({
+  const media = addGeneratedMedia(store, {
     path: output,
     name: `Colour flow #${seed}`,
     kind: 'video',
@@ -45,6 +45,6 @@ export async function addColourFlow(seed: number, onProgress?: (progress: number
     hasAudio: false,
     template: 'flow',
   });
-  addMediaToTrack(media);
+  createCommands(store).addMediaToTrack(media);
   toast(`Colour flow #${seed} is ready: it is at the end of your movie.`, 'ok');
 }

@@ -1,7 +1,7 @@
 // The add-music command: a tune composed at the movie's length, stored as a WAV file and placed
 // at 0 on the music track in place of the program's earlier composed track.
 import { placeGeneratedMusic, musicTemplate, musicTrackLength } from '../model/generated-music';
-import { commit, getState } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
 import { addGeneratedMedia } from '../media/preparation';
 import { musicFileName } from '../generate/file-names';
@@ -13,14 +13,14 @@ import { storeGenerated } from './work-file';
 
 /** Rejects when composing or writing fails; nothing is added then. The caller shows "Could not
  * compose the track.". */
-export async function addMusic(request: MusicRequest): Promise<void> {
+export async function addMusic(store: EditorStore, request: MusicRequest): Promise<void> {
   checkSeed(request.seed);
   const name = musicName(request);
-  const seconds = musicTrackLength(getState().project);
+  const seconds = musicTrackLength(store.getState().project);
   toast(`Composing "${name}"…`);
   const wav = await encodeWav(await renderMusic(request, seconds));
   const path = await storeGenerated(musicFileName(request.mood, request.seed, seconds), 'audio/wav', wav);
-  const media = addGeneratedMedia({
+  const media = addGeneratedMedia(store, {
     path,
     name,
     kind: 'audio',
@@ -32,6 +32,6 @@ export async function addMusic(request: MusicRequest): Promise<void> {
     hasAudio: true,
     template: musicTemplate,
   });
-  commit((project) => placeGeneratedMusic(project, media));
+  store.commit((project) => placeGeneratedMusic(project, media));
   toast('Music added to the Music track', 'ok');
 }

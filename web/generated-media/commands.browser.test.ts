@@ -2,7 +2,7 @@
 // record as data: URLs and animated backgrounds are not offered.
 import { beforeEach, describe, expect, it } from 'vitest';
 import { newMainClip, newProject, type Media } from '../model/project';
-import { canUndo, getState, loadProject, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
 import { fakeMedia } from '../model/test-fixtures';
 import { projectProblems } from '../model/testing/check-project';
@@ -12,6 +12,8 @@ import { addBackdrop } from './add-backdrop';
 import { addColourFlow } from './add-colour-flow';
 import { addMusic } from './add-music';
 import { applyStyle } from './apply-style';
+
+const { canUndo, getState, loadProject, undo } = editorStore;
 
 let toasts: Toast[] = [];
 const seen = new Set<number>();
@@ -35,7 +37,7 @@ beforeEach(() => {
 
 describe('addBackdrop', () => {
   it('puts a title card on an empty main track in three undo steps', async () => {
-    await addBackdrop('waves', 5, 'Your Title');
+    await addBackdrop(editorStore, 'waves', 5, 'Your Title');
     await nextTurn();
     const { project, selection, time } = getState();
     const [media] = project.media;
@@ -54,7 +56,7 @@ describe('addBackdrop', () => {
   it('adds a plain design after what is on the main track, selected, in two undo steps', async () => {
     const clip = fakeMedia('video', 6);
     loadProject({ ...newProject(), media: [clip], main: [newMainClip(clip)] });
-    await addBackdrop('dots', 2);
+    await addBackdrop(editorStore, 'dots', 2);
     await nextTurn();
     const { project, selection } = getState();
     expect(project.texts).toEqual([]);
@@ -63,7 +65,7 @@ describe('addBackdrop', () => {
   });
 
   it('refuses a kind outside the catalogue and says so', async () => {
-    await expect(addBackdrop('../../x', 1)).rejects.toThrow('There is no backdrop design called "../../x".');
+    await expect(addBackdrop(editorStore, '../../x', 1)).rejects.toThrow('There is no backdrop design called "../../x".');
     expect(said()).toEqual([['Could not create the backdrop.', 'bad']]);
     expect(getState().project.media).toEqual([]);
   });
@@ -79,8 +81,8 @@ describe('addMusic', () => {
       main: [newMainClip(photo, 5), newMainClip(photo, 5)],
       audio: [{ id: 'a1', mediaId: 'song', track: 'music', start: 0, in: 0, duration: 20, volume: 1, fadeIn: 0, fadeOut: 0, loop: false }],
     });
-    await addMusic({ mood: 'calm', seed: 4 });
-    await addMusic({ mood: 'happy', seed: 9 });
+    await addMusic(editorStore, { mood: 'calm', seed: 4 });
+    await addMusic(editorStore, { mood: 'happy', seed: 9 });
     const { project } = getState();
     const composed = project.media.filter((m) => m.template === 'music');
     expect(composed.map((m) => [m.name, m.duration, m.kind, m.hasAudio])).toEqual([
@@ -100,26 +102,26 @@ describe('addMusic', () => {
   });
 
   it('adds nothing when the mood is unknown', async () => {
-    await expect(addMusic({ mood: 'polka', seed: 1 })).rejects.toThrow('There is no music mood called "polka".');
+    await expect(addMusic(editorStore, { mood: 'polka', seed: 1 })).rejects.toThrow('There is no music mood called "polka".');
     expect(getState().project.media).toEqual([]);
   });
 });
 
 describe('addColourFlow and applyStyle', () => {
   it('says animated backgrounds need the desktop program', async () => {
-    await addColourFlow(7);
+    await addColourFlow(editorStore, 7);
     expect(said()).toEqual([['Animated backgrounds need the desktop app.', 'info']]);
     expect(canUndo()).toBe(false);
   });
 
   it('asks for clips first, then applies a style in one step with the playhead at 0', async () => {
     const style = quickMovieStyles.find((s) => s.id === 'travel')!;
-    await applyStyle(style, 'Trip', false);
+    await applyStyle(editorStore, style, 'Trip', false);
     expect(said()).toEqual([['Add some photos or videos to the timeline first, then pick a style.', 'info']]);
     const photo = fakeMedia('image', 0, 'photo');
     loadProject({ ...newProject(), media: [photo], main: [newMainClip(photo)] });
     toasts = [];
-    await applyStyle(style, 'Trip', false);
+    await applyStyle(editorStore, style, 'Trip', false);
     expect(getState().project.main[0].visual.look).toBe('vivid');
     expect(getState().time).toBe(0);
     expect(said()).toEqual([['"Travel" style applied. Press Space to watch it.', 'ok']]);

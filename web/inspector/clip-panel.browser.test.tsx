@@ -4,9 +4,11 @@ import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import '../styles.css';
 import { defaultVisual, newMainClip, newProject, type ClipVisual, type MainClip, type Project } from '../model/project';
-import { canUndo, editorStore, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { InspectorPanel } from './inspector-panel';
+
+const { canUndo, getState, loadProject, setState, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

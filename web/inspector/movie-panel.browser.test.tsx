@@ -4,8 +4,10 @@ import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, expect, it } from 'vitest';
 import '../styles.css';
 import { newProject } from '../model/project';
-import { canUndo, getState, loadProject, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { InspectorPanel } from './inspector-panel';
+
+const { canUndo, getState, loadProject, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

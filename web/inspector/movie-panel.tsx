@@ -2,10 +2,9 @@
 // shape, frame rate, background colour, and the two switches the export applies to the sound mix.
 import type { Project } from '../model/project';
 import { Checkbox, ColourField, NumberField, Section, Segmented, Tooltip, type SegmentedOption } from '../ui';
-import { useEditorStore } from '../shell/use-store';
 import { customSide, largestSide, sizeList, sizeOfOption, smallestSide } from './movie-size';
 import { useTypingVisit } from './typing-visit';
-import { fieldWriters } from './field-writers';
+import { useFieldWriters } from './field-writers';
 
 export interface MoviePanelProps {
   project: Project;
@@ -22,8 +21,7 @@ const frameRates: readonly SegmentedOption<number>[] = [
 const fieldClass = 'w-full rounded-md border border-ink-600 bg-ink-900 px-2 py-1.5 text-[13px] text-slate-100';
 
 export function MoviePanel({ project }: MoviePanelProps) {
-  const store = useEditorStore();
-  const write = fieldWriters<Project>(store, (change) => change);
+  const write = useFieldWriters<Project>((change) => change);
   const typing = useTypingVisit();
   const sizes = sizeList(project.width, project.height);
 
@@ -92,7 +90,8 @@ export function MoviePanel({ project }: MoviePanelProps) {
           label="Background colour"
           tip="Shown wherever no picture covers the frame."
           value={project.background}
-          onChange={(background) => store.update((p) => ({ ...p, background }))}
+          onStart={write.start}
+          onChange={(background) => write.live({ background })}
         />
       </Section>
 

@@ -4,10 +4,12 @@ import { page, userEvent } from 'vitest/browser';
 import { afterEach, describe, expect, it } from 'vitest';
 import '../styles.css';
 import { newAudioItem, newMainClip, newOverlayItem, newProject, type AudioItem, type Media, type Project } from '../model/project';
-import { canUndo, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { mainTrackEnd } from '../model/timeline';
 import { InspectorPanel } from './inspector-panel';
+
+const { canUndo, getState, loadProject, setState, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

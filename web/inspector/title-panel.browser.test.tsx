@@ -5,8 +5,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import '../styles.css';
 import { fontFamilies } from '../model/catalogues';
 import { newProject, newTextItem, type TextItem, type TextStyle } from '../model/project';
-import { canUndo, editorStore, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { InspectorPanel } from './inspector-panel';
+
+const { canUndo, getState, loadProject, setState, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -104,6 +106,48 @@ describe('the text box', () => {
     expect(title().text).toBe('Summer trip 2026');
     act(() => undo());
     expect([title().text, canUndo()]).toEqual(['Summer trip', false]);
+  });
+});
+
+/** Moves a range input through the values within one press, as a drag would. */
+function dragThrough(range: HTMLInputElement, values: number[]) {
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+  act(() => {
+    range.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+    for (const value of values) {
+      setValue.call(range, String(value));
+      range.dispatchEvent(new Event('input', { bubbles: true }));
+    }
+    range.dispatchEvent(new PointerEvent('pointerup', { bubbles: true }));
+  });
+}
+
+describe('gestures', () => {
+  const control = (name: string) => page.getByLabelText(name, { exact: true }).element() as HTMLInputElement;
+  it.each([
+    ['a drag of the Size slider through many values', () => dragThrough(page.getByRole('slider', { name: 'Size' }).element() as HTMLInputElement, [0.05, 0.08, 0.11, 0.14, 0.2]), () => title().style.size],
+    [
+      'three colours chosen in one opening of the picker',
+      async () => {
+        act(() => control('Text colour').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })));
+        for (const c of ['#ff0000', '#00ff00', '#123456']) await userEvent.fill(control('Text colour'), c);
+      },
+      () => title().style.color,
+    ],
+    [
+      'a visit to the text box with many keystrokes',
+      async () => {
+        await userEvent.click(page.getByRole('textbox', { name: 'Your text' }));
+        await userEvent.keyboard('{End} by the sea');
+      },
+      () => title().text,
+    ],
+  ])('%s is exactly one undo step', async (_, gesture, read) => {
+    const before = read();
+    await gesture();
+    expect(read()).not.toEqual(before);
+    act(() => undo());
+    expect([read(), canUndo()]).toEqual([before, false]);
   });
 });
 

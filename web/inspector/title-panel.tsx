@@ -118,7 +118,7 @@ export function TitlePanel({ title }: TitlePanelProps) {
           onStart={style.start}
           onChange={(spacing) => style.live({ spacing })}
         />
-        <ColourField label="Text colour" tip="Colour of the letters." value={s.color} onChange={(color) => style.live({ color })} />
+        <ColourField label="Text colour" tip="Colour of the letters." value={s.color} onStart={style.start} onChange={(color) => style.live({ color })} />
         <Checkbox
           label="Soft shadow"
           tip="A shadow behind the letters so they stay readable on busy pictures."
@@ -136,6 +136,7 @@ export function TitlePanel({ title }: TitlePanelProps) {
             label="Outline colour"
             tip="Colour of the line around the letters."
             value={s.outline}
+            onStart={style.start}
             onChange={(outline) => style.live({ outline })}
           />
         )}
@@ -147,7 +148,7 @@ export function TitlePanel({ title }: TitlePanelProps) {
         />
         {s.box !== null && (
           <>
-            <ColourField label="Box colour" tip="Colour of the panel behind the text." value={s.box} onChange={(box) => style.live({ box })} />
+            <ColourField label="Box colour" tip="Colour of the panel behind the text." value={s.box} onStart={style.start} onChange={(box) => style.live({ box })} />
             <Slider
               label="Box strength"
               tip="How solid the panel is."

@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { backdropKinds } from '../generate/backdrops';
 import { Button, Tooltip } from '../ui';
-import { useStore } from '../shell/use-store';
+import { useEditorStore, useStore } from '../shell/use-store';
 import { BackdropThumb } from './backdrop-thumb';
 import { backdropDesigns, designsPerSet, surpriseSeed, type BackdropMode } from './backdrop-designs';
 import { FlowSwatch } from './flow-swatch';
@@ -39,6 +39,7 @@ function KindChips({ filter, onFilter }: { filter: string; onFilter: (filter: st
 }
 
 export function BackdropsTab() {
+  const store = useEditorStore();
   const width = useStore((s) => s.project.width);
   const height = useStore((s) => s.project.height);
   const fps = useStore((s) => s.project.fps);
@@ -81,7 +82,7 @@ export function BackdropsTab() {
                 aspect={aspect}
                 label={mode === 'cards' ? cardTitle : undefined}
                 making={making.has(backdropKey(d.kind, d.seed, mode === 'cards' ? cardTitle : undefined))}
-                onClick={() => void makeBackdrop(d.kind, d.seed, mode === 'cards' ? cardTitle : undefined)}
+                onClick={() => void makeBackdrop(store, d.kind, d.seed, mode === 'cards' ? cardTitle : undefined)}
               />
             ))}
       </div>

@@ -4,6 +4,7 @@ import { useEffect, useRef } from 'react';
 import type { Project } from '../model/project';
 import { flowPicture, flowSwatchFrame } from '../generate/flow';
 import { Tooltip } from '../ui';
+import { useEditorStore } from '../shell/use-store';
 import { thumbSize } from './backdrop-designs';
 import { makeColourFlow } from './generated-runs';
 import { MakingBadge } from './making-badge';
@@ -16,6 +17,7 @@ export interface FlowSwatchProps {
 }
 
 export function FlowSwatch({ seed, movie, making }: FlowSwatchProps) {
+  const store = useEditorStore();
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const { width, height } = thumbSize(movie.width / movie.height);
   const busy = making !== undefined;
@@ -34,7 +36,7 @@ export function FlowSwatch({ seed, movie, making }: FlowSwatchProps) {
         data-flow={seed}
         disabled={busy}
         aria-busy={busy}
-        onClick={() => void makeColourFlow(seed)}
+        onClick={() => void makeColourFlow(store, seed)}
         className="relative overflow-hidden rounded-[6px] ring-1 ring-ink-600 enabled:hover:ring-2 enabled:hover:ring-accent disabled:cursor-progress"
       >
         <canvas ref={canvasRef} width={width} height={height} className="block h-auto w-full" />

@@ -2,6 +2,7 @@
 // takes a while to render a colour flow: the swatch shows that it is being made, and a second
 // click on it must not start the same work again, even after the tab was left and shown again.
 import { useSyncExternalStore } from 'react';
+import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
 import { addBackdrop } from '../generated-media/add-backdrop';
 import { addColourFlow } from '../generated-media/add-colour-flow';
@@ -34,22 +35,23 @@ async function makeOnce(key: string, work: (report: (progress: number) => void) 
 export const colourFlowKey = (seed: number) => `flow-${seed}`;
 export const backdropKey = (kind: string, seed: number, title?: string) => `${title ? 'card' : 'backdrop'}-${kind}-${seed}`;
 
-/** Makes the colour flow of that seed unless it is being made already; a failure is told. */
+/** Makes the colour flow of that seed in the store's movie unless it is being made already; a failure is told. */
 export function makeColourFlow(
+  store: EditorStore,
   seed: number,
-  add: (seed: number, onProgress: (progress: number) => void) => Promise<void> = addColourFlow,
+  add: (store: EditorStore, seed: number, onProgress: (progress: number) => void) => Promise<void> = addColourFlow,
 ): Promise<void> {
   return makeOnce(colourFlowKey(seed), (report) =>
-    add(seed, report).catch(() => {
+    add(store, seed, report).catch(() => {
       toast('Could not create the animated background.', 'bad');
     }),
   );
 }
 
 /** Adds the backdrop (a title card with a title) unless it is being made already. */
-export function makeBackdrop(kind: string, seed: number, title?: string): Promise<void> {
+export function makeBackdrop(store: EditorStore, kind: string, seed: number, title?: string): Promise<void> {
   // addBackdrop tells the user itself when it fails.
-  return makeOnce(backdropKey(kind, seed, title), () => addBackdrop(kind, seed, title).catch(() => undefined));
+  return makeOnce(backdropKey(kind, seed, title), () => addBackdrop(store, kind, seed, title).catch(() => undefined));
 }
 
 function subscribe(listener: () => void): () => void {

@@ -1,12 +1,14 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { newMainClip, newOverlayItem, newProject, newAudioItem, type Media, type Project } from '../model/project';
-import { canUndo, getState, loadProject, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { LibraryPanel } from './LibraryPanel';
 import { libraryTabs } from './library-tabs';
 import { tileDescription } from './media-tile';
 import { all, button, click, el, mount, pointer, unmount } from './testing/mount';
+
+const { canUndo, getState, loadProject, undo } = editorStore;
 
 const photo = (id: string): Media => ({ ...fakeMedia('image', 0, id), thumb: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=' });
 

@@ -3,7 +3,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newMainClip, newProject } from '../model/project';
-import { getState, loadProject, setState } from '../model/store';
+import { editorStore, type EditorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { backdropKinds, backdropTextColour, paintBackdrop } from '../generate/backdrops';
 import { titleTemplates } from '../model/catalogues';
@@ -13,6 +13,8 @@ import { makeColourFlow } from './generated-runs';
 import { sampleStyle } from './titles-tab';
 import { previewMusic } from '../generated-media/preview-music';
 import { all, button, click, el, mount, notices, settle, unmount } from './testing/mount';
+
+const { getState, loadProject, setState } = editorStore;
 
 beforeEach(() => loadProject({ ...newProject('Summer trip'), width: 640, height: 360 }));
 afterEach(() => {
@@ -157,7 +159,7 @@ describe('Backdrops', () => {
   it('an animated background being made shows how far it has come and is not started again by further clicks', async () => {
     let finish!: () => void;
     let report!: (progress: number) => void;
-    const add = vi.fn((_seed: number, onProgress: (progress: number) => void) => {
+    const add = vi.fn((_store: EditorStore, _seed: number, onProgress: (progress: number) => void) => {
       report = onProgress;
       return new Promise<void>((resolve) => (finish = resolve));
     });
@@ -165,8 +167,8 @@ describe('Backdrops', () => {
     click(button('Animated'));
     let first!: Promise<void>;
     act(() => {
-      first = makeColourFlow(5, add);
-      void makeColourFlow(5, add);
+      first = makeColourFlow(editorStore, 5, add);
+      void makeColourFlow(editorStore, 5, add);
     });
     await settle();
     expect(add).toHaveBeenCalledTimes(1);
@@ -178,7 +180,7 @@ describe('Backdrops', () => {
     finish();
     await act(() => first);
     expect(el<HTMLButtonElement>('[data-flow="5"]').disabled).toBe(false);
-    await act(() => makeColourFlow(5, () => Promise.reject(new Error('ffmpeg failed'))));
+    await act(() => makeColourFlow(editorStore, 5, () => Promise.reject(new Error('ffmpeg failed'))));
     expect(notices).toEqual([['Could not create the animated background.', 'bad']]);
   });
 });

@@ -3,12 +3,14 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newMainClip, newProject, type Project } from '../model/project';
-import { canUndo, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { transitions } from '../model/catalogues';
 import { LibraryPanel } from './LibraryPanel';
 import { transitionClick } from './transition-click';
 import { all, button, click, el, mount, notices, unmount } from './testing/mount';
+
+const { canUndo, getState, loadProject, setState, undo } = editorStore;
 
 type Deferred<T> = { promise: Promise<T>; resolve: (value: T) => void; reject: (error: Error) => void };
 function deferred<T>(): Deferred<T> {
@@ -31,7 +33,7 @@ vi.mock('../generated-media/preview-music', () => ({
 }));
 vi.mock('../generate/music-preview', () => ({ previewSeconds: 14, stopMusicPreview: () => stops() }));
 vi.mock('../generated-media/add-music', () => ({
-  addMusic: (request: { mood: string; seed: number }) => {
+  addMusic: (_store: unknown, request: { mood: string; seed: number }) => {
     const answer = deferred<void>();
     compositions.push({ request, answer });
     return answer.promise;

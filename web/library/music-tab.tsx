@@ -7,6 +7,7 @@ import { previewMusic } from '../generated-media/preview-music';
 import { addMusic } from '../generated-media/add-music';
 import { toast } from '../model/toasts';
 import { Button } from '../ui';
+import { useEditorStore } from '../shell/use-store';
 
 /** A new tune's seed: a whole number from 1 to 99,999. */
 export function newTuneSeed(random: () => number = Math.random): number {
@@ -57,6 +58,7 @@ function MoodCard({ mood, seed, playing, composing, anyComposing, onListen, onNe
 }
 
 export function MusicTab() {
+  const store = useEditorStore();
   const [seeds, setSeeds] = useState<Record<string, number>>({});
   const [playing, setPlaying] = useState<string | null>(null);
   const [composing, setComposing] = useState<string | null>(null);
@@ -114,7 +116,7 @@ export function MusicTab() {
     stopSample();
     setComposing(id);
     try {
-      await addMusic({ mood: id, seed: seedOf(id) });
+      await addMusic(store, { mood: id, seed: seedOf(id) });
     } catch {
       toast('Could not compose the track.', 'bad');
     } finally {

@@ -7,17 +7,18 @@ import { MediaTile } from './media-tile';
 import { unusedVisualMedia } from './unused-media';
 
 function AddButtons() {
+  const store = useEditorStore();
   if (isMobile) {
     return (
       <div className="grid grid-cols-2 gap-2">
-        <Button kind="primary" className="py-2.5" tip="Add photos and videos" body="Choose from your photo library." onClick={() => void addFiles({ kind: 'visual' })}>
+        <Button kind="primary" className="py-2.5" tip="Add photos and videos" body="Choose from your photo library." onClick={() => void addFiles(store, { kind: 'visual' })}>
           ＋ Photos &amp; videos
         </Button>
         <Button
           className="py-2.5"
           tip="Add music and sound"
           body="Choose songs, voice recordings or sound effects from the Files app."
-          onClick={() => void addFiles({ kind: 'audio' })}
+          onClick={() => void addFiles(store, { kind: 'audio' })}
         >
           ＋ Music &amp; sound
         </Button>
@@ -31,7 +32,7 @@ function AddButtons() {
       tip="Add photos, videos and music"
       body="Choose files from this computer, a camera card or a phone folder. You can also drag files straight from Explorer onto this window."
       keys="Ctrl+I"
-      onClick={() => void addFiles()}
+      onClick={() => void addFiles(store)}
     >
       ＋ Add photos, videos, music
     </Button>

@@ -40,7 +40,7 @@ export function QuickMovieTab() {
   const make = async (chosen: QuickMovieStyle) => {
     setBusy(true);
     try {
-      await applyStyle(chosen, title, withMusic);
+      await applyStyle(store, chosen, title, withMusic);
     } catch {
       // applyStyle has told the user what went wrong.
     } finally {

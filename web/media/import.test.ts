@@ -14,7 +14,8 @@ const shell = createFakeShell({
   probe: probeAnswer,
 });
 installFakeShell(shell);
-const { getState, loadProject, canUndo, undo } = await import('../model/store');
+const store = (await import('../model/store')).createEditorStore();
+const { getState, loadProject, canUndo, undo } = store;
 const { newProject } = await import('../model/project');
 const { onToasts } = await import('../model/toasts');
 const { importFiles, pickMediaFiles } = await import('./media-import');
@@ -57,11 +58,11 @@ beforeEach(async () => {
 
 describe('importFiles', () => {
   it('adds the readable files in one undo step, lists the others, and skips known paths', async () => {
-    const first = await importFiles(['/u/a.mp4', '/u/broken.mp4', '/u/notes.txt', '/u/song.mp3']);
+    const first = await importFiles(store, ['/u/a.mp4', '/u/broken.mp4', '/u/notes.txt', '/u/song.mp3']);
     expect(first.added.map((m) => [m.name, m.kind])).toEqual([['a.mp4', 'video'], ['song.mp3', 'audio']]);
     expect(first.failed).toEqual(['broken.mp4', 'notes.txt']);
     expect(getState().project.media).toEqual(first.added);
-    const second = await importFiles(['/u/a.mp4', '/u/b.mp4', '/u/b.mp4']);
+    const second = await importFiles(store, ['/u/a.mp4', '/u/b.mp4', '/u/b.mp4']);
     // Known paths are skipped silently; a path twice in one call is imported twice.
     expect(second).toMatchObject({ failed: [] });
     expect(second.added.map((m) => m.path)).toEqual(['/u/b.mp4', '/u/b.mp4']);
@@ -70,9 +71,9 @@ describe('importFiles', () => {
     undo();
     expect(canUndo()).toBe(false);
     expect(getState().project.media).toEqual([]);
-    expect(await importFiles(['/u/broken.mov'])).toEqual({ added: [], failed: ['broken.mov'] });
+    expect(await importFiles(store, ['/u/broken.mov'])).toEqual({ added: [], failed: ['broken.mov'] });
     // A name that was not valid text arrives with U+FFFD and says why it failed.
-    expect(await importFiles(['/u/broken caf\uFFFD.mov'])).toEqual({
+    expect(await importFiles(store, ['/u/broken caf\uFFFD.mov'])).toEqual({
       added: [],
       failed: ['broken caf\uFFFD.mov (its name is not valid text: rename the file)'],
     });
@@ -82,7 +83,7 @@ describe('importFiles', () => {
   it('shows each file as soon as it is probed, and still undoes the whole import in one step', async () => {
     const answers: (() => void)[] = [];
     shell.handle('probe', () => new Promise((resolve) => answers.push(() => resolve(videoReport(8, true)))));
-    const running = importFiles(['/u/one.mp4', '/u/two.mp4']);
+    const running = importFiles(store, ['/u/one.mp4', '/u/two.mp4']);
     await settle();
     answers.shift()!();
     await settle();
@@ -101,7 +102,7 @@ describe('importFiles', () => {
 
 describe('preparation queue', () => {
   it('prepares five videos two at a time, one job after another per video', async () => {
-    await importFiles(['/u/1.mp4', '/u/2.mp4', '/u/3.mp4', '/u/4.mp4', '/u/silent.mp4']);
+    await importFiles(store, ['/u/1.mp4', '/u/2.mp4', '/u/3.mp4', '/u/4.mp4', '/u/silent.mp4']);
     const ids = getState().project.media.map((m) => m.id);
     await vi.waitFor(() => expect(jobs).toHaveLength(2));
     const outputOf = (job: Job) => job.args[job.args.length - 1];
@@ -136,7 +137,7 @@ describe('preparation queue', () => {
     const { prepareMedia } = await import('./preparation');
     const { fakeMedia } = await import('../model/test-fixtures');
     for (const id of ['../../../home/me/Videos/x', '/tmp/x', 'a\u0000b']) {
-      prepareMedia({ ...fakeMedia('video', 8, id), path: '/u/a.mp4', status: 'processing' });
+      prepareMedia(store, { ...fakeMedia('video', 8, id), path: '/u/a.mp4', status: 'processing' });
     }
     const outputs: string[] = [];
     while (preparationQueue.running > 0 || preparationQueue.waiting > 0 || jobs.length > 0) {
@@ -160,8 +161,8 @@ describe('addFiles', () => {
   }
 
   it('reports singular and plural, the failures together, and places when asked', async () => {
-    await addFiles({ paths: ['/u/one.mp4'] });
-    await finishJobs(addFiles({ paths: ['/u/song.mp3', '/u/broken.mov', '/u/x.mp4', '/u/broken.png'], place: true }));
+    await addFiles(store, { paths: ['/u/one.mp4'] });
+    await finishJobs(addFiles(store, { paths: ['/u/song.mp3', '/u/broken.mov', '/u/x.mp4', '/u/broken.png'], place: true }));
     await settle();
     expect(toasts.map((t) => [t.kind, t.text])).toEqual([
       ['ok', 'Added 1 file'],
@@ -180,11 +181,10 @@ describe('addFiles', () => {
   });
 
   it('refuses to add a file that failed preparation, with a notice', async () => {
-    await finishJobs(addFiles({ paths: ['/u/song.mp3'] }));
+    await finishJobs(addFiles(store, { paths: ['/u/song.mp3'] }));
     const [song] = getState().project.media;
-    const { updateMedia } = await import('../model/store');
-    const { addMediaToTrack } = await import('../model/commands');
-    updateMedia(song.id, { status: 'failed' });
+    const { addMediaToTrack } = (await import('../model/commands')).createCommands(store);
+    store.updateMedia(song.id, { status: 'failed' });
     addMediaToTrack(song);
     expect(getState().project.audio).toEqual([]);
     expect(toasts.at(-1)).toMatchObject({ kind: 'bad', text: 'song.mp3 cannot be read: replace or remove it' });
@@ -193,9 +193,9 @@ describe('addFiles', () => {
   it('asks with the dialog when no paths are given and does nothing when cancelled', async () => {
     const answers: unknown[] = [null, '/u/picked.mp4'];
     shell.handle('plugin:dialog|open', () => answers.shift());
-    await addFiles();
+    await addFiles(store);
     expect(getState().project.media).toEqual([]);
-    await addFiles({ kind: 'audio' });
+    await addFiles(store, { kind: 'audio' });
     expect(getState().project.media.map((m) => m.name)).toEqual(['picked.mp4']);
     const [options] = shell.callsOf('plugin:dialog|open');
     expect(options).toMatchObject({ multiple: true, title: 'Add photos, videos and music' });

@@ -1,6 +1,6 @@
 // Import: file paths from the add-files dialog or a drop become Media records of the project.
 import type { Media } from '../model/project';
-import { commit, getState, update } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { appendMedia } from '../model/editing';
 import { isMobile } from '../bridge/platform';
 import { baseName } from '../bridge/paths';
@@ -64,8 +64,8 @@ export async function pickMediaFiles(kind: PickKind = 'all'): Promise<string[]> 
 /** Probes each new path one after another; each readable file shows in the project (and starts
  * its preparation) as soon as it is probed, so a long import fills the library file by file, yet
  * the whole import is one undoable step. Paths the project already holds are skipped without a word. */
-export async function importFiles(paths: readonly string[]): Promise<ImportResult> {
-  const known = new Set(getState().project.media.map((m) => m.path));
+export async function importFiles(store: EditorStore, paths: readonly string[]): Promise<ImportResult> {
+  const known = new Set(store.getState().project.media.map((m) => m.path));
   const added: Media[] = [];
   const failed: string[] = [];
   for (const path of paths) {
@@ -80,10 +80,10 @@ export async function importFiles(paths: readonly string[]): Promise<ImportResul
       continue;
     }
     // The first record makes the undo step; the later ones join it as a gesture's moves do.
-    if (added.length === 0) commit((project) => appendMedia(project, [media]));
-    else update((project) => appendMedia(project, [media]));
+    if (added.length === 0) store.commit((project) => appendMedia(project, [media]));
+    else store.update((project) => appendMedia(project, [media]));
     added.push(media);
-    prepareMedia(media);
+    prepareMedia(store, media);
   }
   return { added, failed };
 }

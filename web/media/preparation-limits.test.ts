@@ -12,7 +12,8 @@ const shell = createFakeShell({
   },
 });
 installFakeShell(shell);
-const { getState, loadProject } = await import('../model/store');
+const store = (await import('../model/store')).createEditorStore();
+const { getState, loadProject } = store;
 const { newProject } = await import('../model/project');
 const { fakeMedia } = await import('../model/test-fixtures');
 const { onToasts } = await import('../model/toasts');
@@ -42,7 +43,7 @@ describe('preparation limits', () => {
     loadProject({ ...newProject(), media: [stuck] });
     // The thumbnail ends; the proxy never does.
     shell.handle('run_ffmpeg', ({ args }) => ((args as string[]).includes('-ss') ? null : new Promise(() => undefined)));
-    prepareMedia(stuck);
+    prepareMedia(store, stuck);
     await vi.advanceTimersByTimeAsync(119_000);
     expect([statusOf(stuck.id), cancelled]).toEqual(['processing', []]);
     await vi.advanceTimersByTimeAsync(1_000);
@@ -60,7 +61,7 @@ describe('preparation limits', () => {
     shell.handle('run_ffmpeg', () => {
       throw new Error('Not a regular file: /videos/fifo');
     });
-    records.forEach(prepareMedia);
+    for (const media of records) prepareMedia(store, media);
     await vi.waitFor(() => expect(records.map((m) => statusOf(m.id))).toEqual(['failed', 'failed', 'failed']));
     expect(toasts.map((t) => t.text).sort()).toEqual(records.map((m) => notAFileMessage(m.name)).sort());
   });

@@ -2,7 +2,7 @@
 // that runs at most two records at a time; the work of one record runs one job after another.
 import type { Media } from '../model/project';
 import { makeId } from '../model/ids';
-import { commit, getState, updateMedia } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
 import { appendMedia } from '../model/editing';
 import { findMedia } from '../model/timeline';
@@ -34,24 +34,24 @@ export function notAFileMessage(name: string): string {
   return `"${name}" is not a file Tesselon can read (it is a pipe or a device). Remove it and add the file itself.`;
 }
 
-async function deriveFiles(media: Media, run: RunJob): Promise<void> {
+async function deriveFiles(store: EditorStore, media: Media, run: RunJob): Promise<void> {
   const info = await toolsInfo();
   if (!inShell) {
     // Nothing can be derived in a plain browser.
-    updateMedia(media.id, { status: 'ready' });
+    store.updateMedia(media.id, { status: 'ready' });
     return;
   }
   if (media.kind === 'image') {
-    await prepareImage(media, info.cache, run);
+    await prepareImage(store, media, info.cache, run);
   } else if (media.kind === 'video') {
-    await prepareVideo(media, info.cache, info.encoders, run);
-    if (media.hasAudio) await prepareWaveform(media, info.cache, run);
+    await prepareVideo(store, media, info.cache, info.encoders, run);
+    if (media.hasAudio) await prepareWaveform(store, media, info.cache, run);
   } else {
-    await prepareWaveform(media, info.cache, run);
+    await prepareWaveform(store, media, info.cache, run);
   }
 }
 
-async function prepareRecord(media: Media): Promise<void> {
+async function prepareRecord(store: EditorStore, media: Media): Promise<void> {
   const jobs = jobScope();
   const limit = preparationTimeLimit(media.duration);
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -59,28 +59,28 @@ async function prepareRecord(media: Media): Promise<void> {
     timer = setTimeout(() => done('late'), limit * 1000);
   });
   try {
-    if ((await Promise.race([deriveFiles(media, jobs.run), late])) === 'late') {
+    if ((await Promise.race([deriveFiles(store, media, jobs.run), late])) === 'late') {
       jobs.stop();
-      updateMedia(media.id, { status: 'failed' });
+      store.updateMedia(media.id, { status: 'failed' });
       toast(tooLongMessage(media.name, limit), 'bad');
     }
   } catch (error) {
     if (isNotRegularFile(error)) {
-      updateMedia(media.id, { status: 'failed' });
+      store.updateMedia(media.id, { status: 'failed' });
       toast(notAFileMessage(media.name), 'bad');
       return;
     }
     // A video still plays from its own file; a picture or sound without its files cannot be used.
-    updateMedia(media.id, { status: media.kind === 'video' ? 'ready' : 'failed' });
+    store.updateMedia(media.id, { status: media.kind === 'video' ? 'ready' : 'failed' });
   } finally {
     clearTimeout(timer);
   }
 }
 
-/** Queues the preparation of the record as it is now; returns at once. */
-export function prepareMedia(media: Media): void {
+/** Queues the preparation of the record as it is now, whose results go to that store; returns at once. */
+export function prepareMedia(store: EditorStore, media: Media): void {
   const snapshot = { ...media };
-  preparationQueue.add(() => prepareRecord(snapshot));
+  preparationQueue.add(() => prepareRecord(store, snapshot));
 }
 
 /** The derived file whose absence means the record must be prepared again. */
@@ -91,15 +91,15 @@ export function keyFile(media: Media): string | undefined {
 }
 
 /** Prepares again every media record of the current project whose key file has gone. */
-export async function reprepareMissing(): Promise<void> {
-  for (const media of getState().project.media) {
+export async function reprepareMissing(store: EditorStore): Promise<void> {
+  for (const media of store.getState().project.media) {
     const key = keyFile(media);
     if (key && (await fileExists(key))) continue;
     // The project may have changed while the host answered.
-    const current = findMedia(getState().project, media.id);
+    const current = findMedia(store.getState().project, media.id);
     if (!current) continue;
-    updateMedia(media.id, { status: 'processing' });
-    prepareMedia({ ...current, status: 'processing' });
+    store.updateMedia(media.id, { status: 'processing' });
+    prepareMedia(store, { ...current, status: 'processing' });
   }
 }
 
@@ -109,7 +109,7 @@ export type GeneratedMediaFields = Pick<
 > & { template?: string };
 
 /** Adds media the program made itself as one undoable step and queues its preparation. */
-export function addGeneratedMedia(fields: GeneratedMediaFields): Media {
+export function addGeneratedMedia(store: EditorStore, fields: GeneratedMediaFields): Media {
   const media: Media = {
     id: makeId('media'),
     path: fields.path,
@@ -124,7 +124,7 @@ export function addGeneratedMedia(fields: GeneratedMediaFields): Media {
     status: 'processing',
     ...(fields.template !== undefined ? { template: fields.template } : {}),
   };
-  commit((project) => appendMedia(project, [media]));
-  prepareMedia(media);
+  store.commit((project) => appendMedia(project, [media]));
+  prepareMedia(store, media);
   return media;
 }

@@ -11,7 +11,7 @@ import { writeBase64 } from '../bridge/commands';
 import { conversionArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
 import { scalePictureOffThread, type ScaledPicture } from './picture-workers';
-import { updateMedia } from '../model/store';
+import type { EditorStore } from '../model/store';
 import type { RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
 
@@ -55,9 +55,9 @@ async function scaleDecodable(media: Media, folder: string, png: boolean, run: R
   }
 }
 
-export async function prepareImage(media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
+export async function prepareImage(store: EditorStore, media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
   const scaled = await scaleDecodable(media, folder, keepsTransparency(media.path), run);
   const workPath = workingCopyPath(folder, media);
   await writeBase64(workPath, scaled.work);
-  updateMedia(media.id, { work: workPath, thumb: scaled.thumb, width: scaled.width, height: scaled.height, status: 'ready' });
+  store.updateMedia(media.id, { work: workPath, thumb: scaled.thumb, width: scaled.width, height: scaled.height, status: 'ready' });
 }

@@ -8,7 +8,7 @@ import { isNotRegularFile } from './not-regular';
 import type { RunJob } from './job-scope';
 import { deviceCall } from '../bridge/device-plugin';
 import { proxyArgs, thumbnailTime, videoThumbnailArgs, waveformArgs } from './prepare-args';
-import { updateMedia } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { workFileEndings } from '../model/local-files';
 
 /** The proxy's encoder: the preferred H.264 encoder that passed the host's test, hardware allowed. */
@@ -16,23 +16,23 @@ export function proxyEncoder(encoders: readonly string[]): string {
   return pickEncoder('h264', encoders, true) ?? 'libx264';
 }
 
-export async function prepareVideo(media: Media, folder: string, encoders: readonly string[], run: RunJob = runFfmpeg): Promise<void> {
+export async function prepareVideo(store: EditorStore, media: Media, folder: string, encoders: readonly string[], run: RunJob = runFfmpeg): Promise<void> {
   const thumb = workFilePath(folder, media.id, workFileEndings.thumb);
   const at = thumbnailTime(media.duration);
   if (isMobile) {
     await deviceCall('thumbnail', { path: media.path, out: thumb, at, max: 320 }).catch(() => undefined);
-    updateMedia(media.id, { thumb, status: 'ready' });
+    store.updateMedia(media.id, { thumb, status: 'ready' });
     return;
   }
   // A missing thumbnail is not worth failing for: the tile then shows no picture.
   await run(videoThumbnailArgs(media.path, at, thumb)).catch(() => undefined);
-  updateMedia(media.id, { thumb });
+  store.updateMedia(media.id, { thumb });
   const proxy = workFilePath(folder, media.id, workFileEndings.proxy);
   await run(proxyArgs(media.path, proxyEncoder(encoders), proxy));
-  updateMedia(media.id, { proxy, status: 'ready' });
+  store.updateMedia(media.id, { proxy, status: 'ready' });
 }
 
-export async function prepareWaveform(media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
+export async function prepareWaveform(store: EditorStore, media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
   const wave = workFilePath(folder, media.id, workFileEndings.wave);
   try {
     if (isMobile) await deviceCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
@@ -42,5 +42,5 @@ export async function prepareWaveform(media: Media, folder: string, run: RunJob 
     // then draw without a waveform.
     if (isNotRegularFile(error)) throw error;
   }
-  updateMedia(media.id, { wave, status: 'ready' });
+  store.updateMedia(media.id, { wave, status: 'ready' });
 }

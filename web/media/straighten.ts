@@ -2,7 +2,6 @@
 // cancel it. A clip whose frame cannot be loaded or read is skipped with a message (when not
 // quiet), and a whole-movie run goes on with the next clip.
 import type { EditorStore } from '../model/store';
-import { editorStore } from '../model/store';
 import { withSidewaysBlurred, withStraighten } from '../model/clip-edits';
 import { findMedia } from '../model/timeline';
 import { toast } from '../model/toasts';
@@ -14,14 +13,14 @@ export const levelMessage = 'This shot already looks level (or has no clear hori
 
 export interface StraightenOptions {
   quiet?: boolean;
-  store?: EditorStore;
+  store: EditorStore;
   /** Loads the frame to measure; the media's preview or working copy by default. */
   loadFrame?: typeof loadMediaFrame;
 }
 
 /** Levels one main clip; returns the measured tilt, 0 when nothing was changed. */
-export async function straightenClip(clipId: string, options: StraightenOptions = {}): Promise<number> {
-  const { quiet = false, store = editorStore, loadFrame = loadMediaFrame } = options;
+export async function straightenClip(clipId: string, options: StraightenOptions): Promise<number> {
+  const { quiet = false, store, loadFrame = loadMediaFrame } = options;
   const project = store.getState().project;
   const clip = project.main.find((c) => c.id === clipId);
   const media = clip && findMedia(project, clip.mediaId);
@@ -47,8 +46,8 @@ export async function straightenClip(clipId: string, options: StraightenOptions 
 }
 
 /** Levels every video clip one after another, then gives sideways clips the blurred background. */
-export async function straightenAll(options: Omit<StraightenOptions, 'quiet'> = {}): Promise<number> {
-  const store = options.store ?? editorStore;
+export async function straightenAll(options: Omit<StraightenOptions, 'quiet'>): Promise<number> {
+  const { store } = options;
   let levelled = 0;
   for (const clip of store.getState().project.main) {
     const project = store.getState().project;

@@ -2,14 +2,17 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import type { Project } from './project';
 import { newMainClip, newOverlayItem, newProject } from './project';
 import { fakeMedia } from './test-fixtures';
-import { canUndo, commit, createEditorStore, getState, loadProject, setState, undo } from './store';
-import { addMediaToTrack, addTitle, createCommands, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } from './commands';
+import { editorStore, createEditorStore } from './store';
+import { createCommands } from './commands';
 import { titleTemplates, transitions } from './catalogues';
 import { reorderMain, turned, withLookOnAll, withSidewaysBlurred, withStraighten, withTransition, withTransitionOnAll } from './clip-edits';
 import { itemList, withClip, withItemFields, type ProjectEdit } from './item-edits';
 import { crossFadeAll, removeAllTransitions } from './whole-movie-transitions';
 import { frameAt } from './frame';
 import { projectProblems } from './testing/check-project';
+
+const { canUndo, commit, getState, loadProject, setState, undo } = editorStore;
+const { addMediaToTrack, addTitle, deleteSelection, duplicateSelection, removeMedia, splitAtPlayhead } = createCommands(editorStore);
 
 const photo = fakeMedia('image', 0, 'media-photo');
 const clip = fakeMedia('video', 6, 'media-clip');

@@ -1,13 +1,13 @@
 // The editing commands behind buttons, shortcuts, drops and drags. Each reads the store, applies
 // one pure change with `commit` (at most one undo step) and sets the selection where it should.
-// Commands are made for one store: components take theirs from the store they are given, and
-// everything else uses the ones bound to the program's store below.
+// Commands are made for one store: components make them from the store of the React context,
+// workflows from the store they are given.
 // Adding files needs the host and lives with the media workflows (addFiles).
 import type { Media, Selection } from './project';
 import { newTextItem, unreadableText } from './project';
 import { findMedia } from './timeline';
 import { toast } from './toasts';
-import { editorStore, type EditorStore } from './store';
+import type { EditorStore } from './store';
 import {
   appendText,
   deleteItem,
@@ -87,6 +87,3 @@ export function createCommands(store: EditorStore): EditorCommands {
   };
 }
 
-/** The commands of the program's store. */
-export const { addMediaToTrack, removeMedia, deleteSelection, splitAtPlayhead, duplicateSelection, addTitle } =
-  createCommands(editorStore);

@@ -1,17 +1,23 @@
-// A gesture's edits: applied live while the pointer moves, and one undo step in all when it ends,
-// or none when the gesture changed nothing (a drag that came back to where it started, a trim
-// held at its limit). The step is recorded at the end from the project as it was at the press.
+// A gesture's edits: a timeline drag, a slider's press, an opening of a colour picker, a visit to a
+// text field. The first edit that changes the project records one undo step from the project as
+// it was; every later edit replaces the present without a step of its own, so the gesture is one
+// undo step however many edits it makes, and none when it changed nothing. A gesture that is
+// finished where it began (a drag that came back, a trim held at its limit) takes its step back.
 import type { Project } from './project';
 import type { EditorStore, ProjectChange } from './store';
 
 export interface LiveEdit {
-  /** Applies a change without an undo step; a change that returns its input does nothing. */
+  /** Applies a change as part of the gesture; a change that returns its input does nothing. */
   apply(change: ProjectChange): void;
-  /** Ends the gesture: one undo step when the timeline differs from the press, none otherwise. */
+  /**
+   * Ends the gesture, after which its edits are ignored: its step stays when the timeline differs
+   * from where it began, and goes when it does not. A gesture that is left unfinished (a field's
+   * next gesture begins) keeps its step.
+   */
   finish(): void;
 }
 
-/** The parts of a project a gesture can change; media records are written by preparation meanwhile. */
+/** The parts of a project a drag can change; media records are written by preparation meanwhile. */
 function sameTimeline(a: Project, b: Project): boolean {
   if (a === b) return true;
   const lists = (p: Project) => [p.main, p.texts, p.overlays, p.audio];
@@ -21,7 +27,7 @@ function sameTimeline(a: Project, b: Project): boolean {
 export function beginLiveEdit(store: EditorStore): LiveEdit {
   const before = store.getState().project;
   const wasDirty = store.getState().dirty;
-  let changed = false;
+  let takeBack: (() => void) | null = null;
   let finished = false;
   return {
     apply(change) {
@@ -29,21 +35,15 @@ export function beginLiveEdit(store: EditorStore): LiveEdit {
       const current = store.getState().project;
       const next = change(current);
       if (next === current) return;
-      changed = true;
+      takeBack ??= store.pushUndoSnapshot();
       store.update(() => next);
     },
     finish() {
       if (finished) return;
       finished = true;
-      if (!changed) return;
-      const after = store.getState().project;
-      if (sameTimeline(before, after)) {
-        store.setState({ dirty: wasDirty });
-        return;
-      }
-      // Recorded as one commit from the press state, which also keeps the history within its limit.
-      store.setState({ project: before, dirty: wasDirty });
-      store.commit(() => after);
+      if (!takeBack || !sameTimeline(before, store.getState().project)) return;
+      takeBack();
+      store.setState({ dirty: wasDirty });
     },
   };
 }

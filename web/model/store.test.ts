@@ -84,6 +84,27 @@ describe('undo and redo', () => {
     expect(store.getState().project.name).toBe('A');
   });
 
+  test('a snapshot taken back leaves the history as it was, unless another step came after it', () => {
+    const store = createEditorStore();
+    store.commit(rename('A'));
+    store.commit(rename('B'));
+    store.undo();
+    const takeBack = store.pushUndoSnapshot();
+    expect([store.canUndo(), store.canRedo()]).toEqual([true, false]);
+    takeBack();
+    store.redo();
+    expect(store.getState().project.name).toBe('B');
+    store.undo();
+    expect(store.getState().project.name).toBe('A');
+
+    const late = store.pushUndoSnapshot();
+    store.commit(rename('C'));
+    late();
+    store.undo();
+    store.undo();
+    expect([store.getState().project.name, store.canUndo()]).toEqual(['A', true]);
+  });
+
   test('undo and redo with empty stacks do nothing and notify no one', () => {
     const { store, listener } = storeWithSpy();
     const before = store.getState();

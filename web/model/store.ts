@@ -41,7 +41,11 @@ export interface EditorStore {
   subscribe(listener: StoreListener): () => void;
   commit(change: ProjectChange): void;
   update(change: ProjectChange): void;
-  pushUndoSnapshot(): void;
+  /**
+   * Records the present project as an undo step without changing it (a gesture's start); returns
+   * the function that takes that step back, history as it was, while no other step was made since.
+   */
+  pushUndoSnapshot(): () => void;
   undo(): void;
   redo(): void;
   canUndo(): boolean;
@@ -93,6 +97,8 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
   const listeners = new Set<StoreListener>();
   let undoStack: Project[] = [];
   let redoStack: Project[] = [];
+  /** Counts the changes of the history, so a snapshot can tell whether it is still the newest step. */
+  let historyChanges = 0;
   const mediaOverrides: MediaOverrides = new Map();
 
   function notify() {
@@ -108,6 +114,14 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
       state = { ...state, selection: null };
     }
     notify();
+  }
+
+  /** A new undo step from that project: the oldest beyond the limit goes, and redo is cleared. */
+  function record(project: Project) {
+    undoStack.push(project);
+    if (undoStack.length > undoLimit) undoStack.shift();
+    redoStack = [];
+    historyChanges++;
   }
 
   function restore(project: Project) {
@@ -127,29 +141,36 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
       const current = state.project;
       const next = change(current);
       if (next === current) return;
-      undoStack.push(current);
-      if (undoStack.length > undoLimit) undoStack.shift();
-      redoStack = [];
+      record(current);
       replace({ project: next, dirty: true });
     },
     update(change) {
       replace({ project: change(state.project), dirty: true });
     },
     pushUndoSnapshot() {
-      // Trimmed here as in commit: a run of gestures alone must not grow the history past its cap.
-      undoStack.push(state.project);
-      if (undoStack.length > undoLimit) undoStack.shift();
-      redoStack = [];
+      const undone = [...undoStack];
+      const redone = redoStack;
+      // Trimmed as in commit: a run of gestures alone must not grow the history past its cap.
+      record(state.project);
+      const recorded = historyChanges;
+      return () => {
+        if (historyChanges !== recorded) return;
+        undoStack = undone;
+        redoStack = redone;
+        historyChanges++;
+      };
     },
     undo() {
       const previous = undoStack.pop();
       if (!previous) return;
+      historyChanges++;
       redoStack.push(state.project);
       restore(previous);
     },
     redo() {
       const next = redoStack.pop();
       if (!next) return;
+      historyChanges++;
       undoStack.push(state.project);
       restore(next);
     },
@@ -158,6 +179,7 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
     loadProject(project, filePath = null) {
       undoStack = [];
       redoStack = [];
+      historyChanges++;
       replace({ project, filePath, selection: null, time: 0, playing: false, dirty: false });
     },
     updateMedia(mediaId, fields) {
@@ -171,23 +193,7 @@ export function createEditorStore(initial: EditorState = initialEditorState()): 
 }
 
 /**
- * The store of the running interface: the default wherever no other store is given (components
- * take theirs from the React context, which starts with this one).
+ * The store of the running interface, made once at start as the React context's default
+ * (ui/store-context). Everything else takes the store it acts on as a parameter or from the context.
  */
 export const editorStore = createEditorStore();
-
-export const {
-  getState,
-  setState,
-  subscribe,
-  commit,
-  update,
-  pushUndoSnapshot,
-  undo,
-  redo,
-  canUndo,
-  canRedo,
-  loadProject,
-  updateMedia,
-  mediaOverrides,
-} = editorStore;

@@ -4,7 +4,8 @@ import { useEffect, useRef, type PointerEvent } from 'react';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
 import { useEditorStore, useStore } from '../shell/use-store';
 import { useCompact } from '../ui';
-import { previewEngine } from './engine';
+import type { PreviewEngine } from './engine';
+import { startPanelEngine } from './panel-engines';
 import { placePoint, withPlacedItem } from './place';
 import { TransportBar } from './TransportBar';
 
@@ -18,17 +19,19 @@ export function PreviewPanel() {
   const store = useEditorStore();
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const placing = useRef<LiveEdit | null>(null);
+  const engine = useRef<PreviewEngine | null>(null);
 
+  // The panel's own engine, made from its store and stopped with the panel.
   useEffect(() => {
-    previewEngine.canvas = canvasRef.current;
-    previewEngine.start();
+    const running = startPanelEngine(store, canvasRef.current!);
+    engine.current = running.engine;
     return () => {
-      previewEngine.stop();
-      previewEngine.canvas = null;
+      running.stop();
+      engine.current = null;
     };
-  }, []);
+  }, [store]);
 
-  useEffect(() => previewEngine.markDirty(), [selection, time]);
+  useEffect(() => engine.current?.markDirty(), [selection, time]);
 
   const movable = selection?.kind === 'text' || selection?.kind === 'overlay';
 

@@ -3,6 +3,7 @@ import { newMainClip, newOverlayItem, newProject, newTextItem, type Media, type 
 import { createEditorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { PreviewEngine } from './engine';
+import { attachEngine } from './panel-engines';
 import { seekTo, togglePlay } from './playhead';
 
 function setUp(project: Project) {
@@ -10,6 +11,8 @@ function setUp(project: Project) {
   store.loadProject(project);
   let clock = 1000;
   const engine = new PreviewEngine({ store, now: () => clock, drawOptions: { canvasFilters: false } });
+  // As a preview panel lists its engine: the store's seeks rebase its clock.
+  attachEngine(store, engine);
   return { store, engine, advance: (ms: number) => (clock += ms) };
 }
 
@@ -44,7 +47,7 @@ describe('previewEngine', () => {
     engine.canvas = document.createElement('canvas');
     const seen: string[] = [];
     for (const [time, colour] of [[0.5, 'blue'], [1.5, 'red'], [2.5, 'green'], [0.2, 'blue']] as const) {
-      seekTo(time, store, engine);
+      seekTo(time, store);
       await tickUntil(engine, () => centreColour(engine.canvas!) === colour && !engine.dirty);
       seen.push(centreColour(engine.canvas));
     }
@@ -63,7 +66,7 @@ describe('previewEngine', () => {
     engine.tick();
     expect(store.getState()).toMatchObject({ time: 1.5, playing: true });
     // A seek while playing carries on from there.
-    seekTo(0.5, store, engine);
+    seekTo(0.5, store);
     advance(250);
     engine.tick();
     expect(store.getState().time).toBeCloseTo(0.75);
@@ -91,7 +94,7 @@ describe('previewEngine', () => {
 
     const empty = setUp(newProject());
     togglePlay(empty.store);
-    seekTo(10, empty.store, empty.engine);
+    seekTo(10, empty.store);
     expect(empty.store.getState()).toMatchObject({ time: 0, playing: false });
   });
 
@@ -100,7 +103,7 @@ describe('previewEngine', () => {
     const a = { ...newMainClip(media), id: 'a', in: 0, out: 3 };
     const b = { ...newMainClip(media), id: 'b', in: 0, out: 3, transition: { kind: 'fade', duration: 1 } };
     const { store, engine } = setUp({ ...newProject(), media: [media], main: [a, b] });
-    seekTo(2.5, store, engine);
+    seekTo(2.5, store);
     engine.tick();
     expect([engine.videos.get('a')!.volume, engine.videos.get('b')!.volume]).toEqual([0.5, 0.5]);
     engine.stop();

@@ -10,7 +10,6 @@
 // photo decoded on the frame that first draws it stalls that frame.
 import type { Project } from '../model/project';
 import type { EditorStore } from '../model/store';
-import { editorStore } from '../model/store';
 import { findMedia, movieLength } from '../model/timeline';
 import { mediaFile } from '../model/media-file';
 import { mediaUrl } from '../bridge/paths';
@@ -26,7 +25,8 @@ import { toast } from '../model/toasts';
 type Media = HTMLVideoElement | HTMLAudioElement;
 
 export interface EngineOptions {
-  store?: EditorStore;
+  /** The store whose state the engine plays and draws. */
+  store: EditorStore;
   /** Milliseconds of a monotonic clock. */
   now?: () => number;
   /** Turns a media path into the URL an element loads. */
@@ -91,8 +91,8 @@ export class PreviewEngine {
   private readonly url: (path: string) => string;
   private readonly drawOptions: DrawOptions;
 
-  constructor(options: EngineOptions = {}) {
-    this.store = options.store ?? editorStore;
+  constructor(options: EngineOptions) {
+    this.store = options.store;
     this.now = options.now ?? (() => performance.now());
     this.url = options.url ?? mediaUrl;
     this.drawOptions = { onUnreadablePicture: tellUnreadableOnce(), ...options.drawOptions };
@@ -371,6 +371,3 @@ function release(element: Media): void {
   element.removeAttribute('src');
   element.load();
 }
-
-/** The one engine of the running interface, shared by both layouts. */
-export const previewEngine = new PreviewEngine();

@@ -2,11 +2,14 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { newMainClip, newProject, newTextItem } from '../model/project';
-import { canUndo, editorStore, getState, loadProject, undo } from '../model/store';
+import { createEditorStore, editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import '../styles.css';
-import { previewEngine } from './engine';
+import { enginesOf } from './panel-engines';
 import { PreviewPanel } from './PreviewPanel';
+import { EditorStoreContext } from '../shell/use-store';
+
+const { canUndo, getState, loadProject, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -36,11 +39,17 @@ function press(target: EventTarget, type: string, x: number, y: number) {
 }
 
 describe('the preview panel', () => {
-  it('hands its canvas to the engine, in the movie shape and within its area', () => {
-    expect(previewEngine.canvas).toBe(canvas());
+  it('makes an engine of its store drawing into its canvas, in the movie shape and within its area, and stops it on leaving', () => {
+    const [engine] = enginesOf(editorStore);
+    expect(enginesOf(editorStore).map((e) => e.canvas)).toEqual([canvas()]);
     const box = canvas().getBoundingClientRect();
     expect(box.width / box.height).toBeCloseTo(16 / 9, 1);
     expect(box.width).toBeLessThanOrEqual(400);
+    // A panel under another store plays that store; the one that left has stopped its engine.
+    const other = createEditorStore();
+    act(() => root.render(<EditorStoreContext.Provider value={other}><PreviewPanel /></EditorStoreContext.Provider>));
+    expect([enginesOf(editorStore), engine.raf, engine.canvas]).toEqual([[], 0, null]);
+    expect(enginesOf(other).map((e) => e.canvas)).toEqual([canvas()]);
   });
 
   it('places the selected title where the picture is pressed and dragged, as one undo step', () => {

@@ -22,15 +22,21 @@ const work = (name: string) => projectToJson({ ...newProject(name), texts: [newT
 async function startRun() {
   vi.resetModules();
   vi.useFakeTimers();
-  const store = await import('../model/store');
+  const store = (await import('../model/store')).createEditorStore();
   const projectFiles = await import('./project-files');
   const previous = await import('./previous-autosave');
   const edit = async (name: string) => {
     store.commit((p) => ({ ...p, name, texts: [newTextItem(0, name)] }));
-    projectFiles.scheduleAutosave();
+    projectFiles.scheduleAutosave(store);
     await vi.advanceTimersByTimeAsync(3000);
   };
-  return { ...store, ...projectFiles, ...previous, edit };
+  return {
+    ...previous,
+    getState: store.getState,
+    openProject: (path?: string) => projectFiles.openProject(store, path),
+    saveProject: () => projectFiles.saveProject(store),
+    edit,
+  };
 }
 
 beforeEach(() => {

@@ -23,7 +23,8 @@ const shell = createFakeShell({
   },
 });
 installFakeShell(shell);
-const { getState, loadProject, commit, setState } = await import('../model/store');
+const store = (await import('../model/store')).createEditorStore();
+const { getState, loadProject, commit, setState } = store;
 const { newProject, newTextItem } = await import('../model/project');
 const { fakeMedia } = await import('../model/test-fixtures');
 const { onToasts } = await import('../model/toasts');
@@ -52,17 +53,17 @@ describe('saveProject', () => {
   it('asks once, then saves in place; save as always asks', async () => {
     rename('Trip');
     saveAnswers.push('/home/me/Trip.tesselon');
-    await saveProject();
+    await saveProject(store);
     expect(getState()).toMatchObject({ filePath: '/home/me/Trip.tesselon', dirty: false });
     expect(files.get('/home/me/Trip.tesselon')).toBe(projectToJson(getState().project));
     rename('Trip 2');
-    await saveProject();
+    await saveProject(store);
     expect(shell.callsOf('plugin:dialog|save')).toEqual([
       { title: 'Save project', defaultPath: 'Trip.tesselon', filters: [{ name: 'Tesselon project', extensions: ['tesselon'] }] },
     ]);
     expect(JSON.parse(files.get('/home/me/Trip.tesselon')!).name).toBe('Trip 2');
     saveAnswers.push('/home/me/Copy.tesselon');
-    await saveProject(true);
+    await saveProject(store, true);
     expect(shell.callsOf('plugin:dialog|save')).toHaveLength(2);
     expect(getState().filePath).toBe('/home/me/Copy.tesselon');
     expect(messages()).toEqual(['ok: Saved Trip.tesselon', 'ok: Saved Trip.tesselon', 'ok: Saved Copy.tesselon']);
@@ -70,17 +71,17 @@ describe('saveProject', () => {
 
   it('does nothing when the dialog is cancelled', async () => {
     rename('Trip');
-    await saveProject();
+    await saveProject(store);
     expect([files.size, getState().dirty, toasts.length]).toEqual([0, true, 0]);
   });
 
   it('keeps the file path and unsaved flag after a failed write and says why', async () => {
     setState({ filePath: '/readonly/Trip.tesselon' });
     rename('Trip');
-    await saveProject();
+    await saveProject(store);
     expect(getState()).toMatchObject({ filePath: '/readonly/Trip.tesselon', dirty: true });
     saveAnswers.push('/readonly/New.tesselon');
-    await saveProject(true);
+    await saveProject(store, true);
     expect(getState()).toMatchObject({ filePath: '/readonly/Trip.tesselon', dirty: true });
     expect(messages()).toEqual([
       'bad: Could not save Trip.tesselon: Permission denied (os error 13)',
@@ -99,7 +100,7 @@ describe('openProject', () => {
     rename('Current');
     const before = getState();
     files.set('/p/bad.tesselon', text);
-    await openProject('/p/bad.tesselon');
+    await openProject(store, '/p/bad.tesselon');
     expect(getState()).toBe(before);
     expect(messages()).toEqual(['bad: That file is not a Tesselon project.']);
   });
@@ -107,12 +108,12 @@ describe('openProject', () => {
   it('opens a minimal file with the defaults and a missing file with the message', async () => {
     files.set('/p/min.tesselon', '{"version":1,"main":[]}');
     openAnswers.push('/p/min.tesselon');
-    await openProject();
+    await openProject(store);
     expect(getState()).toMatchObject({ project: newProject(), filePath: '/p/min.tesselon', dirty: false });
-    await openProject('/p/gone.tesselon');
+    await openProject(store, '/p/gone.tesselon');
     expect(messages()).toEqual(['bad: That file is not a Tesselon project.']);
     openAnswers.push(null);
-    await openProject();
+    await openProject(store);
     expect(toasts).toHaveLength(1);
   });
 
@@ -120,10 +121,10 @@ describe('openProject', () => {
     const path = await autosavePath();
     expect(path).toBe('/home/me/.local/share/tesselon/autosave.tesselon');
     files.set(path, projectToJson({ ...newProject('Left off'), texts: [newTextItem(0, 'Hi')] }));
-    await openProject(path);
+    await openProject(store, path);
     expect(getState()).toMatchObject({ filePath: null, dirty: false, project: { name: 'Left off' } });
     saveAnswers.push(null);
-    await saveProject();
+    await saveProject(store);
     expect(shell.callsOf('plugin:dialog|save')).toHaveLength(1);
   });
 
@@ -133,7 +134,7 @@ describe('openProject', () => {
     const lost = { ...fakeMedia('video', 5, 'medialost01'), proxy: `${work}/medialost01_proxy.mp4`, hasAudio: false };
     files.set(kept.proxy, 'x');
     files.set('/p/a.tesselon', projectToJson({ ...newProject(), media: [kept, lost] }));
-    await openProject('/p/a.tesselon');
+    await openProject(store, '/p/a.tesselon');
     expect(getState().project.media.map((m) => m.status)).toEqual(['ready', 'processing']);
     await vi.waitFor(() => expect(getState().project.media[1].status).toBe('ready'));
     expect(getState().project.media[1].proxy).toBe('/home/me/.local/share/tesselon/medialost01_proxy.mp4');
@@ -150,7 +151,7 @@ describe('autosave', () => {
     commit((p) => ({ ...p, media: [fakeMedia('audio', 30, 'media-song')] }));
     for (let i = 0; i < 10; i++) {
       rename(`Edit ${i}`);
-      scheduleAutosave();
+      scheduleAutosave(store);
       if (i < 9) await vi.advanceTimersByTimeAsync(200);
     }
     await vi.advanceTimersByTimeAsync(2999);
@@ -163,12 +164,12 @@ describe('autosave', () => {
 
   it('skips an empty project and stays silent when the write fails', async () => {
     rename('Empty');
-    scheduleAutosave();
+    scheduleAutosave(store);
     await vi.advanceTimersByTimeAsync(3000);
     expect(autosaveWrites()).toHaveLength(0);
     shell.handle('tools_info', () => ({ ffmpeg: '', version: '', encoders: [], cache: '/readonly', videos: '' }));
     commit((p) => ({ ...p, texts: [newTextItem(0, 'Hi')] }));
-    scheduleAutosave();
+    scheduleAutosave(store);
     await vi.advanceTimersByTimeAsync(3000);
     expect(autosaveWrites()).toHaveLength(1);
     expect(toasts).toEqual([]);

@@ -1,5 +1,5 @@
 // Saving, opening and autosaving project files through the host.
-import { getState, loadProject, setState } from '../model/store';
+import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
 import {
   autosaveFileName,
@@ -23,9 +23,9 @@ function errorText(error: unknown): string {
 }
 
 /** Writes the project to its file, asking for one when there is none or when saving as. */
-export async function saveProject(saveAs = false): Promise<void> {
+export async function saveProject(store: EditorStore, saveAs = false): Promise<void> {
   if (!inShell) return;
-  const { project, filePath } = getState();
+  const { project, filePath } = store.getState();
   const path = filePath && !saveAs ? filePath : await pickProjectSavePath(project.name);
   if (!path) return;
   try {
@@ -35,22 +35,22 @@ export async function saveProject(saveAs = false): Promise<void> {
     toast(`Could not save ${baseName(path)}: ${errorText(error)}`, 'bad');
     return;
   }
-  setState({ filePath: path, dirty: false });
+  store.setState({ filePath: path, dirty: false });
   // The work is safe in a file of its own: the last run's kept autosave is no longer offered.
   void dropPreviousAutosave();
   toast(isContentUri(path) ? 'Project saved' : `Saved ${baseName(path)}`, 'ok');
 }
 
 /** Reads a project file and makes it the current project; asks for a file when none is given. */
-export async function openProject(path?: string): Promise<void> {
+export async function openProject(store: EditorStore, path?: string): Promise<void> {
   if (!inShell) return;
   const chosen = path ?? (await pickProjectToOpen());
   if (!chosen) return;
   try {
     const text = await readText(chosen);
     const { project } = readProjectFile(text, (await toolsInfo()).cache);
-    loadProject(project, filePathAfterOpening(chosen));
-    await reprepareMissing();
+    store.loadProject(project, filePathAfterOpening(chosen));
+    await reprepareMissing(store);
   } catch {
     toast(notAProjectMessage, 'bad');
   }
@@ -62,10 +62,10 @@ export async function autosavePath(): Promise<string> {
 
 let autosaveTimer: ReturnType<typeof setTimeout> | undefined;
 
-async function writeAutosave(): Promise<void> {
+async function writeAutosave(store: EditorStore): Promise<void> {
   // The last run's autosave is copied aside before this run first writes over it.
   await keepPreviousAutosave();
-  const { project } = getState();
+  const { project } = store.getState();
   if (!worthAutosaving(project)) return;
   try {
     await writeText(await autosavePath(), projectToJson(project));
@@ -75,12 +75,12 @@ async function writeAutosave(): Promise<void> {
   }
 }
 
-/** (Re)starts the autosave timer: the project is written 3 s after the last change. */
-export function scheduleAutosave(): void {
+/** (Re)starts the autosave timer: the store's project is written 3 s after the last change. */
+export function scheduleAutosave(store: EditorStore): void {
   if (!inShell) return;
   if (autosaveTimer !== undefined) clearTimeout(autosaveTimer);
   autosaveTimer = setTimeout(() => {
     autosaveTimer = undefined;
-    void writeAutosave();
+    void writeAutosave(store);
   }, autosaveDelayMs);
 }

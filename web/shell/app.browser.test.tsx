@@ -1,11 +1,13 @@
 import { confirmations, hostVersion, mountApp, openDialog, region, settle, shell, unmountApp } from './testing/app-harness';
 import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, expect, test } from 'vitest';
-import { canUndo, commit, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { newMainClip, newProject, type Project } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
 import { newMovieQuestion, openProjectQuestion } from './project-commands';
 import { dropHint } from '../timeline/gestures';
+
+const { canUndo, commit, getState, loadProject, setState, undo } = editorStore;
 
 const footer = () => document.querySelector('footer')!;
 const summary = () => page.getByTestId('movie-summary').element().textContent;

@@ -57,7 +57,7 @@ export function App() {
         if (!live) return;
         setDialog((open) => (open === 'welcome' ? null : open));
         // The project at the moment of the drop, not the one this effect saw.
-        void addFiles({ paths, place: store.getState().project.main.length === 0 });
+        void addFiles(store, { paths, place: store.getState().project.main.length === 0 });
       },
       (hovering) => live && setDropHover(hovering),
     ).then(
@@ -76,8 +76,8 @@ export function App() {
   }, [store]);
 
   useEffect(() => {
-    if (dirty) scheduleAutosave();
-  }, [project, dirty]);
+    if (dirty) scheduleAutosave(store);
+  }, [store, project, dirty]);
 
   useEffect(() => {
     const listener = (event: KeyboardEvent) => handleShortcut(event, { dialog, openDialog: setDialog, store, commands: editing });
@@ -89,13 +89,13 @@ export function App() {
   const openTour = useCallback(() => setDialog('tour'), []);
   const commands: RootCommands = useMemo(
     () => ({
-      onNew: () => void newMovie(),
-      onOpen: () => void openProjectAsking(),
-      onSave: () => void saveCurrentProject(),
+      onNew: () => void newMovie(store),
+      onOpen: () => void openProjectAsking(store),
+      onSave: () => void saveCurrentProject(store),
       onHelp: () => setDialog('help'),
       onExport: () => setDialog('export'),
     }),
-    [],
+    [store],
   );
 
   return (

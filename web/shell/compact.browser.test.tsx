@@ -1,9 +1,11 @@
 import { mountApp, openDialog, settle, shell, unmountApp } from './testing/app-harness';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, beforeEach, expect, test } from 'vitest';
-import { commit, getState, loadProject, setState } from '../model/store';
+import { editorStore } from '../model/store';
 import { newMainClip, newProject } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
+
+const { commit, getState, loadProject, setState } = editorStore;
 
 const sheet = () => document.querySelector('[role="dialog"][aria-label]')?.getAttribute('aria-label') ?? null;
 const nav = (label: string) => page.getByRole('button', { name: label, exact: true });

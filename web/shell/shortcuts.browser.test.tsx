@@ -1,11 +1,13 @@
 import { confirmations, mountApp, openDialog, settle, shell, unmountApp } from './testing/app-harness';
-import { previewEngine } from '../preview/engine';
+import { enginesOf } from '../preview/panel-engines';
 import { page, userEvent } from 'vitest/browser';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { commit, getState, loadProject, setState, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { newMainClip, newProject, type Project } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
 import { isTypingTarget } from './shortcuts';
+
+const { commit, getState, loadProject, setState, undo } = editorStore;
 
 const clipMedia = fakeMedia('video', 5);
 const clips = [newMainClip(clipMedia), newMainClip(clipMedia)];
@@ -115,7 +117,7 @@ beforeAll(async () => {
   await page.viewport(1480, 920);
   await mountApp();
   // The keys are under test, not playback: without its clock the playhead stays where a key put it.
-  previewEngine.stop();
+  for (const engine of enginesOf(editorStore)) engine.stop();
 });
 afterAll(() => unmountApp());
 

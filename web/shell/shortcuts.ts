@@ -38,13 +38,13 @@ export function handleShortcut(event: KeyboardEvent, { dialog, openDialog, store
   const key = (event.key ?? '').toLowerCase();
   const ctrl = event.ctrlKey || event.metaKey;
 
-  if (ctrl && key === 's') return fileKey(event, () => void saveCurrentProject(event.shiftKey));
+  if (ctrl && key === 's') return fileKey(event, () => void saveCurrentProject(store, event.shiftKey));
   if (ctrl && key === 'e') {
     event.preventDefault();
     return openDialog('export');
   }
-  if (ctrl && key === 'o') return fileKey(event, () => void openProjectAsking());
-  if (ctrl && key === 'i') return fileKey(event, () => void addFiles());
+  if (ctrl && key === 'o') return fileKey(event, () => void openProjectAsking(store));
+  if (ctrl && key === 'i') return fileKey(event, () => void addFiles(store));
 
   if (dialog !== null || isTypingTarget(event.target)) return;
 

@@ -1,19 +1,14 @@
-// Components read the editor store through these hooks. The store comes from the React context,
-// which holds the program's store unless a provider gives another (a component test's own, say).
+// Components read the editor store through these hooks. The store comes from the React context of
+// ui/store-context, which holds the program's store unless a provider gives another.
 // useSyncExternalStore gives every component of one render the same state (no tearing) and
 // re-renders a component only when its selected value changes by identity, so selectors must
 // return parts of the state, never new objects.
-import { createContext, useContext, useMemo, useSyncExternalStore } from 'react';
+import { useMemo, useSyncExternalStore } from 'react';
 import type { EditorState, EditorStore } from '../model/store';
-import { editorStore } from '../model/store';
 import { createCommands, type EditorCommands } from '../model/commands';
+import { useEditorStore } from '../ui/store-context';
 
-/** The store the components below a provider use; the program's store without one. */
-export const EditorStoreContext = createContext<EditorStore>(editorStore);
-
-export function useEditorStore(): EditorStore {
-  return useContext(EditorStoreContext);
-}
+export { EditorStoreContext, useEditorStore } from '../ui/store-context';
 
 export function useStoreOf<T>(store: EditorStore, selector: (state: EditorState) => T): T {
   const read = () => selector(store.getState());

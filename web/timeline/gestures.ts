@@ -8,7 +8,6 @@ import type { Media, Project } from '../model/project';
 import { createCommands } from '../model/commands';
 import { beginLiveEdit } from '../model/live-edit';
 import type { EditorStore, ProjectChange } from '../model/store';
-import { editorStore } from '../model/store';
 import { findMedia } from '../model/timeline';
 import { layers } from '../ui/layers';
 import { mainIndexAt, reorderMain } from '../model/clip-edits';
@@ -49,7 +48,7 @@ function followPointer(pointerId: number, move: (e: PointerEvent) => void, end: 
 }
 
 /** The horizontal drag every block gesture uses: on-move gets the offset from the press in seconds. */
-export function dragX(press: Press, onMove: OnMove, onClick?: () => void, store: EditorStore = editorStore): void {
+export function dragX(press: Press, store: EditorStore, onMove: OnMove, onClick?: () => void): void {
   // The row underneath would deselect and seek.
   press.stopPropagation();
   const x0 = press.clientX;
@@ -92,23 +91,23 @@ function rowLeft(from: EventTarget | null, track: string): number {
   return row ? row.getBoundingClientRect().left : 0;
 }
 
-export function moveMainClip(clipId: string, store: EditorStore = editorStore): PressHandler {
+export function moveMainClip(clipId: string, store: EditorStore): PressHandler {
   return (e) => {
     if (!isMainButton(e)) return;
     const target = e.currentTarget;
     dragX(
       e,
+      store,
       (_d, move, apply) => {
         const time = (move.clientX - rowLeft(target, 'main')) / store.getState().zoom;
         apply((project) => reorderMain(project, clipId, time));
       },
       () => store.setState({ selection: { kind: 'main', id: clipId } }),
-      store,
     );
   };
 }
 
-export function trimMainClip(clipId: string, side: Side, store: EditorStore = editorStore): PressHandler {
+export function trimMainClip(clipId: string, side: Side, store: EditorStore): PressHandler {
   return (e) => {
     if (!isMainButton(e)) return;
     const project = store.getState().project;
@@ -116,26 +115,26 @@ export function trimMainClip(clipId: string, side: Side, store: EditorStore = ed
     if (!clip) return;
     const media = findMedia(project, clip.mediaId);
     store.setState({ selection: { kind: 'main', id: clipId } });
-    dragX(e, (d, _move, apply) => apply(withItemFields('main', clipId, trimmedMainClip(clip, media, side, d))), undefined, store);
+    dragX(e, store, (d, _move, apply) => apply(withItemFields('main', clipId, trimmedMainClip(clip, media, side, d))));
   };
 }
 
-export function moveItem(kind: ItemKind, id: string, store: EditorStore = editorStore): PressHandler {
+export function moveItem(kind: ItemKind, id: string, store: EditorStore): PressHandler {
   return (e) => {
     if (!isMainButton(e)) return;
     const item = itemsOf(store.getState().project, kind).find((i) => i.id === id);
     if (!item) return;
     dragX(
       e,
+      store,
       (d, _move, apply) =>
         apply((project) => withItemFields(itemList(kind), id, { start: movedStart(item, d, (t) => snappedTimeInView(t, project, id, store)) })(project)),
       () => store.setState({ selection: { kind, id } }),
-      store,
     );
   };
 }
 
-export function trimItem(kind: ItemKind, id: string, side: Side, store: EditorStore = editorStore): PressHandler {
+export function trimItem(kind: ItemKind, id: string, side: Side, store: EditorStore): PressHandler {
   return (e) => {
     if (!isMainButton(e)) return;
     const project = store.getState().project;
@@ -145,10 +144,9 @@ export function trimItem(kind: ItemKind, id: string, side: Side, store: EditorSt
     store.setState({ selection: { kind, id } });
     dragX(
       e,
+      store,
       (d, _move, apply) =>
         apply((p) => withItemFields(itemList(kind), id, trimmedItem({ item, kind, media }, side, d, (t) => snappedTimeInView(t, p, id, store)))(p)),
-      undefined,
-      store,
     );
   };
 }
@@ -165,7 +163,7 @@ function makeGhost(media: Media): HTMLDivElement {
 }
 
 /** Starts dragging a library item; dropped on a row it is added there, anywhere else nothing happens. */
-export function dragMediaToTimeline(media: Media, press: PointerEvent | ReactPointerEvent, store: EditorStore = editorStore): void {
+export function dragMediaToTimeline(media: Media, press: PointerEvent | ReactPointerEvent, store: EditorStore): void {
   if (!isMainButton(press)) return;
   const x0 = press.clientX;
   const y0 = press.clientY;

@@ -2,12 +2,14 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { newAudioItem, newMainClip, newProject, newTextItem, type Project } from '../model/project';
-import { canUndo, editorStore, getState, loadProject, undo } from '../model/store';
+import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { layoutMain } from '../model/timeline';
 import '../styles.css';
 import { dragMediaToTimeline, dropHint } from './gestures';
 import { TimelinePanel } from './TimelinePanel';
+
+const { canUndo, getState, loadProject, undo } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -162,7 +164,7 @@ describe('dragging library media onto the timeline', () => {
     const row = el(`[data-track="${track}"]`).getBoundingClientRect();
     const tile = document.body.appendChild(document.createElement('div'));
     const press = new PointerEvent('pointerdown', { clientX: 5, clientY: 5, pointerId: 1, button: 0 });
-    dragMediaToTimeline(media, press);
+    dragMediaToTimeline(media, press, editorStore);
     pointer(window, 'pointermove', 20, 20);
     expect(document.querySelector('[data-drag-ghost]')?.textContent).toBe(`＋ ${media.name}`);
     expect(getState().dragHint).toBe(dropHint);
@@ -187,13 +189,13 @@ describe('dragging library media onto the timeline', () => {
 
   it('a press within 6 pixels, a drop outside the rows and a cancelled pointer add nothing', () => {
     const before = getState().project;
-    dragMediaToTimeline(video, new PointerEvent('pointerdown', { clientX: 5, clientY: 5, pointerId: 1, button: 0 }));
+    dragMediaToTimeline(video, new PointerEvent('pointerdown', { clientX: 5, clientY: 5, pointerId: 1, button: 0 }), editorStore);
     pointer(window, 'pointermove', 9, 9);
     pointer(window, 'pointerup', 9, 9);
     expect(document.querySelector('[data-drag-ghost]')).toBeNull();
 
     const ruler = el('[data-ruler]').getBoundingClientRect();
-    dragMediaToTimeline(video, new PointerEvent('pointerdown', { clientX: 5, clientY: 5, pointerId: 1, button: 0 }));
+    dragMediaToTimeline(video, new PointerEvent('pointerdown', { clientX: 5, clientY: 5, pointerId: 1, button: 0 }), editorStore);
     pointer(window, 'pointermove', ruler.left + 100, ruler.top + 5);
     pointer(window, 'pointerup', ruler.left + 100, ruler.top + 5);
 

@@ -1,9 +1,7 @@
-// A labelled colour input. One opening of the picker is one undo step, whether it was opened with
-// the pointer or the keyboard: the snapshot is pushed at the first colour chosen after the opening,
-// every chosen colour is then passed on (the caller writes it live), and an opening that chooses
-// nothing leaves no empty step behind.
+// A labelled colour input. One opening of the picker is one gesture, whether it was opened with the
+// pointer or the keyboard: `onStart` (where callers begin their gesture) runs at the first colour
+// chosen after the opening, and every chosen colour is then passed on for the caller to write live.
 import { useRef } from 'react';
-import { useEditorStore } from '../shell/use-store';
 import { Tooltip } from './tooltip';
 
 export interface ColourFieldProps {
@@ -12,10 +10,10 @@ export interface ColourFieldProps {
   /** "#" and six hexadecimal digits. */
   value: string;
   onChange: (colour: string) => void;
+  onStart: () => void;
 }
 
-export function ColourField({ label, tip, value, onChange }: ColourFieldProps) {
-  const store = useEditorStore();
+export function ColourField({ label, tip, value, onChange, onStart }: ColourFieldProps) {
   const started = useRef(false);
   const open = () => {
     started.current = false;
@@ -36,7 +34,7 @@ export function ColourField({ label, tip, value, onChange }: ColourFieldProps) {
           onChange={(event) => {
             if (!started.current) {
               started.current = true;
-              store.pushUndoSnapshot();
+              onStart();
             }
             onChange(event.target.value);
           }}

@@ -3,10 +3,12 @@ import { createRoot } from 'react-dom/client';
 import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import '../styles.css';
-import { commit, editorStore, getState, undo, update } from '../model/store';
+import { editorStore } from '../model/store';
 import { newProject } from '../model/project';
 import { useStore } from '../shell/use-store';
 import { ColourField, NumberField } from './index';
+
+const { commit, getState, pushUndoSnapshot, undo, update } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -23,7 +25,7 @@ function Fields() {
     <>
       <NumberField label="Width" tip="Pixels across." value={width} min={320} max={7680} step={2} onChange={(v) => commit((p) => ({ ...p, width: v }))} />
       <NumberField label="Rate" tip="Pictures a second." value={fps} min={0.2} max={600} onChange={(v) => commit((p) => ({ ...p, fps: v }))} />
-      <ColourField label="Background" tip="Behind everything." value={background} onChange={(c) => update((p) => ({ ...p, background: c }))} />
+      <ColourField label="Background" tip="Behind everything." value={background} onStart={pushUndoSnapshot} onChange={(c) => update((p) => ({ ...p, background: c }))} />
       <button type="button">elsewhere</button>
     </>
   );

@@ -3,11 +3,13 @@ import { createRoot } from 'react-dom/client';
 import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import '../styles.css';
-import { editorStore, getState, pushUndoSnapshot, update } from '../model/store';
+import { editorStore } from '../model/store';
 import { newProject } from '../model/project';
 import { useStore } from '../shell/use-store';
 import { Button, Checkbox, Dialog, Segmented, Slider, TooltipLayer, useCompact } from './index';
 import { showTooltip } from './tooltip-channel';
+
+const { getState, pushUndoSnapshot, update } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -1,5 +1,5 @@
-// A labelled range. Each user action on it is one undo step: `onStart` (where callers push their
-// undo snapshot) runs once, at the first change of a press, a key press or a double-click, so a
+// A labelled range. Each user action on it is one gesture: `onStart` (where callers begin their
+// gesture) runs once, at the first change of a press, a key press or a double-click, so a
 // press that changes nothing makes no step and a double-click's two presses and reset make one.
 import { useRef, type KeyboardEvent } from 'react';
 import { Tooltip } from './tooltip';

@@ -1,7 +1,7 @@
 // Wraps one control so it explains itself: the footer hint at once, the tooltip box after a rest.
 import { cloneElement, useEffect, useRef, type FocusEvent, type KeyboardEvent, type PointerEvent, type ReactElement } from 'react';
 import type { EditorStore } from '../model/store';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from './store-context';
 import { showTooltip, tooltipDelayMs, type TooltipRect } from './tooltip-channel';
 
 export interface TooltipProps {

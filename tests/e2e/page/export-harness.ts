@@ -2,11 +2,11 @@
 // interface's own export runner and model, bundled apart from the page's script so that a test can
 // drive them against the real host without a test hook in the product.
 import { newAudioItem, newMainClip, newProject, newTextItem } from '../../../web/model/project';
-import { getState, loadProject } from '../../../web/model/store';
+import { editorStore } from '../../../web/model/store';
 import { onToasts, type Toast } from '../../../web/model/toasts';
 import { buildExportGraph } from '../../../web/export/export-graph';
 import { findPreset } from '../../../web/export/presets';
-import { runExports } from '../../../web/export-run/export-runner';
+import { runExports, type ExportRunRequest } from '../../../web/export-run/export-runner';
 import { probeFile, toolsInfo } from '../../../web/bridge/commands';
 import { mediaFromProbe } from '../../../web/media/probe-media';
 import { joinPath } from '../../../web/bridge/paths';
@@ -22,11 +22,12 @@ onToasts((list) => {
   newMainClip,
   newTextItem,
   newAudioItem,
-  getState,
-  loadProject,
+  getState: editorStore.getState,
+  loadProject: editorStore.loadProject,
   buildExportGraph,
   findPreset,
-  runExports,
+  // The suites export the project they loaded into the program's store.
+  runExports: (request: Omit<ExportRunRequest, 'store'>) => runExports({ ...request, store: editorStore }),
   toolsInfo,
   joinPath,
   makeJobs,

@@ -2,7 +2,7 @@
 // generators and the commands that add their output, with the store they work on, so a test can
 // drive them against the real host, web view and FFmpeg without a test hook in the product.
 import { newMainClip, newProject } from '../../../web/model/project';
-import { getState, loadProject } from '../../../web/model/store';
+import { editorStore } from '../../../web/model/store';
 import { onToasts, type Toast } from '../../../web/model/toasts';
 import { toolsInfo } from '../../../web/bridge/commands';
 import { preparationQueue } from '../../../web/media/preparation';
@@ -38,11 +38,13 @@ async function renderMusicSamples(mood: string, seed: number, seconds: number): 
   });
 }
 
+type Tail<T extends unknown[]> = T extends [unknown, ...infer Rest] ? Rest : never;
+
 const harness = {
   newProject,
   newMainClip,
-  getState,
-  loadProject,
+  getState: editorStore.getState,
+  loadProject: editorStore.loadProject,
   toolsInfo,
   preparationIdle,
   renderMusic,
@@ -50,12 +52,13 @@ const harness = {
   encodeWav,
   paintBackdrop,
   quickMovieStyles,
-  addBackdrop,
-  addColourFlow,
+  // The workflows act on the program's store, as the library's buttons do.
+  addBackdrop: (...args: Tail<Parameters<typeof addBackdrop>>) => addBackdrop(editorStore, ...args),
+  addColourFlow: (...args: Tail<Parameters<typeof addColourFlow>>) => addColourFlow(editorStore, ...args),
   flowPicture,
   flowSwatchFrame,
-  addMusic,
-  applyStyle,
+  addMusic: (...args: Tail<Parameters<typeof addMusic>>) => addMusic(editorStore, ...args),
+  applyStyle: (...args: Tail<Parameters<typeof applyStyle>>) => applyStyle(editorStore, ...args),
   storeGenerated,
   toasts,
 };

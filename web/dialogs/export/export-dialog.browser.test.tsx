@@ -4,8 +4,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import '../../styles.css';
 import { createFakeShell } from '../../bridge/testing/fake-shell';
 import { newProject, newTextItem, type Project } from '../../model/project';
-import { loadProject } from '../../model/store';
+import { createEditorStore, editorStore } from '../../model/store';
 import { onToasts } from '../../model/toasts';
+
+const { loadProject } = editorStore;
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -340,8 +342,10 @@ describe('a run', () => {
   it('outside the shell or without a folder nothing starts, and a notification says why', async () => {
     const { startExport } = await import('./start-export');
     const { initialChoice } = await import('./preset-choice');
+    const store = createEditorStore();
+    store.loadProject(movie(10));
     const request = {
-      project: movie(10), ticked: initialChoice().ticked, uploadKit: true, photos: false, mobile: false,
+      store, ticked: initialChoice().ticked, uploadKit: true, photos: false, mobile: false,
       exists: async () => false, confirm: async () => true, onStart: () => expect.unreachable(), onJobs: () => undefined,
     };
     expect(await startExport({ ...request, inShell: false, folder: '/v' })).toBe(false);

@@ -1,5 +1,6 @@
 // Turning the ticked presets into export jobs and running them.
 import type { Project } from '../../model/project';
+import type { EditorStore } from '../../model/store';
 import { toast } from '../../model/toasts';
 import type { ExportJob } from '../../export/export-job';
 import { captionsSrt } from '../../export/upload-kit';
@@ -42,7 +43,8 @@ export function replaceQuestion(paths: readonly string[]): string {
 }
 
 export interface StartRequest {
-  project: Project;
+  /** The store whose project is exported. */
+  store: EditorStore;
   ticked: Ticked;
   folder: string;
   uploadKit: boolean;
@@ -60,7 +62,8 @@ export interface StartRequest {
 
 /** Starts the run; settles when it has ended, or at once when it does not start. True when it ran. */
 export async function startExport(request: StartRequest): Promise<boolean> {
-  const { project, ticked, folder, uploadKit } = request;
+  const { store, ticked, folder, uploadKit } = request;
+  const project = store.getState().project;
   if (!request.inShell) {
     toast(needsDesktopMessage, 'info');
     return false;
@@ -81,7 +84,7 @@ export async function startExport(request: StartRequest): Promise<boolean> {
   }
   let run: ExportRun | null = null;
   request.onStart(jobs, () => run?.cancel());
-  run = runExports({ jobs, folder, uploadKit, onJobs: request.onJobs, photos: request.photos });
+  run = runExports({ store, jobs, folder, uploadKit, onJobs: request.onJobs, photos: request.photos });
   await run.done;
   return true;
 }

@@ -118,7 +118,7 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
       if (running) return;
       setRunning(true);
       startExport({
-        project: store.getState().project,
+        store,
         ticked: choice.ticked,
         folder,
         uploadKit,

@@ -10,14 +10,16 @@ import { createRoot } from 'react-dom/client';
 import { flushSync } from 'react-dom';
 import { defaultVisual, newMainClip, newProject, newTextItem, type Media, type Project } from '../../model/project';
 import { createEditorStore, editorStore } from '../../model/store';
-import { addMediaToTrack } from '../../model/commands';
+import { createCommands } from '../../model/commands';
 import { findMedia } from '../../model/timeline';
 import { PreviewPanel } from '../PreviewPanel';
-import { previewEngine } from '../engine';
+import { enginesOf } from '../panel-engines';
 import { seekTo } from '../playhead';
 import { PreviewEngine } from '../engine';
 import { previewCanvasSize } from '../playback-plan';
 import { TimelinePanel } from '../../timeline/TimelinePanel';
+
+const { addMediaToTrack } = createCommands(editorStore);
 
 export interface PlaybackFigures {
   seconds: number;
@@ -233,14 +235,14 @@ function addToMain(mediaIds: string[]): void {
 
 /** What the engine's pooled video elements play, by key. */
 function videoSources(): Record<string, { src: string; paused: boolean; time: number }> {
-  return Object.fromEntries([...previewEngine.videos].map(([key, v]) => [key, { src: v.currentSrc, paused: v.paused, time: v.currentTime }]));
+  return Object.fromEntries(enginesOf(editorStore).flatMap((engine) => [...engine.videos]).map(([key, v]) => [key, { src: v.currentSrc, paused: v.paused, time: v.currentTime }]));
 }
 
 (window as unknown as { __tesselonPreview: unknown }).__tesselonPreview = {
   mountEditor,
   addToMain,
   videoSources,
-  seekTo,
+  seekTo: (time: number) => seekTo(time, editorStore),
   store: editorStore,
   play,
   frameRate,
