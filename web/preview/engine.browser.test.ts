@@ -135,7 +135,7 @@ describe('previewEngine', () => {
     const media = rgbVideo();
     // Silent, so that the browser lets it play without a gesture.
     const { store, engine, advance } = setUp({ ...newProject(), media: [media], main: [{ ...newMainClip(media), id: 'v', volume: 0 }] });
-    seekTo(0.5, store, engine);
+    seekTo(0.5, store);
     const parked = () => engine.videos.get('v')!;
     await tickUntil(engine, () => parked().readyState >= 2 && !parked().seeking && Math.abs(parked().currentTime - 0.5) < 0.05);
     const video = parked();
@@ -158,7 +158,7 @@ describe('previewEngine', () => {
   it('starts the clock after a second for a video that never plays, from the playhead', () => {
     const media = rgbVideo();
     const { store, engine, advance } = setUp({ ...newProject(), media: [media], main: [{ ...newMainClip(media), id: 'v', volume: 0 }] });
-    seekTo(0.5, store, engine);
+    seekTo(0.5, store);
     engine.tick();
     engine.videos.get('v')!.play = () => new Promise(() => {});
     togglePlay(store);
