@@ -84,7 +84,7 @@ export class PreviewEngine {
   private drawsEveryFrame = true;
   /** While the clock waits at Play: the clock time at which it starts anyway. */
   private startDeadline: number | null = null;
-  /** Elements that fired 'playing' and have not paused, stalled or sought since. */
+  /** Elements that fired 'playing' and have not paused or waited for data since (a seek is read from `seeking`). */
   private readonly running = new WeakSet<Media>();
   private readonly store: EditorStore;
   private readonly now: () => number;
@@ -196,7 +196,7 @@ export class PreviewEngine {
     element.addEventListener('loadeddata', this.markDirty);
     element.addEventListener('error', () => this.fail(element));
     element.addEventListener('playing', () => this.running.add(element));
-    for (const type of ['pause', 'waiting', 'seeking', 'emptied']) element.addEventListener(type, () => this.running.delete(element));
+    for (const type of ['pause', 'waiting', 'emptied']) element.addEventListener(type, () => this.running.delete(element));
     if (element instanceof HTMLVideoElement) this.watchFrames(element, () => pool.get(key) === element);
     element.src = url;
     pool.set(key, element);

@@ -1,6 +1,7 @@
 // What every media element of the preview should be doing at one moment: which file it plays,
 // whether its item covers the moment, the source time, rate and volume, and where to park it when
-// its item starts soon, and which pictures show soon enough to be decoded now. Pure, so the sound rules are testable without a web view.
+// its item starts soon, and which pictures show soon enough to be decoded now. Pure, so the sound
+// rules are testable without a web view.
 import type { Media, Project } from '../model/project';
 import { mediaFile } from '../model/media-file';
 import { layoutMain, mediaById, sourceTime } from '../model/timeline';
