@@ -11,7 +11,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { loadavg, tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -35,7 +35,7 @@ async function loadExport() {
   const require = createRequire(join(webDir, 'package.json'));
   const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
   const entry = join(work, 'entry.ts');
-  const modules = ['export/export-graph', 'export/segmented-export', 'export/test-projects'];
+  const modules = ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/test-projects'];
   writeFileSync(entry, modules.map((m) => `export * from ${JSON.stringify(join(webDir, m))};`).join('\n'));
   await build({ input: entry, output: { file: join(work, 'export.mjs'), format: 'esm' }, logLevel: 'silent' });
   return import(pathToFileURL(join(work, 'export.mjs')).href);
@@ -105,11 +105,11 @@ for (const count of counts) {
   });
   const built = x.buildExportGraph(base);
   const plan = x.segmentedExport({ ...base, partPath: (name) => join(work, `many-${count}.part-${name}.mp4`),
-    workPath: (name) => join(work, `${count}-${name}`) });
+    workPath: (name) => join(work, `${count}-${name}`), cores: availableParallelism() });
   const loadBefore = loadavg()[0].toFixed(1);
   let run;
   if (plan) {
-    run = await runSegmented(plan, { order: x.runOrder(plan), limit });
+    run = await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled, limit });
   } else {
     writeFileSync(graphPath, built.graph);
     run = await exportTimed(built.args);

@@ -10,7 +10,7 @@
 // a shared machine every figure moves with it.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { runSegmented } from './segmented-run.mjs';
 import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
@@ -37,7 +37,7 @@ function pureEncode(file, { width, height, fps }, encoderArgs, out) {
 }
 
 const files = slideShowFiles(work);
-const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/encoders', 'export/test-projects']);
+const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${new Date().toISOString()}`);
@@ -49,9 +49,9 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),
-    workPath: (name) => join(work, `${presetId}-${name}`) });
+    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism() });
   const loadBefore = load();
-  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan) })).total : ffmpeg(built.args);
+  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).total : ffmpeg(built.args);
 
   // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
   const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
@@ -61,7 +61,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
     const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
     alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
   }
-  const form = plan ? `${plan.pieces.length} pieces, ${plan.runs} at once` : 'one run';
+  const form = plan ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once` : 'one run';
   console.log(`${built.width} x ${built.height} (${form}): export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
     `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
     `(load average before ${loadBefore}, after ${load()})`);
