@@ -44,9 +44,9 @@ describe('which runs start now', () => {
   });
 
   it.each([
-    // At the start no piece is ready: the sound, and the photos of the next three pieces on the other cores.
-    ['at the start', hd, state([], []), ['a', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5']],
-    // Its photos framed, a piece starts; the photos of the piece after the next three go ahead beside it.
+    // At the start no piece is ready: the sound, and the photos of the first pieces on the other cores.
+    ['at the start', hd, state([], []), ['a', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6']],
+    // Their photos framed, three pieces start; no room is left for the photos of the pieces after them.
     ['once a piece\'s photos are framed', hd, state(['a'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5']), ['s0', 's1', 's2']],
     ['beside one piece', hd, state(['a', 's0'], ['p0', 'p1']), ['p2', 'p3', 'p4', 'p5']],
     // Three pieces and the sound hold the memory: nothing more.
@@ -55,7 +55,7 @@ describe('which runs start now', () => {
     ['a piece waiting for framings', hd, state(['a', 's0', 's1', 'p6', 'p7'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5'], ['a', 's0', 's1', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7']), []],
     ['a piece waiting for framings, once they end', hd, state(['a', 's0', 's1'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7']), ['s2']],
     // At 4K one piece passes the budget alone: it runs with nothing but the sound.
-    ['4K, framings running', uhd, state(['a', 'p1'], ['p0']), []],
+    ['4K, framings running', uhd, state(['a', 'p1'], ['p0']), ['p2', 'p3']],
     ['4K, photos framed', uhd, state(['a'], ['p0', 'p1']), ['s0']],
     ['4K, beside a piece', uhd, state(['a', 's0'], ['p0', 'p1']), []],
   ])('%s', (_name, budget, now, starts) => {

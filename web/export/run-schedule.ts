@@ -74,7 +74,7 @@ export interface RunState {
  * The waiting runs to start now, in order. A run starts once every run it reads has ended and what
  * it holds fits beside the running ones; a picture run with no other picture run going starts
  * whatever it holds, so an export runs even where one piece alone passes the budget. Framings
- * start only for the next pieces to come, and none while a piece that is ready waits for the room
+ * start only for the next few pieces, and none while a piece that is ready waits for the room
  * that running framings hold: they end within about a second.
  */
 export function stepsToStart(state: RunState, budget: RunBudget): ExportStep[] {
@@ -100,7 +100,9 @@ export function stepsToStart(state: RunState, budget: RunBudget): ExportStep[] {
     else if (step.kind === 'piece' && fitsBeside(step, running.filter((s) => s.kind !== 'picture'))) waitsForFramings = true;
   }
   if (waitsForFramings) return starts;
-  const next = state.waiting.filter((s) => s.kind === 'piece' && !starts.includes(s)).slice(0, piecesAtOnce(budget));
+  // The pieces that start next and the one after them: where one piece runs at a time, its
+  // successor's photos are framed while the one before it is still being framed.
+  const next = state.waiting.filter((s) => s.kind === 'piece' && !starts.includes(s)).slice(0, piecesAtOnce(budget) + 1);
   const needed = new Set(next.flatMap((piece) => piece.needs));
   for (const step of state.waiting) {
     if (step.kind === 'picture' && needed.has(step.out) && fitsBeside(step, running)) start(step);
