@@ -248,7 +248,8 @@ const joinWeight = 0.02;
 
 /**
  * A long movie: its sound runs from the start, and beside it its pictures are framed and its pieces
- * made a few at a time (each piece once the pictures it reads are framed); then one run joins them.
+ * made as many at a time as the machine's cores and the export's memory allow (each piece once the
+ * pictures it reads are framed; see run-schedule); then one run joins them.
  * The job's progress is the share of the movie's pictures (and, lightly, sound) done; a failed or
  * cancelled run stops the others, and every temporary file is removed however the job ends, each
  * framed picture as soon as the last piece that reads it has ended.
