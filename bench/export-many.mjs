@@ -1,17 +1,17 @@
 // How an export's cost grows with the number of photos: slide shows of 50 and 200 photo clips
 // (12-megapixel photos, each clip as a new picture clip is made: blurred fit and a slow zoom,
-// joined by short fades) exported at 1920 x 1080, printing for each the peak memory of FFmpeg and
+// joined by short fades) exported at 1920 x 1080 and at 3840 x 2160, printing for each the peak memory of FFmpeg and
 // of this program (which builds the graph, as the export runner does), the time to the first
 // encoded frame and the whole export's time. The movie is exported as the export runner does it:
 // in pieces of a few clips, a few FFmpeg runs at once, then joined; the memory is that of all
 // FFmpeg runs at one moment together. The machine's load is printed with the figures.
 // FFmpeg is stopped when its memory passes --limit-mb (the machine is shared), and the time it
 // took to get there is printed instead.
-//   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--limit-mb 6000]   (after ./scripts/setup.sh)
+//   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--sizes 1080p,4k] [--limit-mb 6000]   (after ./scripts/setup.sh)
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { loadavg, tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -22,11 +22,17 @@ const { values: options } = parseArgs({
   options: {
     clips: { type: 'string', default: '50,200' },
     seconds: { type: 'string', default: '1' },
+    sizes: { type: 'string', default: '1080p,4k' },
     'limit-mb': { type: 'string', default: '6000' },
   },
 });
 const counts = options.clips.split(',').map(Number);
 const clipSeconds = Number(options.seconds);
+const presets = { '1080p': 'yt-1080', '4k': 'yt-4k' };
+const sizes = options.sizes.split(',').map((size) => {
+  if (!Object.hasOwn(presets, size)) throw new Error(`--sizes takes ${Object.keys(presets).join(', ')}, not ${size}`);
+  return size;
+});
 const limit = Number(options['limit-mb']) * 2 ** 20;
 const webDir = fileURLToPath(new URL('../web/', import.meta.url));
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-many-'));
@@ -35,7 +41,7 @@ async function loadExport() {
   const require = createRequire(join(webDir, 'package.json'));
   const { build } = await import(pathToFileURL(require.resolve('rolldown')).href);
   const entry = join(work, 'entry.ts');
-  const modules = ['export/export-graph', 'export/segmented-export', 'export/test-projects'];
+  const modules = ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/test-projects'];
   writeFileSync(entry, modules.map((m) => `export * from ${JSON.stringify(join(webDir, m))};`).join('\n'));
   await build({ input: entry, output: { file: join(work, 'export.mjs'), format: 'esm' }, logLevel: 'silent' });
   return import(pathToFileURL(join(work, 'export.mjs')).href);
@@ -89,8 +95,8 @@ const originals = sources.map((source, i) => {
 
 const x = await loadExport();
 const mb = (bytes) => `${Math.round(bytes / 2 ** 20)} MB`;
-console.log(`photo slide shows at 1920 x 1080, ${clipSeconds} s clips with 0.3 s fades, ${new Date().toISOString()}`);
-for (const count of counts) {
+console.log(`photo slide shows, ${clipSeconds} s clips with 0.3 s fades, ${new Date().toISOString()}`);
+for (const size of sizes) for (const count of counts) {
   // Every clip has a photo file of its own, as in a real slide show.
   const media = Array.from({ length: count }, (_, i) => {
     const original = originals[i % originals.length];
@@ -101,21 +107,21 @@ for (const count of counts) {
   const main = media.map((m, i) => x.clip(m, { id: `m${i}`, out: clipSeconds, transition: i ? x.fade(0.3) : null }));
   const graphPath = join(work, `graph-${count}.txt`);
   const base = x.request(x.movie({ name: 'Many', media, main }), {
-    settings: x.settings('yt-1080'), encoders: ['libx264'], out: join(work, `many-${count}.mp4`), graphPath, textPngs: {},
+    settings: x.settings(presets[size]), encoders: ['libx264'], out: join(work, `many-${count}.mp4`), graphPath, textPngs: {},
   });
   const built = x.buildExportGraph(base);
   const plan = x.segmentedExport({ ...base, partPath: (name) => join(work, `many-${count}.part-${name}.mp4`),
-    workPath: (name) => join(work, `${count}-${name}`) });
+    workPath: (name) => join(work, `${count}-${name}`), cores: availableParallelism() });
   const loadBefore = loadavg()[0].toFixed(1);
   let run;
   if (plan) {
-    run = await runSegmented(plan, { order: x.runOrder(plan), limit });
+    run = await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled, limit });
   } else {
     writeFileSync(graphPath, built.graph);
     run = await exportTimed(built.args);
   }
   const program = process.resourceUsage().maxRSS * 1024;
-  console.log(`${String(count).padStart(3)} photo clips (${built.duration.toFixed(1)} s, ${plan ? `${plan.pieces.length} pieces` : 'one run'}): peak memory FFmpeg ${mb(run.peak)} + ` +
+  console.log(`${size} ${String(count).padStart(3)} photo clips (${built.duration.toFixed(1)} s, ${plan ? `${plan.pieces.length} pieces` : 'one run'}): peak memory FFmpeg ${mb(run.peak)} + ` +
     `program ${mb(program)} = ${mb(run.peak + program)}, first frame after ${run.firstFrame === null ? '(none)' : `${run.firstFrame.toFixed(1)} s`}, ` +
     (run.stopped === null || run.stopped === undefined ? `whole export ${run.total.toFixed(1)} s`
       : `stopped after ${run.stopped.toFixed(1)} s over the ${options['limit-mb']} MB limit`) + ` (load ${loadBefore} before, ${loadavg()[0].toFixed(1)} after)`);

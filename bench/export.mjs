@@ -1,16 +1,17 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--one-run] [--graph-alone]       (after ./scripts/setup.sh)
+//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
 // prints both wall times and their ratio. The export runs as the export runner runs it: the
 // picture in pieces, a few FFmpeg runs at once, the sound once, then a stream-copy join (--one-run:
 // the whole movie in one FFmpeg run instead). --graph-alone also times the one-run graph into -f null:
-// the filters' own cost, without the encoder. The machine's load is printed with the figures: on
-// a shared machine every figure moves with it.
+// the filters' own cost, without the encoder; --framings-alone frames each photo on its own, one
+// after another, before the export, and prints the mean time a photo. The machine's load is
+// printed with the figures: on a shared machine every figure moves with it.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { runSegmented } from './segmented-run.mjs';
 import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
@@ -18,6 +19,7 @@ import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slid
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
 const graphAlone = process.argv.includes('--graph-alone');
 const oneRun = process.argv.includes('--one-run');
+const framingsAlone = process.argv.includes('--framings-alone');
 
 /** Decodes `file` and pipes its frames as raw video into an encode with `encoderArgs`. */
 function pureEncode(file, { width, height, fps }, encoderArgs, out) {
@@ -37,7 +39,7 @@ function pureEncode(file, { width, height, fps }, encoderArgs, out) {
 }
 
 const files = slideShowFiles(work);
-const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/encoders', 'export/test-projects']);
+const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${new Date().toISOString()}`);
@@ -49,9 +51,16 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),
-    workPath: (name) => join(work, `${presetId}-${name}`) });
+    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism() });
+  if (plan && framingsAlone) {
+    for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);
+    const framingLoad = load();
+    const seconds = plan.pictures.map((step) => ffmpeg(step.args));
+    console.log(`${built.width} x ${built.height}: framing a photo alone ${(seconds.reduce((sum, s) => sum + s, 0) / seconds.length).toFixed(2)} s ` +
+      `on average over ${seconds.length} (load average before ${framingLoad}, after ${load()})`);
+  }
   const loadBefore = load();
-  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan) })).total : ffmpeg(built.args);
+  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).total : ffmpeg(built.args);
 
   // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
   const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
@@ -61,7 +70,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
     const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
     alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
   }
-  const form = plan ? `${plan.pieces.length} pieces, ${plan.runs} at once` : 'one run';
+  const form = plan ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once` : 'one run';
   console.log(`${built.width} x ${built.height} (${form}): export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
     `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
     `(load average before ${loadBefore}, after ${load()})`);

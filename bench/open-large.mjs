@@ -11,7 +11,7 @@
 // `segmentedExport`, bundled and run in Node.
 import { execFile } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { loadavg, tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { importModule, webDir } from '../tests/e2e/web-bundle.mjs';
@@ -89,7 +89,7 @@ try {
   const { settings } = await importModule('export/test-projects.ts');
   const planStarted = performance.now();
   const plan = segmentedExport({ project, settings: settings('yt-1080'), encoders: ['libx264'], out: join(dir, 'out.mp4'), textPngs: {},
-    partPath: (name) => join(dir, name), workPath: (name) => join(work, name) });
+    partPath: (name) => join(dir, name), workPath: (name) => join(work, name), cores: availableParallelism() });
   console.log(`  export plan (1080p, in pieces, in Node): ${(performance.now() - planStarted).toFixed(0)} ms for ` +
     `${plan.pieces.length} pieces and ${plan.pictures.length} framed photos (${load()})`);
 } finally {

@@ -1,12 +1,12 @@
-// Runs the FFmpeg steps of a segmented export as the export runner does: the sound from the start,
-// beside it the framed pictures and the pieces `plan.runs` at a time in `order` (the export's run order),
-// each after the runs it reads, then the join. Times the first encoded frame of any piece and the whole run, and
-// samples the memory of every FFmpeg process running at one moment, added together.
+// Runs the FFmpeg steps of a segmented export as the export runner does: `order` (the export's run
+// order) as `runScheduled` (the export's own scheduler) starts them, then the join. Times the first
+// encoded frame of any piece and the whole run, and samples the memory of every FFmpeg process
+// running at one moment, added together.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { memoryOf } from './processes.mjs';
 
-export async function runSegmented(plan, { order: steps, limit = Infinity }) {
+export async function runSegmented(plan, { order: steps, runScheduled, limit = Infinity }) {
   const started = performance.now();
   const children = new Set();
   let firstFrame = null;
@@ -38,21 +38,10 @@ export async function runSegmented(plan, { order: steps, limit = Infinity }) {
       else reject(new Error(`ffmpeg exited ${code}: ${errors.slice(-2000)}`));
     });
   });
-  for (const step of [plan.sound, ...steps]) writeFileSync(step.graphPath, step.graph);
+  for (const step of steps) writeFileSync(step.graphPath, step.graph);
   writeFileSync(plan.join.listPath, plan.join.list);
-  const pieces = new Set(plan.pieces);
-  const ended = new Map();
-  let next = 0;
-  const worker = async () => {
-    while (next < steps.length && stopped === null) {
-      const step = steps[next++];
-      const running = Promise.all(step.needs.map((out) => ended.get(out))).then(() => run(step.args, pieces.has(step)));
-      ended.set(step.out, running);
-      await running;
-    }
-  };
   try {
-    await Promise.all([run(plan.sound.args, false), ...Array.from({ length: plan.runs }, worker)]);
+    await runScheduled(steps, plan.budget, (step) => (stopped === null ? run(step.args, step.kind === 'piece') : Promise.resolve()));
     if (stopped === null) await run(plan.join.args);
   } finally {
     clearInterval(poll);

@@ -19,7 +19,9 @@ class TaskPool;
 
 // How many FFmpeg jobs run at once; later ones wait for their turn. Each running job holds a
 // process, two threads and its pipes, so the page cannot exhaust the machine by asking for many.
-inline constexpr unsigned max_running_jobs = 4;
+// The page sizes an export's runs by the machine's cores and memory (photo framings beside three
+// pieces and the sound on eight cores), so this bounds only a page asking for far more.
+inline constexpr unsigned max_running_jobs = 16;
 
 struct HostContext {
   Jobs& jobs;

@@ -5,6 +5,7 @@ import { onToasts, type Toast } from '../model/toasts';
 import type { ExportJob } from '../export/export-job';
 import { movie, media, settings } from '../export/test-projects';
 import { estimatedSizeMB } from '../export/size-estimate';
+import { piecesAtOnce, runBudget } from '../export/run-schedule';
 import { createFakeShell, type FakeShell } from '../bridge/testing/fake-shell';
 
 const { getState, loadProject, setState } = editorStore;
@@ -402,12 +403,15 @@ describe('runExports with a movie long enough to render in pieces', () => {
     const photos = Array.from({ length: 18 }, (_, n) => media(`p${n}`, 'image', { width: 640, height: 360 }));
     return movie({ name: 'Trip', media: photos, main: photos.map((m) => ({ ...newMainClip(m, 1), id: `c${m.id}` })) });
   };
-  /** Most runs under way at one moment. */
-  const mostAtOnce = () => {
-    let now = 0;
-    let most = 0;
-    for (const event of timeline) most = Math.max(most, (now += event.startsWith('start') ? 1 : -1));
-    return most;
+  /** The runs under way at each start, by id. */
+  const besideEachStart = () => {
+    const going = new Set<string>();
+    return timeline.flatMap((event) => {
+      const [what, id] = event.split(' ');
+      if (what === 'end') going.delete(id);
+      else going.add(id);
+      return what === 'start' ? [[...going]] : [];
+    });
   };
 
   const output = (r: Run) => r.args[r.args.length - 1];
@@ -416,11 +420,10 @@ describe('runExports with a movie long enough to render in pieces', () => {
   it('frames each photo once, runs the sound beside the pieces, joins them, and keeps only the movie', async () => {
     const { lists, last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
     expect(last[0]).toMatchObject({ state: 'done', progress: 1, encoder: 'libx264' });
-    // The sound, the eighteen photos framed and the nine pieces, then the join of all of them.
-    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual([
-      ...Array.from({ length: 28 }, (_, i) => String(i)),
-      'join',
-    ]);
+    // The sound, the eighteen photos framed and the nine pieces, each once, then the join of all of them.
+    const steps = runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''));
+    expect(steps.slice(0, -1).map(Number).toSorted((x, y) => x - y)).toEqual(Array.from({ length: 28 }, (_, i) => i));
+    expect(steps.at(-1)).toBe('join');
     const pictures = runs.filter((r) => isPicture(output(r)));
     const pieces = runs.filter((r) => /s\d+\.mp4$/.test(output(r)));
     expect([pictures.length, pieces.length]).toEqual([18, 9]);
@@ -433,8 +436,15 @@ describe('runExports with a movie long enough to render in pieces', () => {
         expect(timeline.indexOf(`end ${framing.id}`)).toBeLessThan(timeline.indexOf(`start ${piece.id}`));
       }
     }
-    // Three picture runs at once, and the sound beside them.
-    expect(mostAtOnce()).toBe(4);
+    // As many pieces at once as the machine's cores hold, and photos framed ahead on the cores they leave.
+    const budget = runBudget(320, 180, navigator.hardwareConcurrency);
+    const kinds = besideEachStart().map((ids) => ids.map((id) => runs.find((r) => r.id === id)!).map((r) =>
+      (isPicture(output(r)) ? 'picture' : pieces.includes(r) ? 'piece' : 'sound')));
+    const count = (list: string[], kind: string) => list.filter((k) => k === kind).length;
+    expect(Math.max(...kinds.map((k) => count(k, 'piece')))).toBe(piecesAtOnce(budget));
+    if (budget.cores > 1 + piecesAtOnce(budget) * budget.costs.piece.cores) {
+      expect(kinds.some((k) => count(k, 'piece') === piecesAtOnce(budget) && count(k, 'picture') > 0)).toBe(true);
+    }
     const join = runs[runs.length - 1].args;
     const list = files.get(join[join.indexOf('-f') + 5].replace(/^file:/, ''))!;
     expect(list.split('\n').filter(Boolean)).toEqual(pieces.map((r) => `file 'file:${output(r)}'`));
@@ -454,14 +464,15 @@ describe('runExports with a movie long enough to render in pieces', () => {
     scripts = [hang, async (r) => {
       cancelExport();
       return hang(r);
-    }, hang, hang];
+    }, ...Array.from({ length: 30 }, () => hang)];
     movies.set('/out/trip.mp4', 'good earlier export');
     const { last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
     expect(last[0].state).toBe('cancelled');
-    // The sound and the three picture runs under way were cancelled; nothing else started.
+    // The sound and the framings under way were cancelled; nothing started after the cancel.
     const cancelled = new Set(shell.callsOf('cancel_job').map((c) => String(c.id)));
-    expect(runs.map((r) => r.id.replace(/^export_[0-9a-z]+_0_/, ''))).toEqual(['0', '1', '2', '3']);
+    expect(runs.length).toBeGreaterThan(1);
     expect(runs.filter((r) => !cancelled.has(r.id))).toEqual([]);
+    expect(timeline.slice(0, runs.length).every((event) => event.startsWith('start'))).toBe(true);
     expect(shell.callsOf('finish_export').every((c) => c.keep === false)).toBe(true);
     expect([...movies]).toEqual([['/out/trip.mp4', 'good earlier export']]);
   });

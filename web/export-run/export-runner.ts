@@ -18,9 +18,10 @@ import {
   runningProgressCap,
   type ExportJob,
 } from '../export/export-job';
-import { jobFigures, type RunShare } from '../export/job-progress';
+import { jobFigures, type ExportPhase, type RunShare } from '../export/job-progress';
 import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
+import { runScheduled } from '../export/run-schedule';
 import { outputSize } from '../export/output';
 import { estimatedSizeMB } from '../export/size-estimate';
 import { cannotWriteMessage, diskFullMessage, lacksRoom, saysCannotWrite, saysDiskFull } from '../export/disk-trouble';
@@ -167,6 +168,7 @@ async function renderOnDesktop({ project, info, index, job, cancel, change }: Jo
     // The pieces and the sound are the export's own temporary files, named as finish_export accepts.
     partPath: (name) => exportPartPath(job.file, `${stamp}${name}`),
     workPath: (name) => joinPath(info.cache, `export_${stamp}_${name}`),
+    cores: navigator.hardwareConcurrency || 1,
   });
   if (segmented) return runSegmented(segmented, { job, stamp, part, cancel, change, progress });
   const graph = buildExportGraph({
@@ -241,29 +243,30 @@ interface SegmentedContext {
 const soundWeight = 0.1;
 /** Framing one photo counts as this many seconds of movie: about a second on one core, as a second of a piece. */
 const framingWeight = 1;
+/** What the card says while a run of each kind goes. */
+const stepPhases = { sound: 'sound', picture: 'framing', piece: 'encoding' } as const satisfies Record<ExportStep['kind'], ExportPhase>;
 /** The join copies the pieces: it counts for this share of the movie's length. */
 const joinWeight = 0.02;
 
 /**
  * A long movie: its sound runs from the start, and beside it its pictures are framed and its pieces
- * made a few at a time (each piece once the pictures it reads are framed); then one run joins them.
+ * made as many at a time as the machine's cores and the export's memory allow (each piece once the
+ * pictures it reads are framed; see run-schedule); then one run joins them.
  * The job's progress is the share of the movie's pictures (and, lightly, sound) done; a failed or
  * cancelled run stops the others, and every temporary file is removed however the job ends, each
  * framed picture as soon as the last piece that reads it has ended.
  */
 async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change, progress }: SegmentedContext): Promise<void> {
-  const steps: ExportStep[] = [plan.sound, ...runOrder(plan)];
-  const framings = new Set(plan.pictures);
+  const steps = runOrder(plan);
   // Each run's share: the photos' framings count too, so the figure moves before the first piece ends.
-  const shares = steps.map((step, i): RunShare => {
-    if (i === 0) return { phase: 'sound', weight: soundWeight * step.seconds, done: 0, running: false };
-    if (framings.has(step)) return { phase: 'framing', weight: framingWeight, done: 0, running: false };
-    return { phase: 'encoding', weight: step.seconds, done: 0, running: false };
-  });
+  const shares = new Map(steps.map((step): [ExportStep, RunShare] => {
+    const weight = { sound: soundWeight * step.seconds, picture: framingWeight, piece: step.seconds }[step.kind];
+    return [step, { phase: stepPhases[step.kind], weight, done: 0, running: false }];
+  }));
   const joining: RunShare = { phase: 'joining', weight: joinWeight * plan.duration, done: 0, running: false };
   // Several runs at once: the speed shown is the movie's seconds made per second of waiting.
-  const madeSecs = () => shares.reduce((sum, share, i) => sum + (share.phase === 'encoding' ? share.done * steps[i].seconds : 0), 0);
-  progress.set([...shares, joining], madeSecs);
+  const madeSecs = () => plan.pieces.reduce((sum, piece) => sum + (shares.get(piece)?.done ?? 0) * piece.seconds, 0);
+  progress.set([...shares.values(), joining], madeSecs);
   const advance = (share: RunShare, secs: number, seconds: number) => {
     share.done = seconds > 0 ? Math.min(1, Math.max(0, secs / seconds)) : 0;
     progress.report();
@@ -276,40 +279,26 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
   try {
     for (const step of steps) await writeText(step.graphPath, step.graph);
     await writeText(plan.join.listPath, plan.join.list);
-    let failure: unknown = null;
-    const fail = (error: unknown) => {
-      if (failure === null) failure = error;
-      // One run failing ends the export: the others would be wasted work.
-      for (const id of cancel.running) void cancelJob(id).catch(() => undefined);
-    };
-    const ended = new Map<string, Promise<void>>();
-    const runStep = async (i: number) => {
-      const step = steps[i];
-      await Promise.all(step.needs.map((out) => ended.get(out)));
-      shares[i].running = true;
+    const runStep = async (step: ExportStep) => {
+      const share = shares.get(step)!;
+      share.running = true;
       try {
-        await runJob(`export_${stamp}_${i}`, step.args, cancel, (secs) => advance(shares[i], secs, step.seconds));
+        await runJob(`export_${stamp}_${steps.indexOf(step)}`, step.args, cancel, (secs) => advance(share, secs, step.seconds));
+      } catch (error) {
+        // One run failing ends the export: the others would be wasted work.
+        for (const id of cancel.running) void cancelJob(id).catch(() => undefined);
+        throw error;
       } finally {
-        shares[i].running = false;
+        share.running = false;
       }
-      advance(shares[i], 1, 1);
+      advance(share, 1, 1);
       for (const need of step.needs) {
         const left = (readers.get(need) ?? 1) - 1;
         readers.set(need, left);
         if (left === 0) void remove([need]);
       }
     };
-    const start = (i: number) => {
-      const running = runStep(i);
-      ended.set(steps[i].out, running);
-      return running;
-    };
-    let next = 1;
-    const worker = async () => {
-      while (next < steps.length && failure === null) await start(next++).catch(fail);
-    };
-    await Promise.all([start(0).catch(fail), ...Array.from({ length: Math.min(plan.runs, steps.length - 1) }, worker)]);
-    if (failure !== null) throw failure;
+    await runScheduled(steps, plan.budget, runStep);
     joining.running = true;
     progress.report();
     await runJob(`export_${stamp}_join`, plan.join.args, cancel, (secs) => advance(joining, secs, plan.duration));

@@ -32,8 +32,8 @@ describe('clipVideoChain', () => {
   it('writes a new picture clip of a 1920 x 1080, 30 fps export as five chains', () => {
     expect(chain({ visual: { motion: 'zoom-in' } })).toEqual([
       '[0:v]setpts=PTS-STARTPTS,split=2[c0b0][c0f0]',
-      '[c0b0]scale=240:136:force_original_aspect_ratio=increase,crop=240:136,avgblur=sizeX=5,avgblur=sizeX=5,' +
-        'scale=1920:1080,colorchannelmixer=rr=0.75:gg=0.75:bb=0.75,format=yuv420p[c0b1]',
+      '[c0b0]scale=240:136:force_original_aspect_ratio=increase,crop=240:136,avgblur=sizeX=5,avgblur=sizeX=5,scale,format=gbrp,' +
+        'colorchannelmixer=rr=0.75:gg=0.75:bb=0.75,format=yuv420p,scale=1920:1080[c0b1]',
       '[c0f0]scale=1920:1080:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,format=yuv420p[c0f1]',
       '[c0b1][c0f1]overlay=(W-w)/2:(H-h)/2[c0f]',
       (`[c0f]${hold(120)}perspective=` +

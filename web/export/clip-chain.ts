@@ -88,10 +88,14 @@ function fitChains(r: ClipChainRequest, filters: string, clear = false, out = `$
       return [
         `[${r.input}]${filters},split=2[${P}b0][${P}f0]`,
         ...backdrop,
-        // A small copy that fills the frame, blurred twice, scaled back up and darkened.
+        // A small copy that fills the frame, blurred twice, darkened and scaled back up. Darkened
+        // while small: at the frame's size the dimming and its conversions to RGB and back cost
+        // more than the rest of the framing. A scale of its own turns it into RGB: the converter
+        // FFmpeg 5.1 puts in by itself gives four pixels one colour sample, which shows on strong
+        // colours once scaled up.
         `[${clear ? `${P}b2` : `${P}b0`}]scale=${bw}:${bh}:force_original_aspect_ratio=increase,crop=${bw}:${bh},` +
-          `avgblur=sizeX=${radius},avgblur=sizeX=${radius},scale=${W}:${H},` +
-          `colorchannelmixer=rr=${dim}:gg=${dim}:bb=${dim},format=yuv420p[${P}b1]`,
+          `avgblur=sizeX=${radius},avgblur=sizeX=${radius},scale,format=gbrp,` +
+          `colorchannelmixer=rr=${dim}:gg=${dim}:bb=${dim},format=yuv420p,scale=${W}:${H}[${P}b1]`,
         `[${P}f0]scale=${W}:${H}:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2,` +
           `format=${clear ? 'yuva420p' : 'yuv420p'}[${P}f1]`,
         `[${P}b1][${P}f1]overlay=(W-w)/2:(H-h)/2[${out}]`,

@@ -103,7 +103,7 @@ describe('a movie exported in pieces', { timeout: 300_000 }, () => {
     await writeFile(at(`whole-${tag}.txt`), whole.graph);
     await ffmpeg(whole.args);
 
-    const plan = segmentedExport({ ...base, out: at(`joined-${tag}.${ext}`), maxClips: 2,
+    const plan = segmentedExport({ ...base, out: at(`joined-${tag}.${ext}`), maxClips: 2, cores: 8,
       partPath: (name) => at(`it's-${tag}.part-x${name}.${ext}`), workPath: (name) => at(`work-${tag}-${name}`) });
     expect(plan).not.toBeNull();
     const { pictures, pieces } = plan!;
@@ -149,7 +149,7 @@ describe('the sound of a movie exported in pieces', { timeout: 300_000 }, () => 
     const ext = exportSettings.container;
     const out = at(`sync.${ext}`);
     const plan = segmentedExport({ ...request(flashBeepMovie(at), { settings: exportSettings, encoders: ['libx264', 'libvpx-vp9'] }),
-      out, maxClips: 1, partPath: (part) => at(`sync-${ext}.part-x${part}.${ext}`), workPath: (part) => at(`sync-${ext}-${part}`) });
+      out, maxClips: 1, cores: 8, partPath: (part) => at(`sync-${ext}.part-x${part}.${ext}`), workPath: (part) => at(`sync-${ext}-${part}`) });
     expect(plan!.pieces.length).toBeGreaterThan(2);
     await runPlan(plan!);
     const offsets = await beepAfterFlash(out);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { concatList, runOrder, runsAtOnce, segmentedExport } from './segmented-export';
+import { concatList, runOrder, segmentedExport } from './segmented-export';
 import { clip, fade, media, movie, request, settings } from './test-projects';
 
 const photo = media('photo', 'image', { width: 4000, height: 3000 });
@@ -15,7 +15,7 @@ function plan(presetId = 'yt-1080', folder = '/out') {
     clip(photo, { id: 'e', out: 3, transition: fade(1) }),
   ];
   const project = movie({ media: [photo, camera], main });
-  return segmentedExport({ ...request(project, { settings: settings(presetId) }), maxClips: 2,
+  return segmentedExport({ ...request(project, { settings: settings(presetId) }), maxClips: 2, cores: 8,
     partPath: (name) => `${folder}/movie.part-x${name}.mp4`, workPath: (name) => `/work/${name}` })!;
 }
 
@@ -54,23 +54,15 @@ describe('the runs of a segmented export', () => {
     expect(graph).toContain('[v3s0]trim=start_frame=0:end_frame=30,');
   });
 
-  it('starts each piece after the pictures it reads, the longest pieces first, and the sound apart', () => {
+  it('starts the sound first, each piece after the pictures it reads, the longest pieces first', () => {
     const whole = plan();
     const order = runOrder(whole);
+    expect(order[0]).toBe(whole.sound);
     order.forEach((step, i) => {
       for (const need of step.needs) expect(order.findIndex((s) => s.out === need)).toBeLessThan(i);
     });
-    expect(order).not.toContain(whole.sound);
-    expect(order).toHaveLength(whole.pictures.length + whole.pieces.length);
-    const lengths = order.filter((s) => whole.pieces.includes(s)).map((s) => s.seconds);
+    expect(order).toHaveLength(1 + whole.pictures.length + whole.pieces.length);
+    const lengths = order.filter((s) => s.kind === 'piece').map((s) => s.seconds);
     expect(lengths).toEqual(lengths.toSorted((x, y) => y - x));
-  });
-
-  it.each([
-    [1280, 720, 3],
-    [1920, 1080, 3],
-    [3840, 2160, 2],
-  ])('runs a %i x %i export %i at a time, each encoder on four threads', (width, height, runs) => {
-    expect(runsAtOnce(width, height)).toEqual({ runs, encoderThreads: 4 });
   });
 });

@@ -14,6 +14,7 @@ import { frameNumberAt } from './main-pieces';
 import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
+import { runBudget, type RunBudget } from './run-schedule';
 
 /** Clips one piece may show at most: the pieces stay short, so that several run side by side and
  * the first frame comes within seconds. A clip under a transition at a piece's edge shows in both
@@ -21,17 +22,10 @@ import { segmentRanges, type FrameRange } from './segments';
 export const clipsPerPiece = 2;
 
 /**
- * How many FFmpeg runs of one segmented export go at once, and how many threads each run's encoder
- * gets. FFmpeg runs its filters on one thread, so each run keeps about one core busy with them and
- * leaves the rest to its encoder; several runs together use all cores. An x264 run at 1080p holds
- * about 600 MB (its look-ahead frames; 500 MB with four threads), four times that at 4K: three
- * runs of four threads each keep a 1080p export under 2 GB, and a larger picture runs two at once.
- * At 4K the encoder's own thread count holds 2.25 GB a run where four threads hold 1.73 GB for
- * the same work.
+ * Threads of each piece's encoder. Several runs share the cores, and an x264 run holds less with
+ * four threads than with its own choice (at 4K 1.73 GB where its own choice holds 2.25 GB).
  */
-export function runsAtOnce(width: number, height: number): { runs: number; encoderThreads: number } {
-  return { runs: width * height <= 1920 * 1200 ? 3 : 2, encoderThreads: 4 };
-}
+const encoderThreads = 4;
 
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
@@ -42,10 +36,14 @@ export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window
   /** A work file (graph or join list) in the work folder. */
   workPath: (name: string) => string;
   maxClips?: number;
+  /** The machine's cores (the web view's `navigator.hardwareConcurrency`). */
+  cores: number;
 }
 
 /** One FFmpeg run: its arguments, its graph text and where to write it, what it makes and how long that is. */
 export interface ExportStep {
+  /** A photo framed once, a piece of the picture, or the sound. */
+  kind: 'picture' | 'piece' | 'sound';
   args: string[];
   graph: string;
   graphPath: string;
@@ -56,8 +54,8 @@ export interface ExportStep {
 }
 
 export interface SegmentedExport {
-  /** How many picture runs go at once (the sound runs beside them). */
-  runs: number;
+  /** What the runs may hold together, and what each holds (see run-schedule). */
+  budget: RunBudget;
   /** Each still picture of the main track framed once, for the pieces that show it. */
   pictures: ExportStep[];
   pieces: ExportStep[];
@@ -107,7 +105,6 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   // Pieces beside an output whose folder's name holds a line break cannot be listed: one run.
   if (ranges.length < 2 || concatList([request.partPath('s0')]) === null) return null;
 
-  const { runs, encoderThreads } = runsAtOnce(size.w, size.h);
   const base = { ...request, project, encoderThreads };
   // Framing a photo costs about a second on one core: done once, beside the pieces, not again in
   // each piece that shows it (a clip under a transition at a piece's edge shows in two).
@@ -118,7 +115,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
       const out = request.partPath(`p${n}`);
       const built = buildStillFraming({ ...base, graphPath, out }, n, basis);
       if (!built) return null;
-      framings.set(n, { ...built, graphPath, out, seconds: 0, needs: [] });
+      framings.set(n, { kind: 'picture', ...built, graphPath, out, seconds: 0, needs: [] });
     }
     return framings.get(n) ?? null;
   };
@@ -133,7 +130,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
     }
     const built = buildExportGraph({ ...base, out, graphPath, window, framedStills }, basis);
     encoder = built.encoder;
-    return { args: built.args, graph: built.graph, graphPath, out, seconds: (window.to - window.from) / F,
+    return { kind: 'piece', args: built.args, graph: built.graph, graphPath, out, seconds: (window.to - window.from) / F,
       needs: [...framedStills.values()] };
   });
   const pictures = [...framings.values()];
@@ -146,10 +143,10 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   if (['mp4', 'mov'].includes(settings.container)) args.push('-movflags', '+faststart');
   args.push('-t', graphNumber(len), '-metadata', titleMetadata(project.name), request.out);
   return {
-    runs,
+    budget: runBudget(size.w, size.h, request.cores),
     pictures,
     pieces,
-    sound: { args: sound.args, graph: sound.graph, graphPath: soundGraphPath, out: soundOut, seconds: len, needs: [] },
+    sound: { kind: 'sound', args: sound.args, graph: sound.graph, graphPath: soundGraphPath, out: soundOut, seconds: len, needs: [] },
     join: { args, list: concatList(pieces.map((p) => p.out)) ?? '', listPath },
     duration: len,
     encoder,
@@ -158,27 +155,17 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
 }
 
 /**
- * The picture runs of a segmented export in the order to start them as runners come free. The longest
- * pieces come first, so that no long piece is left running alone at the end; each piece comes
- * after the pictures it needs and those the piece after it needs, so that those are framed while
- * it runs. The sound is not among them: it runs beside them from the start (one core, little
- * memory, and its loudness filter makes it one of the longest runs).
+ * The runs of a segmented export in the order to start them (see `stepsToStart`). The sound comes
+ * first: it runs beside all the others (one core, little memory, and its loudness filter makes it
+ * one of the longest runs). The longest pieces come next, so that no long piece is left running
+ * alone at the end, each after the pictures it reads.
  */
 export function runOrder(plan: SegmentedExport): ExportStep[] {
   const pictures = new Map(plan.pictures.map((p) => [p.out, p]));
   const pieces = [...plan.pieces].sort((x, y) => y.seconds - x.seconds);
-  const order: ExportStep[] = [];
-  const framePicturesOf = (piece: ExportStep | undefined) => {
-    for (const need of piece?.needs ?? []) {
-      const picture = pictures.get(need);
-      if (picture) order.push(picture);
-      pictures.delete(need);
-    }
-  };
-  pieces.forEach((piece, i) => {
-    framePicturesOf(piece);
-    framePicturesOf(pieces[i + 1]);
-    order.push(piece);
-  });
-  return order;
+  return [plan.sound, ...pieces.flatMap((piece) => {
+    const framings = piece.needs.flatMap((need) => pictures.get(need) ?? []);
+    for (const need of piece.needs) pictures.delete(need);
+    return [...framings, piece];
+  })];
 }

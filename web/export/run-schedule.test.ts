@@ -1,0 +1,120 @@
+import { describe, expect, it } from 'vitest';
+import { piecesAtOnce, runBudget, runScheduled, stepsToStart, type RunBudget } from './run-schedule';
+import type { ExportStep } from './segmented-export';
+
+const step = (kind: ExportStep['kind'], out: string, needs: string[] = []): ExportStep =>
+  ({ kind, out, needs, args: [], graph: '', graphPath: `${out}.txt`, seconds: 1 });
+
+/** A slide show's runs in the order `runOrder` gives: the sound, then each piece after the two photos it reads. */
+function slideShow(pieces: number): ExportStep[] {
+  return [step('sound', 'a'), ...Array.from({ length: pieces }, (_, i) => [
+    step('picture', `p${2 * i}`), step('picture', `p${2 * i + 1}`), step('piece', `s${i}`, [`p${2 * i}`, `p${2 * i + 1}`]),
+  ]).flat()];
+}
+
+const hd = runBudget(1920, 1080, 8);
+const uhd = runBudget(3840, 2160, 8);
+const outs = (steps: readonly ExportStep[]) => steps.map((s) => s.out);
+const held = (budget: RunBudget, steps: readonly ExportStep[]) => ({
+  cores: steps.reduce((sum, s) => sum + budget.costs[s.kind].cores, 0),
+  memoryMB: steps.reduce((sum, s) => sum + budget.costs[s.kind].memoryMB, 0),
+});
+
+describe('how many runs an export holds at once', () => {
+  it.each([
+    ['1080p on 8 cores', 1920, 1080, 8, 3],
+    ['1080p on 4 cores', 1920, 1080, 4, 1],
+    ['720p on 16 cores, bound by memory', 1280, 720, 16, 5],
+    ['4K, one piece passing the memory alone', 3840, 2160, 8, 1],
+    ['no cores reported', 1920, 1080, 0, 1],
+  ])('%s: %i x %i, %i cores: %i pieces', (_name, width, height, cores, pieces) => {
+    const budget = runBudget(width, height, cores);
+    expect(piecesAtOnce(budget)).toBe(pieces);
+    expect(budget.memoryMB).toBeLessThan(2048);
+  });
+});
+
+describe('which runs start now', () => {
+  const steps = slideShow(5);
+  const byOut = new Map(steps.map((s) => [s.out, s]));
+  const state = (running: string[], ended: string[], started = [...running, ...ended]) => ({
+    waiting: steps.filter((s) => !started.includes(s.out)),
+    running: running.map((out) => byOut.get(out)!),
+    ended: new Set(ended),
+  });
+
+  it.each([
+    // At the start no piece is ready: the sound, and the photos of the first pieces on the other cores.
+    ['at the start', hd, state([], []), ['a', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6']],
+    // Their photos framed, three pieces start; no room is left for the photos of the pieces after them.
+    ['once a piece\'s photos are framed', hd, state(['a'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5']), ['s0', 's1', 's2']],
+    ['beside one piece', hd, state(['a', 's0'], ['p0', 'p1']), ['p2', 'p3', 'p4', 'p5']],
+    // Three pieces and the sound hold the memory: nothing more.
+    ['beside three pieces', hd, state(['a', 's0', 's1', 's2'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5']), []],
+    // A ready piece waits for the room two framings hold; no framing takes it meanwhile.
+    ['a piece waiting for framings', hd, state(['a', 's0', 's1', 'p6', 'p7'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5'], ['a', 's0', 's1', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7']), []],
+    ['a piece waiting for framings, once they end', hd, state(['a', 's0', 's1'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6', 'p7']), ['s2']],
+    // At 4K one piece passes the budget alone: it runs with nothing but the sound.
+    ['4K, framings running', uhd, state(['a', 'p1'], ['p0']), ['p2', 'p3']],
+    ['4K, photos framed', uhd, state(['a'], ['p0', 'p1']), ['s0']],
+    ['4K, beside a piece', uhd, state(['a', 's0'], ['p0', 'p1']), []],
+  ])('%s', (_name, budget, now, starts) => {
+    expect(outs(stepsToStart(now, budget))).toEqual(starts);
+  });
+});
+
+/** Seconds each kind of run takes in the simulated export. */
+const lasts = { sound: 20, picture: 1, piece: 6 };
+
+/** Runs `steps` on a simulated clock, each run ending `lasts` after it started; answers what ran beside what. */
+async function simulate(steps: ExportStep[], budget: RunBudget, failing?: string) {
+  let clock = 0;
+  const going: { step: ExportStep; endsAt: number; end: () => void; fail: (e: Error) => void }[] = [];
+  const startedBeside: ExportStep[][] = [];
+  const order: string[] = [];
+  const done = runScheduled(steps, budget, (s) => new Promise<void>((resolve, reject) => {
+    for (const need of s.needs) expect(order, `${s.out} reads ${need}`).toContain(need);
+    going.push({ step: s, endsAt: clock + lasts[s.kind], end: resolve, fail: reject });
+    startedBeside.push(going.map((g) => g.step));
+  }));
+  let ended: unknown = 'no error';
+  void done.catch((error: unknown) => { ended = error; });
+  for (let spins = 0; spins < 1000; spins++) {
+    await new Promise((r) => setTimeout(r, 0));
+    const first = going.toSorted((x, y) => x.endsAt - y.endsAt)[0];
+    if (!first) break;
+    going.splice(going.indexOf(first), 1);
+    clock = first.endsAt;
+    order.push(first.step.out);
+    if (first.step.out === failing) first.fail(new Error(`${failing} failed`));
+    else first.end();
+  }
+  await done.catch(() => undefined);
+  return { order, startedBeside, ended };
+}
+
+describe('running an export by its schedule', () => {
+  it.each([['1080p', hd], ['4K', uhd]])('runs every step once, within the budget, at %s', async (_name, budget) => {
+    const steps = slideShow(6);
+    const { order, startedBeside, ended } = await simulate(steps, budget);
+    expect(ended).toBe('no error');
+    expect(order.toSorted()).toEqual(outs(steps).toSorted());
+    for (const beside of startedBeside) {
+      if (beside.filter((s) => s.kind !== 'sound').length > 1) {
+        expect(held(budget, beside).memoryMB).toBeLessThanOrEqual(budget.memoryMB);
+        expect(held(budget, beside).cores).toBeLessThanOrEqual(budget.cores);
+      }
+    }
+    // The machine is kept busy: as many pieces ran side by side as the budget holds.
+    const most = Math.max(...startedBeside.map((b) => b.filter((s) => s.kind === 'piece').length));
+    expect(most).toBe(piecesAtOnce(budget));
+  });
+
+  it('starts nothing after a run fails and throws its error once the others have ended', async () => {
+    const steps = slideShow(4);
+    const { order, ended } = await simulate(steps, hd, 'p1');
+    expect(String(ended)).toBe('Error: p1 failed');
+    expect(order).not.toContain('s0');
+    expect(order.length).toBeLessThan(steps.length);
+  });
+});

@@ -1,0 +1,144 @@
+// When each FFmpeg run of a segmented export starts. Every run holds some of the machine's cores and
+// memory while it runs: the pieces most (a filter thread and an encoder each), the photo framings
+// a core and a decoded photo for about a second, the sound a core. Runs start in the plan's order
+// as long as what they hold fits in what the export may use; framings go ahead of the pieces that
+// read them on the cores the running pieces leave, so that no piece slot waits for a framing.
+// Pure: the export runner and the benchmarks start the runs.
+import type { ExportStep } from './segmented-export';
+
+/** What one FFmpeg run holds while it runs. */
+export interface RunCost {
+  cores: number;
+  memoryMB: number;
+}
+
+/** What the export's FFmpeg runs may hold together, and what each kind of run holds. */
+export interface RunBudget {
+  cores: number;
+  memoryMB: number;
+  costs: Record<ExportStep['kind'], RunCost>;
+}
+
+/**
+ * All FFmpeg runs of one export together stay under this, leaving room under 2 GB for the program
+ * itself (about 130 MB while it runs an export).
+ */
+export const exportMemoryMB = 1920;
+
+/**
+ * Peak memory of one run, from its picture's pixels (measured with FFmpeg 5.1 on 12-megapixel photos):
+ * a piece whose x264 encoder has four threads holds 603 MB at 1920 x 1080 and 2057 MB at 3840 x 2160,
+ * mostly the encoder's look-ahead frames; a framing 255 and 505 MB, mostly the decoded photo; the
+ * sound about 60 MB.
+ */
+const pieceMB = (pixels: number) => 118 + 234e-6 * pixels;
+const framingMB = (pixels: number) => 172 + 40e-6 * pixels;
+const soundMB = 60;
+
+/**
+ * A piece keeps about two cores busy: FFmpeg runs its filters on one thread, and its encoder (four
+ * threads) waits on them for about as long again (1.75 cores a piece, measured at 1080p).
+ */
+const pieceCores = 2;
+
+/** The budget of an export whose picture is `width` x `height` on a machine of `cores` cores. */
+export function runBudget(width: number, height: number, cores: number): RunBudget {
+  const pixels = width * height;
+  return {
+    cores: Math.max(1, Math.floor(cores)),
+    memoryMB: exportMemoryMB,
+    costs: {
+      piece: { cores: pieceCores, memoryMB: Math.round(pieceMB(pixels)) },
+      picture: { cores: 1, memoryMB: Math.round(framingMB(pixels)) },
+      sound: { cores: 1, memoryMB: soundMB },
+    },
+  };
+}
+
+/** How many pieces the budget runs at once beside the sound, at least one. */
+export function piecesAtOnce(budget: RunBudget): number {
+  const { piece, sound } = budget.costs;
+  const room = (total: number, own: number, each: number) => Math.floor((total - own) / each);
+  return Math.max(1, Math.min(room(budget.cores, sound.cores, piece.cores), room(budget.memoryMB, sound.memoryMB, piece.memoryMB)));
+}
+
+export interface RunState {
+  /** Runs not started yet, in the order to start them. */
+  waiting: readonly ExportStep[];
+  running: readonly ExportStep[];
+  /** The `out` of every run that has ended well. */
+  ended: ReadonlySet<string>;
+}
+
+/**
+ * The waiting runs to start now, in order. A run starts once every run it reads has ended and what
+ * it holds fits beside the running ones; a picture run with no other picture run going starts
+ * whatever it holds, so an export runs even where one piece alone passes the budget. Framings
+ * start only for the next few pieces, and none while a piece that is ready waits for the room
+ * that running framings hold: they end within about a second.
+ */
+export function stepsToStart(state: RunState, budget: RunBudget): ExportStep[] {
+  const held = (steps: readonly ExportStep[]) => steps.reduce(
+    (sum, step) => ({ cores: sum.cores + budget.costs[step.kind].cores, memoryMB: sum.memoryMB + budget.costs[step.kind].memoryMB }),
+    { cores: 0, memoryMB: 0 });
+  const fitsBeside = (step: ExportStep, running: readonly ExportStep[]) => {
+    if (step.kind !== 'sound' && running.every((s) => s.kind === 'sound')) return true;
+    const sum = held([...running, step]);
+    return sum.cores <= budget.cores && sum.memoryMB <= budget.memoryMB;
+  };
+  const ready = (step: ExportStep) => step.needs.every((need) => state.ended.has(need));
+  const running = [...state.running];
+  const starts: ExportStep[] = [];
+  const start = (step: ExportStep) => {
+    starts.push(step);
+    running.push(step);
+  };
+  let waitsForFramings = false;
+  for (const step of state.waiting) {
+    if (step.kind === 'picture' || !ready(step)) continue;
+    if (fitsBeside(step, running)) start(step);
+    else if (step.kind === 'piece' && fitsBeside(step, running.filter((s) => s.kind !== 'picture'))) waitsForFramings = true;
+  }
+  if (waitsForFramings) return starts;
+  // The pieces that start next and the one after them: where one piece runs at a time, its
+  // successor's photos are framed while the one before it is still being framed.
+  const next = state.waiting.filter((s) => s.kind === 'piece' && !starts.includes(s)).slice(0, piecesAtOnce(budget) + 1);
+  const needed = new Set(next.flatMap((piece) => piece.needs));
+  for (const step of state.waiting) {
+    if (step.kind === 'picture' && needed.has(step.out) && fitsBeside(step, running)) start(step);
+  }
+  return starts;
+}
+
+/**
+ * Runs `steps` with `run` as `stepsToStart` lets them start, each as soon as it may. After a run
+ * fails no other starts; the runs going are left to end (the caller may stop them), and then the
+ * first failure is thrown.
+ */
+export async function runScheduled(steps: readonly ExportStep[], budget: RunBudget, run: (step: ExportStep) => Promise<void>): Promise<void> {
+  const waiting = [...steps];
+  const running: ExportStep[] = [];
+  const ended = new Set<string>();
+  let failure: { error: unknown } | null = null;
+  await new Promise<void>((resolve) => {
+    const startAll = () => {
+      if (failure === null) {
+        for (const step of stepsToStart({ waiting, running, ended }, budget)) {
+          waiting.splice(waiting.indexOf(step), 1);
+          running.push(step);
+          run(step).then(
+            () => ended.add(step.out),
+            (error: unknown) => { failure ??= { error }; },
+          ).finally(() => {
+            running.splice(running.indexOf(step), 1);
+            startAll();
+          });
+        }
+      }
+      if (running.length === 0) resolve();
+    };
+    startAll();
+  });
+  if (failure !== null) throw (failure as { error: unknown }).error;
+  if (waiting.length > 0) throw new Error(`Export runs wait for files no run makes: ${waiting.flatMap((s) => s.needs).join(', ')}`);
+}
