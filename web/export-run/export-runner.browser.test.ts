@@ -331,6 +331,19 @@ describe('runExports', () => {
     expect(last[0]).toMatchObject({ state: 'done', progress: 1 });
   });
 
+  it('a card names what it does from the start, while the room on the disk is still being read', async () => {
+    const lists: ExportJob[][] = [];
+    let shownWhileAsking: ExportJob | undefined;
+    shell.handle('free_space', () => {
+      shownWhileAsking = lists.at(-1)?.[0];
+      return 1e12;
+    });
+    loadProject(titles());
+    running = runExports({ store: editorStore, jobs: [job('yt-1080', '/out/a.mp4')], folder: '/out', uploadKit: false, onJobs: (l) => lists.push(l) });
+    await running.done;
+    expect(shownWhileAsking).toMatchObject({ state: 'rendering', phase: 'titles' });
+  });
+
   it('never writes over one of the movie\'s own files', async () => {
     const own = media('holiday', 'video', { path: '/out/holiday.mp4', name: 'holiday.mp4', duration: 10 });
     const project = titles({ media: [own] });

@@ -105,6 +105,8 @@ const tickMs = 1000;
  * The room is read after the failed run's files are gone: what the user has to work with.
  */
 async function runOnDesktop(context: JobContext): Promise<void> {
+  // The card names its first phase at once, not only after the room on the disk is known.
+  context.change({ phase: 'titles' });
   const folder = folderOf(context.job.file);
   const needed = estimatedSizeMB(context.job.settings, context.project, movieLength(context.project));
   const free = await freeSpace(folder);
