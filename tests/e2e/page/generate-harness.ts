@@ -9,7 +9,8 @@ import { preparationQueue } from '../../../web/media/preparation';
 import { renderMusic } from '../../../web/generate/render-music';
 import { encodeWav } from '../../../web/generate/wav';
 import { paintBackdrop } from '../../../web/generate/backdrops';
-import { quickMovieStyles } from '../../../web/generate/quick-movie';
+import { quickMovieStyles, type QuickMovieStyle } from '../../../web/generate/quick-movie';
+import type { MusicRequest } from '../../../web/generate/moods';
 import { addBackdrop } from '../../../web/generated-media/add-backdrop';
 import { addColourFlow } from '../../../web/generated-media/add-colour-flow';
 import { flowPicture, flowSwatchFrame } from '../../../web/generate/flow';
@@ -38,8 +39,6 @@ async function renderMusicSamples(mood: string, seed: number, seconds: number): 
   });
 }
 
-type Tail<T extends unknown[]> = T extends [unknown, ...infer Rest] ? Rest : never;
-
 const harness = {
   newProject,
   newMainClip,
@@ -53,12 +52,12 @@ const harness = {
   paintBackdrop,
   quickMovieStyles,
   // The workflows act on the program's store, as the library's buttons do.
-  addBackdrop: (...args: Tail<Parameters<typeof addBackdrop>>) => addBackdrop(editorStore, ...args),
-  addColourFlow: (...args: Tail<Parameters<typeof addColourFlow>>) => addColourFlow(editorStore, ...args),
+  addBackdrop: (kind: string, seed: number, title?: string | null) => addBackdrop(editorStore, kind, seed, title),
+  addColourFlow: (seed: number, onProgress?: (progress: number) => void) => addColourFlow(editorStore, seed, onProgress),
   flowPicture,
   flowSwatchFrame,
-  addMusic: (...args: Tail<Parameters<typeof addMusic>>) => addMusic(editorStore, ...args),
-  applyStyle: (...args: Tail<Parameters<typeof applyStyle>>) => applyStyle(editorStore, ...args),
+  addMusic: (request: MusicRequest) => addMusic(editorStore, request),
+  applyStyle: (style: QuickMovieStyle, titleText: string, withMusic: boolean) => applyStyle(editorStore, style, titleText, withMusic),
   storeGenerated,
   toasts,
 };
