@@ -182,7 +182,7 @@ describe('previewEngine', () => {
     expect(engine.starting).toBe(true);
     await tickUntil(engine, () => !engine.starting);
     const picture = engine.images.peek('photo')!;
-    expect([engine.starting, picture.complete && picture.naturalWidth, store.getState().time]).toEqual([false, 160, 0]);
+    expect([engine.starting, picture.bitmap?.width, store.getState().time]).toEqual([false, 160, 0]);
   });
 
   it('marks a file that cannot load as failed and stops redrawing for it', async () => {

@@ -8,7 +8,7 @@
 // the photos about to show are decoded and every element under the playhead really plays, at most
 // `startWaitMs`: a clock that ran ahead of a starting video would have to seek it again, and a
 // photo decoded on the frame that first draws it stalls that frame.
-import type { Project } from '../model/project';
+import type { Media as MediaRecord, Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { findMedia, movieLength } from '../model/timeline';
 import { mediaFile } from '../model/media-file';
@@ -19,7 +19,7 @@ import type { DrawOptions, Picture } from '../render/picture';
 import { context2d } from '../render/scratch';
 import { hasVideoFrame, reportsShownFrames, watchShownFrames } from '../render/video-frame';
 import { planPlayback, previewCanvasSize, type ElementPlan, type PlaybackPlan } from './playback-plan';
-import { ImageCache } from './image-cache';
+import { ImageCache, type CachedPicture } from './image-cache';
 import { toast } from '../model/toasts';
 
 type Media = HTMLVideoElement | HTMLAudioElement;
@@ -67,7 +67,8 @@ export class PreviewEngine {
   canvas: HTMLCanvasElement | null = null;
   readonly videos = new Map<string, HTMLVideoElement>();
   readonly audios = new Map<string, HTMLAudioElement>();
-  readonly images = new ImageCache();
+  // A picture that loads or fails: one more frame, with it or drawn without it.
+  readonly images = new ImageCache({ onSettled: () => this.markDirty() });
   dirty = true;
   raf = 0;
   baseT = 0;
@@ -77,7 +78,7 @@ export class PreviewEngine {
 
   private scratch: { a: HTMLCanvasElement; b: HTMLCanvasElement } | null = null;
   /** Elements that could not load their file: they are skipped and no longer force redraws. */
-  private readonly failed = new WeakSet<Media | HTMLImageElement>();
+  private readonly failed = new WeakSet<Media>();
   /** A video element in use reported a new frame since the last draw. */
   private frameArrived = false;
   /** The last frame showed something that changes without a video frame report (a photo, a title alone). */
@@ -203,18 +204,6 @@ export class PreviewEngine {
     return element;
   }
 
-  img(mediaId: string, url: string): HTMLImageElement {
-    return this.images.get(mediaId, url, () => {
-      const image = new Image();
-      image.crossOrigin = 'anonymous';
-      image.dataset.url = url;
-      image.onload = this.markDirty;
-      image.onerror = () => this.fail(image);
-      image.src = url;
-      return image;
-    });
-  }
-
   sync(element: Media, plan: ElementPlan, playing: boolean): void {
     if (this.failed.has(element)) return;
     const volume = Math.min(1, Math.max(0, plan.volume));
@@ -250,7 +239,7 @@ export class PreviewEngine {
   decodePictures(plan: PlaybackPlan): boolean {
     let ready = true;
     for (const media of plan.pictures) {
-      if (!this.images.decoded(this.img(media.id, this.url(mediaFile(media, 'preview'))))) ready = false;
+      if (this.picture(media).state === 'loading') ready = false;
     }
     return ready;
   }
@@ -270,11 +259,8 @@ export class PreviewEngine {
     const media = findMedia(project, mediaId);
     if (!media) return null;
     if (media.kind === 'image') {
-      const image = this.img(media.id, this.url(mediaFile(media, 'preview')));
-      // The web view draws nothing of a picture while it decodes it in the background (WebKitGTK
-      // 2.50): it waits for the decoding, as for the file, and draws it on a later frame.
-      const ready = image.complete && image.naturalWidth > 0 && this.images.decoded(image);
-      return ready ? { el: image, w: image.naturalWidth, h: image.naturalHeight } : null;
+      const { bitmap } = this.picture(media);
+      return bitmap ? { el: bitmap, w: bitmap.width, h: bitmap.height } : null;
     }
     const video = this.videos.get(key);
     if (!video || !hasVideoFrame(video)) return null;
@@ -297,9 +283,9 @@ export class PreviewEngine {
     const lookup = (key: string, mediaId: string): Picture | null => {
       looked = true;
       const picture = this.drawable(project, key, mediaId);
-      const element = this.elementOf(project, key, mediaId);
-      if (!picture && !(element && this.failed.has(element))) waiting = true;
-      if (!(element instanceof HTMLVideoElement && reportsShownFrames(element))) everyFrame = true;
+      if (!picture && !this.failedSource(project, key, mediaId)) waiting = true;
+      const video = this.videos.get(key);
+      if (!(findMedia(project, mediaId)?.kind === 'video' && video && reportsShownFrames(video))) everyFrame = true;
       return picture;
     };
     const complete = composeFrame(ctx, { project, time, width, height, pictures: lookup, scratch: this.scratchPair(), ...this.drawOptions });
@@ -326,10 +312,18 @@ export class PreviewEngine {
     ctx.restore();
   }
 
-  private elementOf(project: Project, key: string, mediaId: string): Media | HTMLImageElement | undefined {
+  /** The photo's decoded picture from its preview file, loading from the first call. */
+  private picture(media: MediaRecord): CachedPicture {
+    return this.images.get(media.id, this.url(mediaFile(media, 'preview')));
+  }
+
+  /** Whether the element or picture that feeds a layer could not load its file: it never arrives. */
+  private failedSource(project: Project, key: string, mediaId: string): boolean {
     const media = findMedia(project, mediaId);
-    if (!media) return undefined;
-    return media.kind === 'image' ? this.images.peek(media.id) : this.videos.get(key);
+    if (!media) return false;
+    if (media.kind === 'image') return this.images.peek(media.id)?.state === 'failed';
+    const video = this.videos.get(key);
+    return video !== undefined && this.failed.has(video);
   }
 
   private syncPool<T extends Media>(pool: Map<string, T>, plans: ElementPlan[], playing: boolean, make: () => T): void {
@@ -345,7 +339,7 @@ export class PreviewEngine {
     }
   }
 
-  private fail(element: Media | HTMLImageElement): void {
+  private fail(element: Media): void {
     this.failed.add(element);
     // One more frame, drawn without it.
     this.dirty = true;

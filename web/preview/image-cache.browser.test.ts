@@ -1,64 +1,86 @@
 import { describe, expect, it, vi } from 'vitest';
-import { ImageCache } from './image-cache';
+import { ImageCache, loadPicture, type PictureLoader } from './image-cache';
 
-/** A decoded w x h picture made from a data URL. */
-async function picture(w: number, h: number): Promise<HTMLImageElement> {
+/** A PNG data URL of a w x h picture. */
+function pngUrl(w: number, h: number): string {
   const c = document.createElement('canvas');
   c.width = w;
   c.height = h;
-  const image = new Image();
-  image.src = c.toDataURL('image/png');
-  image.dataset.url = image.src;
-  await image.decode();
-  return image;
+  return c.toDataURL('image/png');
 }
 
-/** Draws one frame that uses `ids`, each made by `make` the first time. */
-function frame(cache: ImageCache, ids: string[], made: Record<string, HTMLImageElement>): void {
+/** A loader that decodes pictures named `<w>x<h>` at once, and fails for any other name. */
+const sizedLoader: PictureLoader = async (url) => {
+  const [w, h] = url.split('x').map(Number);
+  if (!(w > 0 && h > 0)) throw new Error('not a picture');
+  return createImageBitmap(new ImageData(w, h));
+};
+
+/** Draws one frame that uses `pictures` (media id to URL). */
+function frame(cache: ImageCache, pictures: Record<string, string>): void {
   cache.beginFrame();
-  for (const id of ids) cache.get(id, made[id].dataset.url!, () => made[id]);
+  for (const [id, url] of Object.entries(pictures)) cache.get(id, url);
   cache.endFrame();
+}
+
+async function loaded(cache: ImageCache, pictures: Record<string, string>): Promise<void> {
+  frame(cache, pictures);
+  await expect.poll(() => Object.keys(pictures).every((id) => cache.peek(id)?.state !== 'loading')).toBe(true);
 }
 
 describe('ImageCache', () => {
   it('lets go of the least recently used pictures beyond its count, never one the frame drew', async () => {
-    const made = Object.fromEntries(await Promise.all(['a', 'b', 'c', 'd'].map(async (id) => [id, await picture(4, 4)] as const)));
-    const cache = new ImageCache({ count: 2, pixels: 1e9 });
-    frame(cache, ['a'], made);
-    frame(cache, ['b'], made);
-    frame(cache, ['a'], made);
-    frame(cache, ['c'], made);
-    // b was used least recently; its file is let go, not held until garbage collection.
-    expect([cache.peek('a'), cache.peek('b'), cache.peek('c')]).toEqual([made.a, undefined, made.c]);
-    expect(made.b.hasAttribute('src')).toBe(false);
+    const cache = new ImageCache({ limits: { count: 2, pixels: 1e9 }, load: sizedLoader });
+    await loaded(cache, { a: '4x4' });
+    await loaded(cache, { b: '4x4' });
+    await loaded(cache, { a: '4x4' });
+    const b = cache.peek('b')!.bitmap!;
+    await loaded(cache, { c: '4x4' });
+    // b was used least recently; its pixels are freed, not held until garbage collection.
+    expect([cache.peek('a')?.state, cache.peek('b'), cache.peek('c')?.state]).toEqual(['ready', undefined, 'ready']);
+    expect(b.width).toBe(0);
     // A frame that draws more pictures than the bound keeps them all while it draws them.
-    frame(cache, ['a', 'c', 'd'], made);
+    await loaded(cache, { a: '4x4', c: '4x4', d: '4x4' });
     expect(cache.size).toBe(3);
   });
 
-  it('keeps the decoded pixels within its bound, and makes a picture anew when its address changes', async () => {
-    const made = { big: await picture(100, 100), small: await picture(10, 10), other: await picture(100, 100) };
-    const cache = new ImageCache({ count: 10, pixels: 15_000 });
-    frame(cache, ['big'], made);
-    frame(cache, ['small'], made);
-    frame(cache, ['other'], made);
-    expect([cache.peek('big'), cache.peek('small'), cache.peek('other')]).toEqual([undefined, made.small, made.other]);
+  it('keeps the decoded pixels within its bound, and loads a picture anew when its address changes', async () => {
+    const cache = new ImageCache({ limits: { count: 10, pixels: 15_000 }, load: sizedLoader });
+    await loaded(cache, { big: '100x100' });
+    await loaded(cache, { small: '10x10' });
+    await loaded(cache, { other: '100x101' });
+    // A picture's pixels count once it has loaded, from the next frame on.
+    frame(cache, { other: '100x101' });
+    expect([cache.peek('big'), cache.peek('small')?.bitmap?.width, cache.peek('other')?.bitmap?.height]).toEqual([undefined, 10, 101]);
 
-    const replacement = await picture(10, 10);
-    cache.beginFrame();
-    expect(cache.get('small', 'data:changed', () => replacement)).toBe(replacement);
-    expect(made.small.hasAttribute('src')).toBe(false);
+    const old = cache.peek('small')!.bitmap!;
+    await loaded(cache, { small: '20x10' });
+    expect([cache.peek('small')?.bitmap?.width, old.width]).toEqual([20, 0]);
   });
 
-  it('decodes a picture once when first asked, and counts one that cannot be read as ready', async () => {
-    const cache = new ImageCache();
-    const good = new Image();
-    good.src = (await picture(40, 30)).src;
-    const broken = new Image();
-    broken.src = 'data:image/png;base64,AAAA';
-    const decode = vi.spyOn(good, 'decode');
-    expect([cache.decoded(good), cache.decoded(broken)]).toEqual([false, false]);
-    await expect.poll(() => [cache.decoded(good), cache.decoded(broken)]).toEqual([true, true]);
-    expect(decode).toHaveBeenCalledTimes(1);
+  it('loads each picture once, tells when one loads or fails, and frees one that arrives after it was let go', async () => {
+    const onSettled = vi.fn();
+    const load = vi.fn(sizedLoader);
+    const cache = new ImageCache({ load, onSettled });
+    frame(cache, { good: '40x30', broken: 'broken' });
+    frame(cache, { good: '40x30', broken: 'broken' });
+    expect([cache.peek('good')?.state, cache.peek('broken')?.state]).toEqual(['loading', 'loading']);
+    await expect.poll(() => [cache.peek('good')?.state, cache.peek('broken')?.state]).toEqual(['ready', 'failed']);
+    expect([load.mock.calls.length, onSettled.mock.calls.length]).toEqual([2, 2]);
+
+    let arrive: (bitmap: ImageBitmap) => void = () => {};
+    const late = new ImageCache({ limits: { count: 0, pixels: 0 }, load: () => new Promise((done) => (arrive = done)), onSettled });
+    frame(late, { a: 'slow' });
+    frame(late, {});
+    const bitmap = await createImageBitmap(new ImageData(8, 8));
+    arrive(bitmap);
+    await expect.poll(() => bitmap.width).toBe(0);
+    expect(onSettled).toHaveBeenCalledTimes(2);
+  });
+
+  it('decodes a file as a picture element shows it, and fails on one it cannot read', async () => {
+    const bitmap = await loadPicture(pngUrl(40, 30), new AbortController().signal);
+    expect([bitmap.width, bitmap.height]).toEqual([40, 30]);
+    await expect(loadPicture('data:image/png;base64,AAAA', new AbortController().signal)).rejects.toThrow();
   });
 });

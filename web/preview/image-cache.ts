@@ -1,7 +1,11 @@
 // Decoded pictures of the preview, keyed by media id, held within a bound: a long slide show must
 // not keep every working copy (up to 5000 pixels a side) decoded for the life of the page. The
 // least recently used pictures go first; a picture the current frame drew never goes.
-import { context2d, scratchCanvas } from '../render/scratch';
+//
+// Each picture is fetched and decoded into an ImageBitmap, which the web view decodes away from
+// the page's thread and draws at once. A picture element decoded with decode() is still prepared
+// for the canvas on its first drawImage, on the page's thread (90 to 300 ms for a 3000 x 2000
+// photo in WebKitGTK 2.50): playback stalled each time a new photo came up.
 
 export interface ImageCacheLimits {
   /** Most pictures kept. */
@@ -12,64 +16,67 @@ export interface ImageCacheLimits {
 
 export const defaultImageLimits: ImageCacheLimits = { count: 48, pixels: 160_000_000 };
 
+/** Fetches and decodes the picture at a URL; rejects when it cannot be read. */
+export type PictureLoader = (url: string, signal: AbortSignal) => Promise<ImageBitmap>;
+
+/** Decodes as a picture element shows the file: turned upright by its EXIF orientation. */
+export const loadPicture: PictureLoader = async (url, signal) => {
+  const response = await fetch(url, { signal });
+  if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+  return createImageBitmap(await response.blob(), { imageOrientation: 'from-image' });
+};
+
+/** One picture of the cache: `bitmap` is set once `state` is `ready`. */
+export interface CachedPicture {
+  readonly url: string;
+  state: 'loading' | 'ready' | 'failed';
+  bitmap: ImageBitmap | null;
+}
+
+interface Entry extends CachedPicture {
+  readonly abort: AbortController;
+}
+
+export interface ImageCacheOptions {
+  limits?: ImageCacheLimits;
+  load?: PictureLoader;
+  /** Called when a picture still in the cache has loaded or failed. */
+  onSettled?: () => void;
+}
+
 export class ImageCache {
   // Map order is use order: a picture is moved to the end whenever it is used.
-  private readonly entries = new Map<string, HTMLImageElement>();
+  private readonly entries = new Map<string, Entry>();
   private readonly usedThisFrame = new Set<string>();
-  /** Pictures whose decoding was asked for: false while it runs, true once it ended (done or failed). */
-  private readonly decoding = new WeakMap<HTMLImageElement, boolean>();
+  private readonly limits: ImageCacheLimits;
+  private readonly load: PictureLoader;
+  private readonly onSettled: () => void;
 
-  constructor(private readonly limits: ImageCacheLimits = defaultImageLimits) {}
+  constructor(options: ImageCacheOptions = {}) {
+    this.limits = options.limits ?? defaultImageLimits;
+    this.load = options.load ?? loadPicture;
+    this.onSettled = options.onSettled ?? (() => {});
+  }
 
   get size(): number {
     return this.entries.size;
   }
 
-  /** The picture for the media id made for this URL, made anew when the URL changed. */
-  get(mediaId: string, url: string, make: () => HTMLImageElement): HTMLImageElement {
-    let image = this.entries.get(mediaId);
-    if (image && image.dataset.url !== url) {
-      release(image);
-      image = undefined;
+  /** The picture for the media id from this URL; its loading starts on the first call, and anew when the URL changed. */
+  get(mediaId: string, url: string): CachedPicture {
+    let entry = this.entries.get(mediaId);
+    if (entry && entry.url !== url) {
+      release(entry);
+      entry = undefined;
     }
     this.entries.delete(mediaId);
-    image ??= make();
-    this.entries.set(mediaId, image);
+    entry ??= this.start(url);
+    this.entries.set(mediaId, entry);
     this.usedThisFrame.add(mediaId);
-    return image;
+    return entry;
   }
 
-  /**
-   * Whether the picture is decoded and can be drawn without decoding it on that frame; the first
-   * call asks the browser to decode it. A picture that cannot be read counts as ready: waiting for
-   * it would never end.
-   */
-  decoded(image: HTMLImageElement): boolean {
-    const state = this.decoding.get(image);
-    if (state !== undefined) return state;
-    this.decoding.set(image, false);
-    const settle = () => this.decoding.set(image, true);
-    image.decode().then(() => {
-      this.drawOnce(image);
-      settle();
-    }, settle);
-    return false;
-  }
-
-  /**
-   * WebKitGTK 2.50 still prepares a decoded picture for the canvas on its first drawImage (90 to
-   * 130 ms for a 3000 x 2000 photo, measured in the program): one draw into a small canvas does it
-   * now, not on a frame shown. Into a 1 x 1 canvas it does not.
-   */
-  private drawOnce(image: HTMLImageElement): void {
-    try {
-      context2d(scratchCanvas('picture-warm-up', 300, 150)).drawImage(image, 0, 0, 1, 1);
-    } catch {
-      // A picture that cannot be drawn is shown without it by the preview.
-    }
-  }
-
-  peek(mediaId: string): HTMLImageElement | undefined {
+  peek(mediaId: string): CachedPicture | undefined {
     return this.entries.get(mediaId);
   }
 
@@ -79,19 +86,47 @@ export class ImageCache {
 
   /** Lets go of the least recently used pictures the frame did not draw until within the limits. */
   endFrame(): void {
+    const pixelsOf = (entry: Entry) => (entry.bitmap ? entry.bitmap.width * entry.bitmap.height : 0);
     let pixels = 0;
-    for (const image of this.entries.values()) pixels += image.naturalWidth * image.naturalHeight;
-    for (const [id, image] of this.entries) {
+    for (const entry of this.entries.values()) pixels += pixelsOf(entry);
+    for (const [id, entry] of this.entries) {
       if (this.entries.size <= this.limits.count && pixels <= this.limits.pixels) break;
       if (this.usedThisFrame.has(id)) continue;
-      pixels -= image.naturalWidth * image.naturalHeight;
-      release(image);
+      pixels -= pixelsOf(entry);
+      release(entry);
       this.entries.delete(id);
     }
   }
+
+  /** Lets go of every picture. */
+  clear(): void {
+    for (const entry of this.entries.values()) release(entry);
+    this.entries.clear();
+  }
+
+  private start(url: string): Entry {
+    const entry: Entry = { url, state: 'loading', bitmap: null, abort: new AbortController() };
+    const { signal } = entry.abort;
+    this.load(url, signal).then(
+      (bitmap) => {
+        if (signal.aborted) return bitmap.close();
+        entry.bitmap = bitmap;
+        entry.state = 'ready';
+        this.onSettled();
+      },
+      () => {
+        if (signal.aborted) return;
+        entry.state = 'failed';
+        this.onSettled();
+      },
+    );
+    return entry;
+  }
 }
 
-function release(image: HTMLImageElement): void {
-  image.onload = image.onerror = null;
-  image.removeAttribute('src');
+/** Stops a load still running and frees the decoded pixels now rather than at garbage collection. */
+function release(entry: Entry): void {
+  entry.abort.abort();
+  entry.bitmap?.close();
+  entry.bitmap = null;
 }

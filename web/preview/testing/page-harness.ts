@@ -41,6 +41,8 @@ export interface PlaybackFigures {
   clockDriftMs: number;
   /** From pressing play to the first frame with the clock running (it waits for the media to start), in milliseconds. */
   startMs: number;
+  /** The longest the page's thread was held while the clock ran, in milliseconds. */
+  blockedMs: number;
   /** Milliseconds of main thread spent in the engine's drawing per drawn frame (median). */
   drawMs: number;
   /** Milliseconds of main thread spent in the engine's whole frame, syncing the elements and drawing (median over every frame). */
@@ -77,6 +79,11 @@ async function frameRate(seconds: number, repaint = false): Promise<number> {
 }
 
 /** Plays the project for `seconds` on a canvas shown at preview size; what the engine drew. */
+/** The longest step between neighbours of an ascending list of times, rounded. */
+function longestBetween(times: number[]): number {
+  return Math.round(Math.max(0, ...times.slice(1).map((at, i) => at - times[i])));
+}
+
 async function play(project: Project, seconds: number): Promise<PlaybackFigures> {
   const store = createEditorStore();
   store.loadProject(project);
@@ -126,9 +133,14 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   const countSeek = () => seeks++;
   const videos = [...engine.videos.values()];
   for (const video of videos) video.addEventListener('seeking', countSeek);
+  // A timer every 10 ms: the longest time between two of its calls is about the longest the
+  // page's thread was held, by the engine or by the web view's work on it.
+  const beats: number[] = [];
+  const beat = setInterval(() => beats.push(performance.now()), 10);
   const started = performance.now();
   store.setState({ playing: true });
   await new Promise((r) => setTimeout(r, seconds * 1000));
+  clearInterval(beat);
   const wall = (performance.now() - started) / 1000;
   const first = firstPlaying as { at: number; time: number } | null;
   const last = lastPlaying as { at: number; time: number } | null;
@@ -149,6 +161,7 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
     late: Math.max(0, Math.round(wall * project.fps) - draws.length),
     longestGapMs: Math.round(longest),
     longestGapAt: Number(longestAt.toFixed(2)),
+    blockedMs: longestBetween(beats.filter((at) => first !== null && at >= first.at)),
     clockDriftMs: first && last ? Math.round((last.time - first.time) * 1000 - (last.at - first.at)) : NaN,
     startMs: first ? Math.round(first.at - started) : NaN,
     seeks,
