@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // Benchmark: how long the page stops answering while 20 photos of 24 megapixels are added through
-// the program's own add-files button and prepared, against the whole import. Two trivial calls run
-// all the while:
-// an animation-frame loop (the gap between two frames) and a bridge round trip to the host (a
-// file-exists call, one after another); the longest wait of each is the figure. The same photos'
+// the program's own add-files button and prepared, against the whole import. Three trivial calls
+// run all the while: an animation-frame loop (the gap between two frames), a bridge round trip to
+// the host (a file-exists call, one after another) and a message the page posts to itself (how
+// long its own thread keeps a task waiting, painting apart); the longest wait of each is the figure. The same photos'
 // nearest FFmpeg jobs, run from a shell two at a time, give the cost the import is compared with.
 //
 //   node bench/import-responsiveness.mjs [--photos 20] [--rounds 2] [--keep-copy FILE]
@@ -61,7 +61,7 @@ async function makePhotos() {
 const watch = `
   const count = arguments[0];
   const w = (window.__importWatch = { started: performance.now(), frameGap: 0, roundTrip: 0, frames: 0, trips: 0, seconds: 0,
-    gaps: [] });
+    gaps: [], taskWait: 0 });
   const progress = () => {
     const tiles = [...document.querySelectorAll('[data-media-tile]')];
     return { shown: tiles.length, prepared: tiles.filter((t) => !t.textContent.includes('preparing…')).length };
@@ -77,6 +77,15 @@ const watch = `
     else requestAnimationFrame(frame);
   };
   requestAnimationFrame((now) => { last = now; requestAnimationFrame(frame); });
+  // The page's own thread, apart from painting: how late a message posted to itself arrives.
+  const channel = new MessageChannel();
+  let posted = performance.now();
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    w.taskWait = Math.max(w.taskWait, now - posted);
+    if (!w.seconds) setTimeout(() => { posted = performance.now(); channel.port2.postMessage(0); }, 5);
+  };
+  channel.port2.postMessage(0);
   (async () => {
     while (!w.seconds) {
       const asked = performance.now();
@@ -146,7 +155,8 @@ for (let round = 1; round <= rounds; round++) {
     console.log(`round ${round}: the same photos' FFmpeg jobs from a shell, two at a time: ${shell.toFixed(1)} s (load ${shellLoad}); ` +
       `the program took ${(r.seconds / shell).toFixed(2)} times that`);
     console.log(`round ${round}: import ${r.seconds.toFixed(1)} s; longest frame gap ${Math.round(r.frameGap)} ms ` +
-      `(${r.frames} frames); longest bridge round trip ${Math.round(r.roundTrip)} ms (${r.trips} calls); load ${load}`);
+      `(${r.frames} frames); longest bridge round trip ${Math.round(r.roundTrip)} ms (${r.trips} calls); ` +
+      `longest wait of a task on the page's thread ${Math.round(r.taskWait)} ms; load ${load}`);
     const gaps = r.gaps.sort((a, b) => b[0] - a[0]).slice(0, 5).map(([gap, at, shown, prepared]) =>
       `${gap} ms at ${(at / 1000).toFixed(1)} s (${shown} tiles, ${prepared} prepared)`);
     console.log(`round ${round}: longest frame gaps: ${gaps.join(', ') || 'none over 50 ms'}`);
