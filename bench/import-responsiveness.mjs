@@ -125,7 +125,7 @@ async function keepFirstCopy(app, file) {
 }
 
 const photos = await makePhotos();
-const { startApp } = await import('../tests/e2e/harness.mjs');
+const { processesOf, startApp } = await import('../tests/e2e/harness.mjs');
 const binary = process.env.TESSELON_BIN ?? join(root, 'build', 'src', 'app', 'tesselon');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 console.log(`${photoCount} photos of 6000x4000 (24 MP) added through the program's add-files button and prepared`);
@@ -136,7 +136,13 @@ for (let round = 1; round <= rounds; round++) {
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
     while (!(await app.exec(`return document.querySelector('[data-dialog]') !== null;`))) await sleep(100);
     await app.exec(`document.querySelector('[role="dialog"] button[aria-label="Close"]')?.click();`);
-    await sleep(500);
+    // The program tests its encoders once at start-up, one FFmpeg run after another; the import
+    // starts once none has run for a second, so that it does not share the machine with them.
+    let quietSince = Date.now();
+    while (Date.now() - quietSince < 1000) {
+      if (processesOf(app.home, 'ffmpeg').length > 0) quietSince = Date.now();
+      await sleep(50);
+    }
     await app.exec(watch, photoCount);
     const found = await app.wd('POST', `/session/${app.session()}/element`,
       { using: 'xpath', value: '//button[normalize-space(.)="＋ Add photos, videos, music"]' });

@@ -145,7 +145,7 @@ describe('preparation argument lists', () => {
       expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', 400, 300]);
     });
 
-    /** The picture's pixels as RGBA bytes, at the given size. */
+    /** The picture's pixels as RGBA bytes, through a filter (`null`: as they are). */
     async function pixels(path: string, filter = 'null'): Promise<Buffer> {
       const { stdout } = await ffmpeg(['-i', path, '-vf', filter, '-f', 'rawvideo', '-pix_fmt', 'rgba', '-']);
       return Buffer.from(stdout, 'latin1');
@@ -154,10 +154,10 @@ describe('preparation argument lists', () => {
 
     it.each([
       // Stored 160 × 120 and turned a quarter right by its EXIF orientation: upright 120 × 160.
-      { name: 'turned.jpg', png: false, work: [120, 160], thumb: [24, 32], formats: ['yuvj420p', 'yuvj420p'] },
+      { name: 'turned.jpg', png: false, work: [120, 160], thumb: [24, 32], format: 'yuvj420p' },
       // Its left half clear, its right half solid red.
-      { name: 'half-clear.png', png: true, work: [160, 120], thumb: [32, 24], formats: ['rgba', 'rgba'] },
-    ])('makes $name upright at the sizes given, in one run, keeping what is clear', async ({ name, png, work, thumb, formats }) => {
+      { name: 'half-clear.png', png: true, work: [160, 120], thumb: [32, 24], format: 'rgba' },
+    ])('makes $name upright at the sizes given, in one run, keeping what is clear', async ({ name, png, work, thumb, format }) => {
       const upright = file(`upright-${name}`);
       if (name === 'turned.jpg') {
         await ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=160x120', '-frames:v', '1', file('stored.jpg')]);
@@ -175,7 +175,7 @@ describe('preparation argument lists', () => {
         thumb: { path: out('thumb'), width: thumb[0]!, height: thumb[1]! },
       }));
       const made = await Promise.all([out('work'), out('thumb')].map((path) => streamOf(path, 'v')));
-      expect(made.map((s) => [s.width, s.height, s.pix_fmt])).toEqual([[...work, formats[0]], [...thumb, formats[1]]]);
+      expect(made.map((s) => [s.width, s.height, s.pix_fmt])).toEqual([[...work, format], [...thumb, format]]);
       // The same picture as the upright original: a copy left as stored, stretched, differs by tens of levels.
       const copy = await pixels(out('work'));
       expect(meanDifference(copy, await pixels(upright, `scale=${work[0]}:${work[1]}`))).toBeLessThan(3);

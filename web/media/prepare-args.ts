@@ -29,8 +29,8 @@ export function pictureCopyArgs({ input, work, thumb, png }: PictureCopyRequest)
   const encoding = (quality: number) => (png ? ['-pix_fmt', 'rgba'] : ['-pix_fmt', 'yuvj420p', '-q:v', String(quality)]);
   return [
     ...literalPictureArgs(input), '-i', ffmpegInput(input),
-    // Averaging over the area each pixel covers comes closest to the page's canvases (within one
-    // level on average on a 24-megapixel photo).
+    // Averaging over the area each pixel covers comes closest to the page's canvases (0.9 levels
+    // apart on average on a 24-megapixel photo).
     '-filter_complex', `[0:v]scale=${work.width}:${work.height}:flags=area,split[work][small];` +
       `[small]scale=${thumb.width}:${thumb.height}:flags=area[thumb]`,
     '-map', '[work]', '-frames:v', '1', ...encoding(2), work.path,
