@@ -15,6 +15,7 @@ import { runUnderXvfb } from './under-xvfb.mjs';
 import { runTwoAtATime } from './processes.mjs';
 import { mkdir, rm, stat, copyFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { parseArgs } from 'node:util';
@@ -141,8 +142,9 @@ await mkdir(outDir, { recursive: true });
 const jobs = await baselineJobs(fixtures, outDir);
 const app = options['skip-program'] ? undefined : await startProgram();
 const rows = { shell: { photos: [], videos: [] }, program: { photos: [], videos: [] } };
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 const line = (label, photos, videos) =>
-  `${label}: photos ${photos.toFixed(1)} s, videos ${videos.toFixed(1)} s, total ${(photos + videos).toFixed(1)} s`;
+  `${label}: photos ${photos.toFixed(1)} s, videos ${videos.toFixed(1)} s, total ${(photos + videos).toFixed(1)} s (load ${load()})`;
 try {
   // Rounds alternate between the two so that a busy machine weighs on both alike.
   for (let round = 1; round <= rounds; round++) {
