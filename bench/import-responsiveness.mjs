@@ -3,14 +3,15 @@
 // the program's own add-files button and prepared, against the whole import. Three trivial calls
 // run all the while: an animation-frame loop (the gap between two frames), a bridge round trip to
 // the host (a file-exists call, one after another) and a message the page posts to itself (how
-// long its own thread keeps a task waiting, painting apart); the longest wait of each is the figure. The same photos'
-// nearest FFmpeg jobs, run from a shell two at a time, give the cost the import is compared with.
+// long its own thread keeps a task waiting, painting apart); the longest wait of each is the
+// figure. The same photos' nearest FFmpeg jobs, run from a shell two at a time, give the cost the
+// import is compared with.
 //
 //   node bench/import-responsiveness.mjs [--photos 20] [--rounds 2] [--keep-copy FILE]
 //
 // Each round also lists the five longest frame gaps, when they ended (after the click) and how far
-// the import was then, to show which part of it holds the window up. --keep-copy copies the first photo's working copy
-// there, to compare the pictures two builds make.
+// the import was then, to show which part of it holds the window up. --keep-copy copies the first
+// photo's working copy there, to compare the pictures two builds make.
 //
 // after ./scripts/build.sh; runs the program (build/src/app/tesselon, TESSELON_BIN overrides)
 // under Xvfb. The photos are made once with FFmpeg into build/bench-media (BENCH_MEDIA overrides),
@@ -19,7 +20,7 @@ import { execFile } from 'node:child_process';
 import { copyFile, mkdir, rm } from 'node:fs/promises';
 import { existsSync, readdirSync } from 'node:fs';
 import { loadavg } from 'node:os';
-import { join, resolve } from 'node:path';
+import { basename, join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { runUnderXvfb } from './under-xvfb.mjs';
 import { runTwoAtATime } from './processes.mjs';
@@ -112,16 +113,14 @@ async function shellBaseline(paths) {
   return runTwoAtATime(lines);
 }
 
-/** Copies the working copy of the first photo in the library to `file`. */
+/** Copies the working copy of the first photo in the library to `file`; it is in the work folder
+ * under the program's throw-away data folder (asking the host for that folder would run its
+ * encoder tests again). */
 async function keepFirstCopy(app, file) {
-  const work = await app.run(
-    `const { cache } = await window.__TESSELON__.invoke('tools_info', {});
-     const id = document.querySelector('[data-media-tile]').getAttribute('data-media-tile');
-     return [cache, id];`);
-  const [cache, id] = work;
-  const made = readdirSync(cache).find((name) => name.startsWith(`${id}_work.`));
-  if (!made) throw new Error(`no working copy of ${id} in ${cache}`);
-  await copyFile(join(cache, made), file);
+  const id = await app.exec(`return document.querySelector('[data-media-tile]').getAttribute('data-media-tile');`);
+  const made = readdirSync(app.home.dataHome, { recursive: true }).find((name) => basename(name).startsWith(`${id}_work.`));
+  if (!made) throw new Error(`no working copy of ${id} in ${app.home.dataHome}`);
+  await copyFile(join(app.home.dataHome, made), file);
 }
 
 const photos = await makePhotos();
