@@ -6,15 +6,16 @@
 //
 // after ./scripts/build.sh. The program half runs the real `tesselon` (build/src/app/tesselon,
 // TESSELON_BIN overrides) under Xvfb through the end-to-end harness, and times the page's own
-// importFiles until every record is prepared. That bundled harness cannot start the program's
-// picture workers, so its photo figure is the page's own fallback path; bench/import-responsiveness.mjs
-// times photos through the program's add-files button, workers included. Fixtures are made once with FFmpeg and kept in
-// build/bench-media (BENCH_MEDIA overrides).
+// importFiles until every record is prepared (photos as in the program: the host's FFmpeg makes
+// each working copy and thumbnail); bench/import-responsiveness.mjs times photos through the
+// program's add-files button and watches the window meanwhile. Fixtures are made once with FFmpeg
+// and kept in build/bench-media (BENCH_MEDIA overrides).
 import { execFile } from 'node:child_process';
 import { runUnderXvfb } from './under-xvfb.mjs';
 import { runTwoAtATime } from './processes.mjs';
 import { mkdir, rm, stat, copyFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { parseArgs } from 'node:util';
@@ -80,7 +81,7 @@ async function baselineJobs({ photos, videos }, outDir) {
   const prep = await importModule('media/prepare-args.ts');
   const lines = [];
   photos.forEach((path, i) => {
-    // Pictures are prepared in the page; these are the nearest FFmpeg equivalents.
+    // The program makes both in one run; the baseline stays the two plain commands it has always been.
     const work = ['-i', path, '-vf', 'scale=5000:5000:force_original_aspect_ratio=decrease', '-q:v', '2',
       join(outDir, `p${i}_work.jpg`)];
     const thumb = ['-i', path, '-vf', 'scale=320:320:force_original_aspect_ratio=decrease', '-q:v', '4',
@@ -141,8 +142,9 @@ await mkdir(outDir, { recursive: true });
 const jobs = await baselineJobs(fixtures, outDir);
 const app = options['skip-program'] ? undefined : await startProgram();
 const rows = { shell: { photos: [], videos: [] }, program: { photos: [], videos: [] } };
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 const line = (label, photos, videos) =>
-  `${label}: photos ${photos.toFixed(1)} s, videos ${videos.toFixed(1)} s, total ${(photos + videos).toFixed(1)} s`;
+  `${label}: photos ${photos.toFixed(1)} s, videos ${videos.toFixed(1)} s, total ${(photos + videos).toFixed(1)} s (load ${load()})`;
 try {
   // Rounds alternate between the two so that a busy machine weighs on both alike.
   for (let round = 1; round <= rounds; round++) {

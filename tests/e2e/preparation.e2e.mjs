@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { processesOf, sleep, startApp } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
-import { ffmpeg, ffprobe } from './fixtures.mjs';
+import { ffmpeg, ffprobe, rgbaPixels, withExifOrientation } from './fixtures.mjs';
 
 const probe = (file) => ffprobe(file).streams;
 
@@ -18,8 +18,16 @@ function makeFixtures(dir) {
   ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=8000x6000', '-frames:v', '1', '-q:v', '4', file('huge.jpg'));
   ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=100x50', '-frames:v', '1', file('tiny.jpg'));
   ffmpeg('-f', 'lavfi', '-i', 'color=c=red@0.5:s=300x200,format=rgba', '-frames:v', '1', file('clear.png'));
-  // TIFF: FFmpeg reads it, the web view does not, so it goes through the conversion file.
+  // TIFF: FFmpeg reads it, the web view does not.
   ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=400x300', '-frames:v', '1', file('scan.tif'));
+  // Stored 400 × 300, shown upright as 300 × 400 by its EXIF orientation; and a PNG whose left half
+  // is clear. Each with the picture as it is shown, to compare with.
+  ffmpeg('-f', 'lavfi', '-i', 'testsrc=s=400x300', '-frames:v', '1', file('stored.jpg'));
+  withExifOrientation(file('stored.jpg'), file('turned.jpg'), 6);
+  ffmpeg('-i', file('stored.jpg'), '-vf', 'transpose=clock', file('turned-shown.png'));
+  ffmpeg('-f', 'lavfi', '-i', 'color=c=black@0:s=200x300,format=rgba', '-f', 'lavfi', '-i', 'testsrc=s=200x300,format=rgba',
+    '-filter_complex', '[0][1]hstack', '-frames:v', '1', file('half-clear.png'));
+  ffmpeg('-i', file('half-clear.png'), file('half-clear-shown.png'));
   const video = (name, size, seconds, sound) =>
     ffmpeg('-f', 'lavfi', '-i', `testsrc2=s=${size}:r=30:d=${seconds}`,
       ...(sound ? ['-f', 'lavfi', '-i', `sine=d=${seconds}`, '-c:a', 'aac'] : []),
@@ -85,10 +93,33 @@ describe('media preparation in the program', () => {
     const [png] = probe(clear.work);
     assert.deepEqual([png.codec_name, png.pix_fmt], ['png', 'rgba']);
 
-    // A picture the web view cannot decode is converted first, then copied as JPEG.
-    assert.ok(existsSync(path.join(cache, `${scan.id}_conv.jpg`)));
+    // FFmpeg copies a picture the web view cannot decode straight from its file.
+    assert.ok(!existsSync(path.join(cache, `${scan.id}_conv.jpg`)));
     assert.equal(scan.work, path.join(cache, `${scan.id}_work.jpg`));
+    assert.deepEqual(probe(scan.work).map((s) => [s.codec_name, s.width, s.height]), [['mjpeg', 400, 300]]);
     assert.equal(tiny.work, path.join(cache, `${tiny.id}_work.jpg`));
+  });
+
+  test('working copies and thumbnails look as the pictures are shown: turned upright, clear parts kept', async () => {
+    const { media } = await importAndPrepare([file('turned.jpg'), file('half-clear.png')]);
+    const cases = [
+      { m: media[0], shown: file('turned-shown.png'), size: [300, 400], thumb: [240, 320], type: 'jpeg', clearLeft: false },
+      { m: media[1], shown: file('half-clear-shown.png'), size: [400, 300], thumb: [320, 240], type: 'png', clearLeft: true },
+    ];
+    for (const { m, shown, size, thumb, type, clearLeft } of cases) {
+      assert.deepEqual([m.status, m.width, m.height], ['ready', ...size], m.name);
+      const thumbFile = path.join(dir, `${m.id}-thumb.${type}`);
+      assert.match(m.thumb, new RegExp(`^data:image/${type};base64,`));
+      writeFileSync(thumbFile, Buffer.from(m.thumb.split(',')[1], 'base64'));
+      assert.deepEqual(probe(thumbFile).map((s) => [s.width, s.height]), [thumb], m.name);
+      // Pixel for pixel as shown: one left as stored and stretched, or clear parts made black, is far off.
+      const [copy, expected] = [rgbaPixels(m.work), rgbaPixels(shown)];
+      const difference = copy.reduce((sum, value, i) => sum + Math.abs(value - expected[i]), 0) / copy.length;
+      assert.ok(difference < 3, `${m.name}: differs by ${difference.toFixed(2)} levels on average`);
+      const alphaAt = (pixels, width, x, y) => pixels[(y * width + x) * 4 + 3];
+      assert.deepEqual([alphaAt(copy, size[0], 5, 100), alphaAt(copy, size[0], size[0] - 5, 100)], [clearLeft ? 0 : 255, 255], m.name);
+      assert.equal(alphaAt(rgbaPixels(thumbFile), thumb[0], 3, 50), clearLeft ? 0 : 255, m.name);
+    }
   });
 
   test('videos get a thumbnail, a proxy and, with sound, a waveform', async () => {
@@ -200,7 +231,8 @@ describe('media preparation in the program', () => {
       assert.deepEqual([video.thumb, video.proxy, video.wave],
         ['_thumb.jpg', '_proxy.mp4', '_wave.png'].map((ending) => path.join(cache, video.id + ending)));
       assert.equal(picture.work, path.join(cache, `${picture.id}_work.jpg`));
-      assert.ok(existsSync(path.join(cache, `${picture.id}_conv.jpg`)));
+      // Copied at the size the file has, not the one the project claims.
+      assert.deepEqual(probe(picture.work).map((s) => [s.width, s.height]), [[400, 300]]);
     } finally {
       server.close();
       rmSync(victim, { recursive: true, force: true });

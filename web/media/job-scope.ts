@@ -6,6 +6,11 @@ import { runFfmpeg } from '../bridge/ffmpeg';
 
 export type RunJob = (args: string[]) => Promise<void>;
 
+/** A run's failure because its scope was stopped or its job cancelled. */
+export function isCancelled(error: unknown): boolean {
+  return (error instanceof Error ? error.message : String(error)) === 'Cancelled';
+}
+
 export interface JobScope {
   run: RunJob;
   /** Cancels the running jobs; later runs fail at once. */

@@ -2,6 +2,7 @@
 // scaling it and encoding some 17 million pixels as JPEG takes a second or more, and on the page's
 // own thread the window would not answer meanwhile. The page keeps the same steps as a fallback.
 import { scaledSize } from './picture-size';
+import { blobDataUrl } from './blob-data-url';
 
 export interface PictureJob {
   id: number;
@@ -34,15 +35,6 @@ function scaled(bitmap: ImageBitmap, longest: number): OffscreenCanvas {
   return canvas;
 }
 
-function dataUrl(blob: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result as string);
-    reader.onerror = () => reject(new Error('image'));
-    reader.readAsDataURL(blob);
-  });
-}
-
 async function makePicture(job: PictureJob): Promise<PictureAnswer> {
   if (typeof OffscreenCanvas === 'undefined' || typeof createImageBitmap === 'undefined') {
     return { id: job.id, ok: false, reason: 'unsupported' };
@@ -60,8 +52,8 @@ async function makePicture(job: PictureJob): Promise<PictureAnswer> {
     const work = scaled(bitmap, job.workLongest);
     const thumb = scaled(bitmap, job.thumbLongest);
     const workBlob = await work.convertToBlob(job.png ? { type: 'image/png' } : { type: 'image/jpeg', quality: 0.93 });
-    const thumbUrl = await dataUrl(await thumb.convertToBlob(job.png ? { type: 'image/png' } : { type: 'image/jpeg', quality: 0.8 }));
-    const workUrl = await dataUrl(workBlob);
+    const thumbUrl = await blobDataUrl(await thumb.convertToBlob(job.png ? { type: 'image/png' } : { type: 'image/jpeg', quality: 0.8 }));
+    const workUrl = await blobDataUrl(workBlob);
     return { id: job.id, ok: true, width: work.width, height: work.height, work: workUrl.slice(workUrl.indexOf(',') + 1), thumb: thumbUrl };
   } catch {
     // A canvas this web view cannot make or encode on a worker: the page does it instead.

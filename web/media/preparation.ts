@@ -7,12 +7,13 @@ import { toast } from '../model/toasts';
 import { appendMedia } from '../model/editing';
 import { findMedia } from '../model/timeline';
 import { inShell, isMobile } from '../bridge/platform';
-import { fileExists, toolsInfo } from '../bridge/commands';
+import { fileExists, probeFile, toolsInfo } from '../bridge/commands';
 import { createWorkQueue } from './work-queue';
 import { prepareImage } from './prepare-image';
 import { prepareVideo, prepareWaveform } from './prepare-video';
 import { jobScope, type RunJob } from './job-scope';
 import { isNotRegularFile } from './not-regular';
+import { mediaFromProbe } from './probe-media';
 
 export const preparationQueue = createWorkQueue(2);
 
@@ -99,7 +100,20 @@ export async function reprepareMissing(store: EditorStore): Promise<void> {
     const current = findMedia(store.getState().project, media.id);
     if (!current) continue;
     store.updateMedia(media.id, { status: 'processing' });
-    prepareMedia(store, { ...current, status: 'processing' });
+    prepareMedia(store, await withFileSize({ ...current, status: 'processing' }));
+  }
+}
+
+/** A picture record read from a project holds its working copy's size, and its file may have
+ * changed since: preparation scales to the size the file has now. Unknown (0) when it cannot be
+ * probed, and preparation finds out itself. */
+async function withFileSize(media: Media): Promise<Media> {
+  if (media.kind !== 'image') return media;
+  try {
+    const { width, height } = mediaFromProbe(await probeFile(media.path), media.path);
+    return { ...media, width, height };
+  } catch {
+    return { ...media, width: 0, height: 0 };
   }
 }
 

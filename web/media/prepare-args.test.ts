@@ -7,6 +7,7 @@ import type { AddressInfo } from 'node:net';
 import { promisify } from 'node:util';
 import {
   conversionArgs,
+  pictureCopyArgs,
   proxyArgs,
   thumbnailTime,
   videoThumbnailArgs,
@@ -14,6 +15,7 @@ import {
 } from './prepare-args';
 import { notALocalFileMessage } from '../export/ffmpeg-input';
 import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
+import { withExifOrientation } from './testing/media-fixtures';
 
 const run = promisify(execFile);
 
@@ -31,6 +33,15 @@ describe('preparation argument lists', () => {
     expect(videoThumbnailArgs('/u/a.mp4', thumbnailTime(0.75), '/w/m_thumb.jpg')).toEqual([
       '-ss', '0.25', '-i', 'file:/u/a.mp4', '-frames:v', '1', '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
       '-q:v', '4', '/w/m_thumb.jpg',
+    ]);
+    expect(pictureCopyArgs({
+      input: '/u/a%20b.jpg', work: { path: '/w/m_work.jpg', width: 5000, height: 3333 },
+      thumb: { path: '/w/m_thumb.jpg', width: 320, height: 213 }, png: false,
+    })).toEqual([
+      '-f', 'image2', '-pattern_type', 'none', '-i', 'file:/u/a%20b.jpg',
+      '-filter_complex', '[0:v]scale=5000:3333:flags=area,split[work][small];[small]scale=320:213:flags=area[thumb]',
+      '-map', '[work]', '-frames:v', '1', '-pix_fmt', 'yuvj420p', '-q:v', '2', '/w/m_work.jpg',
+      '-map', '[thumb]', '-frames:v', '1', '-pix_fmt', 'yuvj420p', '-q:v', '4', '/w/m_thumb.jpg',
     ]);
     expect(thumbnailTime(0.6)).toBeCloseTo(0.2, 12);
     expect(thumbnailTime(120)).toBe(1);
@@ -104,6 +115,8 @@ describe('preparation argument lists', () => {
         (path: string) => videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
         (path: string) => proxyArgs(path, 'libx264', file('x_proxy.mp4')),
         (path: string) => waveformArgs(path, file('x_wave.png')),
+        (path: string) => pictureCopyArgs({ input: path, work: { path: file('x_work.png'), width: 8, height: 8 },
+          thumb: { path: file('x_thumb.png'), width: 2, height: 2 }, png: true }),
       ];
       try {
         const paths = [`data:application/vnd.apple.mpegurl;base64,${Buffer.from(playlist).toString('base64')}`,
@@ -130,6 +143,45 @@ describe('preparation argument lists', () => {
       await ffmpeg(conversionArgs(file('scan%20day%d.tif'), file('m_conv.jpg')));
       const picture = await streamOf(file('m_conv.jpg'), 'v');
       expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', 400, 300]);
+    });
+
+    /** The picture's pixels as RGBA bytes, through a filter (`null`: as they are). */
+    async function pixels(path: string, filter = 'null'): Promise<Buffer> {
+      const { stdout } = await ffmpeg(['-i', path, '-vf', filter, '-f', 'rawvideo', '-pix_fmt', 'rgba', '-']);
+      return Buffer.from(stdout, 'latin1');
+    }
+    const meanDifference = (a: Buffer, b: Buffer) => a.reduce((sum, value, i) => sum + Math.abs(value - b[i]!), 0) / a.length;
+
+    it.each([
+      // Stored 160 × 120 and turned a quarter right by its EXIF orientation: upright 120 × 160.
+      { name: 'turned.jpg', png: false, work: [120, 160], thumb: [24, 32], format: 'yuvj420p' },
+      // Its left half clear, its right half solid red.
+      { name: 'half-clear.png', png: true, work: [160, 120], thumb: [32, 24], format: 'rgba' },
+    ])('makes $name upright at the sizes given, in one run, keeping what is clear', async ({ name, png, work, thumb, format }) => {
+      const upright = file(`upright-${name}`);
+      if (name === 'turned.jpg') {
+        await ffmpeg(['-f', 'lavfi', '-i', 'testsrc=size=160x120', '-frames:v', '1', file('stored.jpg')]);
+        await withExifOrientation(file('stored.jpg'), file(name), 6);
+        await ffmpeg(['-i', file('stored.jpg'), '-vf', 'transpose=clock', upright]);
+      } else {
+        await ffmpeg(['-f', 'lavfi', '-i', 'color=c=black@0:s=80x120,format=rgba', '-f', 'lavfi', '-i', 'color=c=red:s=80x120,format=rgba',
+          '-filter_complex', '[0][1]hstack', '-frames:v', '1', file(name)]);
+        await ffmpeg(['-i', file(name), upright]);
+      }
+      const out = (kind: string) => file(`${name}_${kind}.${png ? 'png' : 'jpg'}`);
+      await ffmpeg(pictureCopyArgs({
+        input: file(name), png,
+        work: { path: out('work'), width: work[0]!, height: work[1]! },
+        thumb: { path: out('thumb'), width: thumb[0]!, height: thumb[1]! },
+      }));
+      const made = await Promise.all([out('work'), out('thumb')].map((path) => streamOf(path, 'v')));
+      expect(made.map((s) => [s.width, s.height, s.pix_fmt])).toEqual([[...work, format], [...thumb, format]]);
+      // The same picture as the upright original: a copy left as stored, stretched, differs by tens of levels.
+      const copy = await pixels(out('work'));
+      expect(meanDifference(copy, await pixels(upright, `scale=${work[0]}:${work[1]}`))).toBeLessThan(3);
+      const [width] = work;
+      const alpha = (x: number) => copy[(Math.floor(work[1]! / 2) * width! + x) * 4 + 3];
+      expect([alpha(2), alpha(width! - 3)]).toEqual(png ? [0, 255] : [255, 255]);
     });
   });
 });

@@ -1,6 +1,8 @@
-// A picture's working copy (at most 5000 pixels on its longest side) and its thumbnail (a JPEG
-// data URL kept in the record), made on a worker thread where the web view can. Pictures the web
-// view cannot decode are converted first.
+// A picture's working copy (at most 5000 pixels on its longest side) and its thumbnail (a data URL
+// kept in the record). The host's FFmpeg makes both from the picture in one run; where that fails
+// (a kind FFmpeg cannot read, no size from the probe) or there is no FFmpeg (phones and tablets),
+// the page makes them, on a worker thread where the web view can, and pictures the web view
+// cannot decode are converted first.
 import type { Media } from '../model/project';
 import { keepsTransparency } from '../export/literal-picture';
 import { isMobile } from '../bridge/platform';
@@ -8,11 +10,14 @@ import { mediaUrl, workFilePath } from '../bridge/paths';
 import { runFfmpeg } from '../bridge/ffmpeg';
 import { deviceCall } from '../bridge/device-plugin';
 import { writeBase64 } from '../bridge/commands';
-import { conversionArgs } from './prepare-args';
+import { conversionArgs, pictureCopyArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
+import { scaledSize } from './picture-size';
+import { blobDataUrl } from './blob-data-url';
+import { isNotRegularFile } from './not-regular';
 import { scalePictureOffThread, type ScaledPicture } from './picture-workers';
 import type { EditorStore } from '../model/store';
-import type { RunJob } from './job-scope';
+import { isCancelled, type RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
 
 export const workingCopyLongestSide = 5000;
@@ -23,6 +28,33 @@ export { keepsTransparency };
 
 export function workingCopyPath(folder: string, media: Pick<Media, 'id' | 'path'>): string {
   return workFilePath(folder, media.id, keepsTransparency(media.path) ? workFileEndings.pngWork : workFileEndings.jpegWork);
+}
+
+/** What preparation records: the working copy's path and size, and the thumbnail's data URL. */
+interface PreparedPicture {
+  work: string;
+  thumb: string;
+  width: number;
+  height: number;
+}
+
+/** A small file the media server serves, as a data URL of the given type. */
+async function fileDataUrl(path: string, type: string): Promise<string> {
+  const response = await fetch(mediaUrl(path));
+  if (!response.ok) throw new Error('image');
+  return blobDataUrl(new Blob([await response.blob()], { type }));
+}
+
+/** Both files made by FFmpeg, at the sizes the page would make (the probe's size is upright). */
+async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: RunJob): Promise<PreparedPicture> {
+  const work = { path: workingCopyPath(folder, media), ...scaledSize(media.width, media.height, workingCopyLongestSide) };
+  const thumb = {
+    // Read back once into the record; the file itself is not used again.
+    path: workFilePath(folder, media.id, png ? '_thumb.png' : workFileEndings.thumb),
+    ...scaledSize(media.width, media.height, thumbnailLongestSide),
+  };
+  await run(pictureCopyArgs({ input: media.path, work, thumb, png }));
+  return { work: work.path, width: work.width, height: work.height, thumb: await fileDataUrl(thumb.path, png ? 'image/png' : 'image/jpeg') };
 }
 
 /** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */
@@ -55,9 +87,28 @@ async function scaleDecodable(media: Media, folder: string, png: boolean, run: R
   }
 }
 
+/** Both files made in the page, the working copy then written through the host. */
+async function scaleWithPage(media: Media, folder: string, png: boolean, run: RunJob): Promise<PreparedPicture> {
+  const scaled = await scaleDecodable(media, folder, png, run);
+  const work = workingCopyPath(folder, media);
+  await writeBase64(work, scaled.work);
+  return { work, thumb: scaled.thumb, width: scaled.width, height: scaled.height };
+}
+
+async function preparePicture(media: Media, folder: string, run: RunJob): Promise<PreparedPicture> {
+  const png = keepsTransparency(media.path);
+  if (!isMobile && media.width > 0 && media.height > 0) {
+    try {
+      return await copyWithFfmpeg(media, folder, png, run);
+    } catch (error) {
+      // A preparation stopped for taking too long, or a file that is not a file, ends here.
+      if (isCancelled(error) || isNotRegularFile(error)) throw error;
+    }
+  }
+  return scaleWithPage(media, folder, png, run);
+}
+
 export async function prepareImage(store: EditorStore, media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
-  const scaled = await scaleDecodable(media, folder, keepsTransparency(media.path), run);
-  const workPath = workingCopyPath(folder, media);
-  await writeBase64(workPath, scaled.work);
-  store.updateMedia(media.id, { work: workPath, thumb: scaled.thumb, width: scaled.width, height: scaled.height, status: 'ready' });
+  const picture = await preparePicture(media, folder, run);
+  store.updateMedia(media.id, { ...picture, status: 'ready' });
 }
