@@ -111,14 +111,23 @@ bool passed(std::optional<platform::ChildProcess>& test) {
 }  // namespace
 
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders) {
+  // The slow starters' tests take longer than reading the list and starting everything else, so
+  // they run while the list is read; a result for an encoder the build does not list is dropped.
+  std::vector<std::vector<std::string_view>> early;
+  for (std::string_view encoder : encoders) {
+    if (starts_slowly(encoder)) early.push_back({encoder});
+  }
+  auto early_tests = start_tests(ffmpeg, early);
+
   // Starting FFmpeg costs more than most tests: an encoder this build does not have is not tried.
   // Without a readable list every encoder is tried.
   const std::vector<std::string> list_argv{ffmpeg, "-hide_banner", "-encoders"};
   const auto list_run = platform::run_captured(list_argv, std::chrono::seconds(10));
   const auto listed = list_run ? listed_encoders(list_run->out) : std::set<std::string, std::less<>>{};
+  const auto in_build = [&listed](std::string_view encoder) { return listed.empty() || listed.contains(encoder); };
   std::vector<std::string_view> tried;
   for (std::string_view encoder : encoders) {
-    if (listed.empty() || listed.contains(encoder)) tried.push_back(encoder);
+    if (in_build(encoder) && !starts_slowly(encoder)) tried.push_back(encoder);
   }
 
   // Fewer FFmpeg starts side by side finish sooner. A group that fails is tried again one encoder
@@ -126,6 +135,9 @@ std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<co
   const auto groups = encoder_test_groups(tried);
   auto tests = start_tests(ffmpeg, groups);
   std::set<std::string_view> working;
+  for (size_t i = 0; i < early.size(); ++i) {
+    if (passed(early_tests[i]) && in_build(early[i].front())) working.insert(early[i].front());
+  }
   std::vector<std::vector<std::string_view>> singles;
   for (size_t i = 0; i < groups.size(); ++i) {
     if (passed(tests[i])) {

@@ -122,6 +122,34 @@ exit 0)");
   EXPECT_EQ((*answer)["encoders"], Json({"h264_nvenc", "libx264", "libopus"}));
 }
 
+// The slow starters are tested before the build's list is read: the list still decides.
+TEST(ToolsInfo, AnEncoderTheBuildDoesNotListIsLeftOutEvenWhenItsTestPasses) {
+  struct Case {
+    const char* listed;
+    Json expected;
+  };
+  for (const Case& c : {Case{"libx264", Json({"libx264"})}, Case{"libx264 libsvtav1", Json({"libx264", "libsvtav1"})}}) {
+    Home home;
+    const auto program = home.temp.path() / "program";
+    host_test::write_script(program / "ffmpeg/ffmpeg", std::string(R"(
+if [ "$1" = "-version" ]; then echo 'ffmpeg version fake'; exit 0; fi
+if [ "$2" = "-encoders" ]; then
+  echo 'Encoders:'; echo ' ------'
+  for name in )") + c.listed + R"(; do echo " V..... $name  an encoder"; done
+  exit 0
+fi
+while [ $# -gt 0 ]; do
+  case "$1" in -c:v|-c:a) case "$2" in libx264|libsvtav1|libx265) ;; *) exit 1;; esac;; esac
+  shift
+done
+exit 0)");
+    Host host(program);
+    const shell::Answer answer = host.call("tools_info");
+    ASSERT_TRUE(answer.has_value()) << answer.error();
+    EXPECT_EQ((*answer)["encoders"], c.expected) << c.listed;
+  }
+}
+
 TEST(ToolsInfo, NoFfmpegAnywhere) {
   Home home;
   ::setenv("PATH", (home.temp / "empty").c_str(), 1);
