@@ -22,9 +22,11 @@ bool is_hardware_encoder(std::string_view encoder) {
 
 bool is_audio_encoder(std::string_view encoder) { return encoder == "libmp3lame" || encoder == "libopus"; }
 
-// Encoders that set up thread pools for every core before their first frame: tested in a run of
-// their own, so the others need not wait for them.
-bool starts_slowly(std::string_view encoder) { return encoder == "libsvtav1" || encoder == "libx265"; }
+// SVT-AV1 sets up thread pools and picture buffers for every core before its first frame: its test
+// alone takes about as long as reading the list and then running all the others (0.8 s against
+// 0.15 s and 0.5 s, FFmpeg 5.1 on 8 cores), so it runs by itself from the start. x265 sets up its
+// pools too, but in a third of that time: it joins the shared run, one FFmpeg start fewer.
+bool starts_slowly(std::string_view encoder) { return encoder == "libsvtav1"; }
 
 }  // namespace
 

@@ -190,7 +190,7 @@ TEST(EncoderSurvey, ReadsTheNamesFFmpegLists) {
 TEST(EncoderSurvey, GraphicsCardAndSlowEncodersRunAloneTheRestTogether) {
   const std::vector<std::string_view> encoders{"h264_nvenc", "libx264", "libx265", "libsvtav1", "libvpx-vp9", "libopus"};
   EXPECT_EQ(tesselon::encoder_test_groups(encoders),
-            (std::vector<std::vector<std::string_view>>{{"h264_nvenc"}, {"libx265"}, {"libsvtav1"}, {"libx264", "libvpx-vp9", "libopus"}}));
+            (std::vector<std::vector<std::string_view>>{{"h264_nvenc"}, {"libsvtav1"}, {"libx264", "libx265", "libvpx-vp9", "libopus"}}));
   const std::vector<std::string_view> group{"libx264", "libopus"};
   EXPECT_EQ(tesselon::encoder_group_test_args(group),
             (std::vector<std::string>{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=gray:s=320x240:d=0.2:r=30",
