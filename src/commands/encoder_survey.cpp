@@ -22,9 +22,11 @@ bool is_hardware_encoder(std::string_view encoder) {
 
 bool is_audio_encoder(std::string_view encoder) { return encoder == "libmp3lame" || encoder == "libopus"; }
 
-// Encoders that set up thread pools for every core before their first frame: tested in a run of
-// their own, so the others need not wait for them.
-bool starts_slowly(std::string_view encoder) { return encoder == "libsvtav1" || encoder == "libx265"; }
+// SVT-AV1 sets up thread pools and picture buffers for every core before its first frame: its test
+// alone takes about as long as reading the list and then running all the others (0.8 s against
+// 0.15 s and 0.5 s, FFmpeg 5.1 on 8 cores), so it runs by itself from the start. x265 sets up its
+// pools too, but in a third of that time: it joins the shared run, one FFmpeg start fewer.
+bool starts_slowly(std::string_view encoder) { return encoder == "libsvtav1"; }
 
 }  // namespace
 
@@ -111,14 +113,23 @@ bool passed(std::optional<platform::ChildProcess>& test) {
 }  // namespace
 
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders) {
+  // The slow starters' tests take longer than reading the list and starting everything else, so
+  // they run while the list is read; a result for an encoder the build does not list is dropped.
+  std::vector<std::vector<std::string_view>> early;
+  for (std::string_view encoder : encoders) {
+    if (starts_slowly(encoder)) early.push_back({encoder});
+  }
+  auto early_tests = start_tests(ffmpeg, early);
+
   // Starting FFmpeg costs more than most tests: an encoder this build does not have is not tried.
   // Without a readable list every encoder is tried.
   const std::vector<std::string> list_argv{ffmpeg, "-hide_banner", "-encoders"};
   const auto list_run = platform::run_captured(list_argv, std::chrono::seconds(10));
   const auto listed = list_run ? listed_encoders(list_run->out) : std::set<std::string, std::less<>>{};
+  const auto in_build = [&listed](std::string_view encoder) { return listed.empty() || listed.contains(encoder); };
   std::vector<std::string_view> tried;
   for (std::string_view encoder : encoders) {
-    if (listed.empty() || listed.contains(encoder)) tried.push_back(encoder);
+    if (in_build(encoder) && !starts_slowly(encoder)) tried.push_back(encoder);
   }
 
   // Fewer FFmpeg starts side by side finish sooner. A group that fails is tried again one encoder
@@ -126,6 +137,9 @@ std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<co
   const auto groups = encoder_test_groups(tried);
   auto tests = start_tests(ffmpeg, groups);
   std::set<std::string_view> working;
+  for (size_t i = 0; i < early.size(); ++i) {
+    if (passed(early_tests[i]) && in_build(early[i].front())) working.insert(early[i].front());
+  }
   std::vector<std::vector<std::string_view>> singles;
   for (size_t i = 0; i < groups.size(); ++i) {
     if (passed(tests[i])) {

@@ -32,7 +32,8 @@ std::vector<std::vector<std::string_view>> encoder_test_groups(std::span<const s
 // The encoder names in the output of `ffmpeg -encoders`.
 std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_output);
 
-// Tests only the encoders the build lists (all of them when it lists none). Starts every run before
+// Tests only the encoders the build lists (all of them when it lists none); the encoders slow to
+// start are tested while the list is read, and kept only when it names them. Starts every run before
 // waiting for any; a run that fails has its encoders tried again one by one. Keeps the names whose
 // test passed, in the order of `encoders` whatever order they finish in.
 std::vector<std::string> survey_encoders(const std::string& ffmpeg, std::span<const std::string_view> encoders = surveyed_encoders);

@@ -95,31 +95,56 @@ TEST(ToolsInfo, WithoutAVideosEntryTheVideosFolderIsMadeElseTheHomeIsUsed) {
   EXPECT_EQ(videos(), home.temp / "home");
 }
 
+// A stand-in FFmpeg in the program's "ffmpeg" folder: `head` answers what it chooses to; any other
+// run ends at the first encoder named after -c:v or -c:a for which `verdicts` (the branches of a
+// shell case on the encoder's name) exits, and passes otherwise.
+void write_fake_ffmpeg(const std::filesystem::path& program, std::string_view head, std::string_view verdicts) {
+  host_test::write_script(program / "ffmpeg/ffmpeg", std::string(head) + R"(
+while [ $# -gt 0 ]; do
+  case "$1" in -c:v|-c:a) case "$2" in )" + std::string(verdicts) + R"( esac;; esac
+  shift
+done
+exit 0)");
+}
+
 TEST(ToolsInfo, EncoderOrderIsTheListsWhateverFinishesFirst) {
   Home home;
   const auto program = home.temp.path() / "program";
   // The first encoder of the list finishes last. A run passes when every encoder in it works, so
   // the run of the program's own encoders fails and each of them is tried again alone.
-  host_test::write_script(program / "ffmpeg/ffmpeg", R"(
-if [ "$1" = "-version" ]; then printf 'ffmpeg version fake-7.1\r\nbuilt by a test\n'; echo noise >&2; exit 3; fi
-while [ $# -gt 0 ]; do
-  case "$1" in -c:v|-c:a)
-    case "$2" in
-      h264_nvenc) sleep 0.6;;
-      libx264) sleep 0.3;;
-      libopus) ;;
-      *) exit 1;;
-    esac;;
-  esac
-  shift
-done
-exit 0)");
+  write_fake_ffmpeg(program, R"(
+if [ "$1" = "-version" ]; then printf 'ffmpeg version fake-7.1\r\nbuilt by a test\n'; echo noise >&2; exit 3; fi)",
+                    "h264_nvenc) sleep 0.6;; libx264) sleep 0.3;; libopus) ;; *) exit 1;;");
   Host host(program);
   const shell::Answer answer = host.call("tools_info");
   ASSERT_TRUE(answer.has_value()) << answer.error();
   EXPECT_EQ((*answer)["ffmpeg"], (program / "ffmpeg/ffmpeg").string());
   EXPECT_EQ((*answer)["version"], "ffmpeg version fake-7.1");
   EXPECT_EQ((*answer)["encoders"], Json({"h264_nvenc", "libx264", "libopus"}));
+}
+
+// The slow starters are tested before the build's list is read: the list still decides.
+TEST(ToolsInfo, AnEncoderTheBuildDoesNotListIsLeftOutEvenWhenItsTestPasses) {
+  struct Case {
+    const char* listed;
+    Json expected;
+  };
+  for (const Case& c : {Case{"libx264", Json({"libx264"})}, Case{"libx264 libsvtav1", Json({"libx264", "libsvtav1"})}}) {
+    Home home;
+    const auto program = home.temp.path() / "program";
+    write_fake_ffmpeg(program, std::string(R"(
+if [ "$1" = "-version" ]; then echo 'ffmpeg version fake'; exit 0; fi
+if [ "$2" = "-encoders" ]; then
+  echo 'Encoders:'; echo ' ------'
+  for name in )") + c.listed + R"(; do echo " V..... $name  an encoder"; done
+  exit 0
+fi)",
+                      "libx264|libx265|libsvtav1) ;; *) exit 1;;");
+    Host host(program);
+    const shell::Answer answer = host.call("tools_info");
+    ASSERT_TRUE(answer.has_value()) << answer.error();
+    EXPECT_EQ((*answer)["encoders"], c.expected) << c.listed;
+  }
 }
 
 TEST(ToolsInfo, NoFfmpegAnywhere) {
@@ -162,7 +187,7 @@ TEST(EncoderSurvey, ReadsTheNamesFFmpegLists) {
 TEST(EncoderSurvey, GraphicsCardAndSlowEncodersRunAloneTheRestTogether) {
   const std::vector<std::string_view> encoders{"h264_nvenc", "libx264", "libx265", "libsvtav1", "libvpx-vp9", "libopus"};
   EXPECT_EQ(tesselon::encoder_test_groups(encoders),
-            (std::vector<std::vector<std::string_view>>{{"h264_nvenc"}, {"libx265"}, {"libsvtav1"}, {"libx264", "libvpx-vp9", "libopus"}}));
+            (std::vector<std::vector<std::string_view>>{{"h264_nvenc"}, {"libsvtav1"}, {"libx264", "libx265", "libvpx-vp9", "libopus"}}));
   const std::vector<std::string_view> group{"libx264", "libopus"};
   EXPECT_EQ(tesselon::encoder_group_test_args(group),
             (std::vector<std::string>{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "color=c=gray:s=320x240:d=0.2:r=30",
