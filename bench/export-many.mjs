@@ -16,7 +16,7 @@ import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { memoryOf } from './processes.mjs';
-import { runSegmented } from './segmented-run.mjs';
+import { hostMotion, runSegmented } from './segmented-run.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -95,7 +95,7 @@ const originals = sources.map((source, i) => {
 
 const x = await loadExport();
 const mb = (bytes) => `${Math.round(bytes / 2 ** 20)} MB`;
-console.log(`photo slide shows, ${clipSeconds} s clips with 0.3 s fades, ${new Date().toISOString()}`);
+console.log(`photo slide shows, ${clipSeconds} s clips with 0.3 s fades, ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
 for (const size of sizes) for (const count of counts) {
   // Every clip has a photo file of its own, as in a real slide show.
   const media = Array.from({ length: count }, (_, i) => {
@@ -110,7 +110,7 @@ for (const size of sizes) for (const count of counts) {
     settings: x.settings(presets[size]), encoders: ['libx264'], out: join(work, `many-${count}.mp4`), graphPath, textPngs: {},
   });
   const built = x.buildExportGraph(base);
-  const plan = x.segmentedExport({ ...base, partPath: (name) => join(work, `many-${count}.part-${name}.mp4`),
+  const plan = x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `many-${count}.part-b_0${name}.mp4`),
     workPath: (name) => join(work, `${count}-${name}`), cores: availableParallelism() });
   const loadBefore = loadavg()[0].toFixed(1);
   let run;

@@ -13,7 +13,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { runSegmented } from './segmented-run.mjs';
+import { hostMotion, runSegmented } from './segmented-run.mjs';
 import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
@@ -42,7 +42,7 @@ const files = slideShowFiles(work);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
-console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${new Date().toISOString()}`);
+console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
 for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
@@ -50,7 +50,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const base = x.request(slideShow(x, files), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
-  const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),
+  const plan = oneRun ? null : x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `${presetId}.part-b_0${name}.mp4`),
     workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism() });
   if (plan && framingsAlone) {
     for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);
