@@ -63,5 +63,7 @@ export const firstMotionPipe = 3;
 
 /** Input arguments of the moving frames the host writes to descriptor `fd`, raw yuv420p of the export's size. */
 export function motionSourceInput(fd: number, width: number, height: number, fps: number): string[] {
-  return [...rawFrames(width, height, fps), '-i', `pipe:${fd}`];
+  // FFmpeg reads each input of several on a thread of its own, ahead by up to 8 frames by default:
+  // at 4K about 100 MB a picture, where the host computes the next frame faster than it is encoded.
+  return ['-thread_queue_size', '2', ...rawFrames(width, height, fps), '-i', `pipe:${fd}`];
 }
