@@ -7,7 +7,8 @@
 // FFmpeg runs at one moment together. The machine's load is printed with the figures.
 // FFmpeg is stopped when its memory passes --limit-mb (the machine is shared), and the time it
 // took to get there is printed instead.
-//   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--sizes 1080p,4k] [--limit-mb 6000]   (after ./scripts/setup.sh)
+//   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--sizes 1080p,4k] [--limit-mb 6000] [--filter-motion]
+//   (after ./scripts/setup.sh; --filter-motion: photos moved by FFmpeg's filter, not by the host through build/bench/run_job)
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -24,6 +25,8 @@ const { values: options } = parseArgs({
     seconds: { type: 'string', default: '1' },
     sizes: { type: 'string', default: '1080p,4k' },
     'limit-mb': { type: 'string', default: '6000' },
+    // Read by segmented-run.mjs: FFmpeg's motion filter instead of the host's moving photos.
+    'filter-motion': { type: 'boolean', default: false },
   },
 });
 const counts = options.clips.split(',').map(Number);

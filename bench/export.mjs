@@ -1,5 +1,5 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone]      (after ./scripts/setup.sh)
+//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
@@ -7,7 +7,9 @@
 // picture in pieces, a few FFmpeg runs at once, the sound once, then a stream-copy join (--one-run:
 // the whole movie in one FFmpeg run instead). --graph-alone also times the one-run graph into -f null:
 // the filters' own cost, without the encoder; --framings-alone frames each photo on its own, one
-// after another, before the export, and prints the mean time a photo. The machine's load is
+// after another, before the export, and prints the mean time a photo. The pieces' photos are moved
+// by the host through build/bench/run_job, as in the program (--filter-motion: by FFmpeg's motion
+// filter, as before the host made their frames). The machine's load is
 // printed with the figures: on a shared machine every figure moves with it.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
