@@ -7,7 +7,8 @@
 // FFmpeg runs at one moment together. The machine's load is printed with the figures.
 // FFmpeg is stopped when its memory passes --limit-mb (the machine is shared), and the time it
 // took to get there is printed instead.
-//   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--sizes 1080p,4k] [--limit-mb 6000]   (after ./scripts/setup.sh)
+//   node bench/export-many.mjs [--clips 50,200] [--seconds 1] [--sizes 1080p,4k] [--limit-mb 6000] [--filter-motion]
+//   (after ./scripts/setup.sh; --filter-motion: photos moved by FFmpeg's filter, not by the host through build/bench/run_job)
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -16,7 +17,7 @@ import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { memoryOf } from './processes.mjs';
-import { runSegmented } from './segmented-run.mjs';
+import { hostMotion, runSegmented } from './segmented-run.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -24,6 +25,8 @@ const { values: options } = parseArgs({
     seconds: { type: 'string', default: '1' },
     sizes: { type: 'string', default: '1080p,4k' },
     'limit-mb': { type: 'string', default: '6000' },
+    // Read by segmented-run.mjs: FFmpeg's motion filter instead of the host's moving photos.
+    'filter-motion': { type: 'boolean', default: false },
   },
 });
 const counts = options.clips.split(',').map(Number);
@@ -95,7 +98,7 @@ const originals = sources.map((source, i) => {
 
 const x = await loadExport();
 const mb = (bytes) => `${Math.round(bytes / 2 ** 20)} MB`;
-console.log(`photo slide shows, ${clipSeconds} s clips with 0.3 s fades, ${new Date().toISOString()}`);
+console.log(`photo slide shows, ${clipSeconds} s clips with 0.3 s fades, ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
 for (const size of sizes) for (const count of counts) {
   // Every clip has a photo file of its own, as in a real slide show.
   const media = Array.from({ length: count }, (_, i) => {
@@ -110,7 +113,7 @@ for (const size of sizes) for (const count of counts) {
     settings: x.settings(presets[size]), encoders: ['libx264'], out: join(work, `many-${count}.mp4`), graphPath, textPngs: {},
   });
   const built = x.buildExportGraph(base);
-  const plan = x.segmentedExport({ ...base, partPath: (name) => join(work, `many-${count}.part-${name}.mp4`),
+  const plan = x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `many-${count}.part-b_0${name}.mp4`),
     workPath: (name) => join(work, `${count}-${name}`), cores: availableParallelism() });
   const loadBefore = loadavg()[0].toFixed(1);
   let run;

@@ -1,5 +1,5 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone]      (after ./scripts/setup.sh)
+//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
@@ -7,13 +7,15 @@
 // picture in pieces, a few FFmpeg runs at once, the sound once, then a stream-copy join (--one-run:
 // the whole movie in one FFmpeg run instead). --graph-alone also times the one-run graph into -f null:
 // the filters' own cost, without the encoder; --framings-alone frames each photo on its own, one
-// after another, before the export, and prints the mean time a photo. The machine's load is
+// after another, before the export, and prints the mean time a photo. The pieces' photos are moved
+// by the host through build/bench/run_job, as in the program (--filter-motion: by FFmpeg's motion
+// filter, as before the host made their frames). The machine's load is
 // printed with the figures: on a shared machine every figure moves with it.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { runSegmented } from './segmented-run.mjs';
+import { hostMotion, runSegmented } from './segmented-run.mjs';
 import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
@@ -42,7 +44,7 @@ const files = slideShowFiles(work);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
-console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${new Date().toISOString()}`);
+console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
 for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
@@ -50,7 +52,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const base = x.request(slideShow(x, files), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
-  const plan = oneRun ? null : x.segmentedExport({ ...base, partPath: (name) => join(work, `${presetId}.part-${name}.mp4`),
+  const plan = oneRun ? null : x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `${presetId}.part-b_0${name}.mp4`),
     workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism() });
   if (plan && framingsAlone) {
     for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);

@@ -13,6 +13,17 @@ export function memoryOf(pid, field) {
   }
 }
 
+/** `memoryOf` summed over the process and everything it started (a host job and its FFmpeg). */
+export function treeMemoryOf(pid, field) {
+  let children = [];
+  try {
+    children = readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean).map(Number);
+  } catch {
+    // gone already
+  }
+  return memoryOf(pid, field) + children.reduce((sum, child) => sum + treeMemoryOf(child, field), 0);
+}
+
 /** Runs the shell lines two at a time, as the program's preparation queue does, and answers the seconds taken. */
 export async function runTwoAtATime(lines) {
   const started = performance.now();

@@ -40,7 +40,9 @@ constexpr Command commands[] = {
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(id, take_string, "run_ffmpeg", "id");
        TAKE(ffmpeg_args, take_argument_list, "run_ffmpeg", "args");
-       return run_ffmpeg(*id, *ffmpeg_args, host.jobs, host.events, host.program_folder);
+       auto motion = take_motion_sources(args, "run_ffmpeg");
+       if (!motion) return std::unexpected(motion.error());
+       return run_ffmpeg(*id, *ffmpeg_args, std::move(*motion), host.jobs, host.events, host.program_folder);
      }},
     {"cancel_job", Runs::at_once,
      [](const HostContext& host, const Json& args) -> Answer {
@@ -160,6 +162,10 @@ bool command_dispatcher(const HostContext& host, std::string name, Json args, Re
       }
       if (auto list = take_argument_list(args, command->name, "args"); !list) {
         respond(std::unexpected(list.error()));
+        break;
+      }
+      if (auto motion = take_motion_sources(args, command->name); !motion) {
+        respond(std::unexpected(motion.error()));
         break;
       }
       // Answered once: by a cancel while the job waits, or by the job.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/motion_sources.h"
 
 namespace tesselon {
 
@@ -37,8 +38,10 @@ struct ToolPlaces {
   std::string identifier;                // names the per-user work folder
 };
 Answer tools_info(const ToolPlaces& places);
-Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
-                         EventSink& events, const std::filesystem::path& program_folder);
+// `motion`: framed still pictures whose moving frames the host writes to FFmpeg, the first as
+// "pipe:3", the next as "pipe:4", and so on.
+Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, std::vector<MotionRequest> motion,
+                  Jobs& jobs, EventSink& events, const std::filesystem::path& program_folder);
 Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit);
 
 }  // namespace tesselon

@@ -8,6 +8,8 @@
 #include "commands/find_tool.h"
 #include "commands/host_commands.h"
 #include "commands/jobs.h"
+#include "commands/motion_sources.h"
+#include "motion/motion_writers.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -67,22 +69,46 @@ std::optional<std::string> special_input(const std::vector<std::string>& args) {
 
 }  // namespace
 
-Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, Jobs& jobs,
-                         EventSink& events, const std::filesystem::path& program_folder) {
+Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, std::vector<MotionRequest> motion,
+                  Jobs& jobs, EventSink& events, const std::filesystem::path& program_folder) {
   if (auto input = special_input(args)) {
     // The job was entered when the page asked for it; refused, it never starts.
     jobs.remove(id);
     return std::unexpected(file_error_text(*input, {.kind = platform::FileError::Kind::not_regular}));
+  }
+  auto sources = load_motion_sources(std::move(motion));
+  if (!sources) {
+    jobs.remove(id);
+    return std::unexpected(sources.error());
+  }
+  // Each picture in motion reaches FFmpeg through a pipe of its own, as descriptor 3, 4, ...
+  std::vector<platform::UniqueFd> pipe_reads, pipe_writes;
+  std::vector<int> handed;
+  for (size_t i = 0; i < sources->size(); ++i) {
+    auto pipe = platform::open_pipe();
+    if (!pipe) {
+      jobs.remove(id);
+      return std::unexpected(pipe.error());
+    }
+    handed.push_back(pipe->read_end.get());
+    pipe_reads.push_back(std::move(pipe->read_end));
+    pipe_writes.push_back(std::move(pipe->write_end));
   }
   std::vector<std::string> argv{find_tool("ffmpeg", program_folder)};
   argv.insert(argv.end(), std::begin(leading_args), std::end(leading_args));
   argv.insert(argv.end(), args.begin(), args.end());
   std::fprintf(stderr, "tesselon: job %s: %s\n", id.c_str(), platform::command_line_text(argv).c_str());
 
+  // Declared before the child, so that they are joined only after the child has been killed and
+  // reaped on every way out: a writer blocked on a full pipe ends when its reader goes.
+  motion::Writers writers;
   std::optional<platform::ChildProcess> child;
   std::string start_error;
   const Jobs::Start started = jobs.start(id, [&]() -> std::optional<pid_t> {
-    auto spawned = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::pipe, .err = platform::Stdio::pipe});
+    auto spawned = platform::spawn(argv, {.in = platform::Stdio::null, .out = platform::Stdio::pipe, .err = platform::Stdio::pipe,
+                                          .handed = handed});
+    // FFmpeg holds the read ends now; with ours closed, its end is the only reader.
+    pipe_reads.clear();
     if (!spawned) {
       start_error = std::move(spawned.error());
       return std::nullopt;
@@ -97,6 +123,7 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, J
   std::vector<std::string> tail;
   std::thread tail_reader;
   try {
+    writers.start(std::move(*sources), std::move(pipe_writes));
     tail_reader = std::thread([&tail, errors = std::move(child->stderr_pipe())]() mutable {
       tail = collect_stderr_tail(std::move(errors));
     });
@@ -118,8 +145,12 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, J
   const bool cancelled = !entry.remove();
   // Only now, with the entry gone, may the id return to the system.
   (void)child->reap();
+  // FFmpeg has ended, so every pipe's reader has gone and no writer can block.
+  const std::string writer_error = writers.join();
 
   if (!status) return std::unexpected(status.error());
+  // A picture whose frames stopped short would have left FFmpeg repeating its last frame.
+  if (status->success() && !writer_error.empty()) return std::unexpected("A picture in motion could not be written: " + writer_error);
   // The exit code decides before the cancel does: a job that finished answers null.
   if (status->success()) return nullptr;
   if (cancelled) return std::unexpected(std::string(cancelled_job_text));

@@ -20,11 +20,6 @@ extern char** environ;
 namespace platform {
 namespace {
 
-struct Pipe {
-  UniqueFd read_end;
-  UniqueFd write_end;
-};
-
 std::expected<Pipe, int> make_pipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno);
@@ -94,7 +89,7 @@ void reset_signals() {
 
 // In the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void become_child(const std::string& program, char** args, char** environment, pid_t parent,
-                               const StreamPlan (&plans)[3], int report_fd) {
+                               const StreamPlan (&plans)[3], std::span<int> handed, int report_fd) {
   // The child dies with the program, even when the program is killed outright: an export's FFmpeg
   // must not run on for minutes under init. The signal follows the thread that forked, which waits
   // for the child to its end. Should the program have died before this line, nobody would send it.
@@ -109,8 +104,22 @@ void reset_signals() {
     if (plan.child_end.get() == target) ::fcntl(target, F_SETFD, 0);
     else ::dup2(plan.child_end.get(), target);
   }
+  // Handed descriptors go to 3, 4, ...: each first above that range, so that none is overwritten
+  // before it is moved (the report pipe too, which must outlive the moves).
+  const int first_free = STDERR_FILENO + 1 + static_cast<int>(handed.size());
+  if (!handed.empty()) {
+    report_fd = ::fcntl(report_fd, F_DUPFD_CLOEXEC, first_free);
+    for (int& fd : handed) fd = ::fcntl(fd, F_DUPFD_CLOEXEC, first_free);
+    for (size_t i = 0; i < handed.size(); ++i) {
+      if (handed[i] < 0 || ::dup2(handed[i], STDERR_FILENO + 1 + static_cast<int>(i)) < 0) {
+        const int error = errno;
+        (void)::write(report_fd, &error, sizeof error);
+        ::_exit(127);
+      }
+    }
+  }
   // Descriptors some library opened without close-on-exec must not leak into the child.
-  ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::close_range(static_cast<unsigned>(first_free), ~0U, CLOSE_RANGE_CLOEXEC);
   ::execve(program.c_str(), args, environment);
   const int error = errno;
   (void)::write(report_fd, &error, sizeof error);
@@ -130,6 +139,12 @@ int exec_error_from(const UniqueFd& report) {
 }
 
 }  // namespace
+
+std::expected<Pipe, std::string> open_pipe() {
+  auto pipe = make_pipe();
+  if (!pipe) return std::unexpected(os_error_text(pipe.error()));
+  return std::move(*pipe);
+}
 
 ChildProcess::ChildProcess(pid_t pid, UniqueFd in, UniqueFd out, UniqueFd err)
     : pid_(pid), in_(std::move(in)), out_(std::move(out)), err_(std::move(err)) {}
@@ -214,12 +229,13 @@ std::expected<ChildProcess, std::string> spawn(std::span<const std::string> argv
   // Everything the child uses is prepared here: after fork only async-signal-safe calls are made.
   std::vector<char*> args = c_argv(argv);
   char** environment = environ;
+  std::vector<int> handed(streams.handed.begin(), streams.handed.end());
   auto report = make_pipe();
   if (!report) return std::unexpected(os_error_text(report.error()));
   const pid_t parent = ::getpid();
   const pid_t pid = ::_Fork();
   if (pid < 0) return std::unexpected(os_error_text(errno));
-  if (pid == 0) become_child(program, args.data(), environment, parent, plans, report->write_end.get());
+  if (pid == 0) become_child(program, args.data(), environment, parent, plans, handed, report->write_end.get());
   // Also here, so that the group exists before this returns and a kill of it cannot miss.
   ::setpgid(pid, pid);
   report->write_end.reset();

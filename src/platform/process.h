@@ -22,6 +22,9 @@ struct SpawnStreams {
   Stdio in = Stdio::null;
   Stdio out = Stdio::null;
   Stdio err = Stdio::null;
+  // Descriptors of the caller's that the child gets as 3, 4, ... in this order; the caller's copies
+  // stay open (close them once the child has its own). No other descriptor reaches the child.
+  std::span<const int> handed = {};
 };
 
 struct ExitStatus {
@@ -63,6 +66,13 @@ private:
   bool reaped_ = false;
   ExitStatus status_;
 };
+
+// A pipe whose two ends are closed on exec (hand the read end to a child with SpawnStreams::handed).
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+std::expected<Pipe, std::string> open_pipe();
 
 // The file a program name starts: a name with a "/" as it is, a bare name through PATH.
 // Empty when a bare name is on no folder of PATH.

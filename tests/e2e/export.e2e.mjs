@@ -361,6 +361,83 @@ describe('a movie of the media people bring, cut and blended in every order', ()
 });
 
 
+// Photos with every motion, in pieces: the host writes their moving frames into each piece's FFmpeg,
+// and the movie's frames are the very frames of the same export made with FFmpeg's own motion filter.
+describe('photos in motion exported in pieces', () => {
+  let app;
+  let work;
+  let run;
+  let out;
+
+  before(async () => {
+    work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
+    const photos = ['testsrc2', 'smptebars', 'mandelbrot'].map((source, i) => {
+      const file = path.join(work, `photo${i}.png`);
+      ffmpeg('-f', 'lavfi', '-i', `${source}=s=640x360`, '-frames:v', '1', file);
+      return file;
+    });
+    out = path.join(work, 'Moving.mov');
+    app = await startApp({ timeoutMs: 240000 });
+    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    await loadIntoPage(app, harnessEntry);
+    run = await app.run(
+      `const x = window.__TESSELON_EXPORT__;
+       const [paths, out, work] = args;
+       const media = [];
+       for (const p of paths) media.push({ ...x.mediaFromProbe(await x.probeFile(p), p), status: 'ready' });
+       const motions = ['zoom-in', 'pan-left', 'zoom-out', 'pan-down', 'pan-up', 'pan-right', 'none'];
+       // A fade now and then puts a clip across a piece's edge: the next piece reads it from its middle.
+       const main = motions.map((motion, i) => {
+         const clip = x.newMainClip(media[i % media.length], 1.2);
+         return { ...clip, id: 'm' + i, visual: { ...clip.visual, motion }, transition: i % 2 ? { kind: 'fade', duration: 0.4 } : null };
+       });
+       x.loadProject({ ...x.newProject('Moving'), width: 640, height: 360, media, main });
+       // ProRes codes every frame alone and the same way each time, so two files' frames can be
+       // compared; H.264 at a bit rate is not repeatable from one run to the next.
+       const settings = { ...x.findPreset('whatsapp'), codec: 'prores', container: 'mov' };
+       let last = [];
+       await x.runExports({ jobs: [{ settings, label: settings.name, file: out, state: 'waiting', progress: 0, speed: '' }],
+         folder: work, uploadKit: false, onJobs: (list) => { last = list; } }).done;
+       // The same export with FFmpeg's motion filter, for the test to run.
+       const reference = x.segmentedExport({ project: x.getState().project, settings, encoders: (await x.toolsInfo()).encoders,
+         out: x.joinPath(work, 'reference.mov'), textPngs: {}, cores: 2,
+         partPath: (name) => x.joinPath(work, 'reference.part-' + name + '.mov'), workPath: (name) => x.joinPath(work, 'ref-' + name) });
+       return { jobs: last, cache: (await x.toolsInfo()).cache,
+         steps: x.runOrder(reference).map(({ args, graph, graphPath }) => ({ args, graph, graphPath })), join: reference.join };`,
+      photos,
+      out,
+      work,
+    );
+  });
+
+  after(async () => {
+    await app?.stop();
+    if (work && !process.env.TESSELON_E2E_KEEP) rmSync(work, { recursive: true, force: true });
+  });
+
+  test('the export ends done, its pieces read the moving photos from the host, and its frames are the motion filter\'s', () => {
+    assert.deepEqual(run.jobs.map((j) => [j.state, j.error ?? '']), [['done', '']], JSON.stringify(run.jobs));
+    const pieceGraphs = readdirSync(run.cache).filter((n) => /^export_[0-9a-z]+_0_s[0-9]+\.txt$/.test(n))
+      .map((n) => readFileSync(path.join(run.cache, n), 'utf8'));
+    assert.ok(pieceGraphs.length >= 2, 'rendered in pieces');
+    assert.ok(pieceGraphs.every((graph) => !graph.includes('perspective')), pieceGraphs.join('\n'));
+    assert.ok(run.steps.some((step) => step.graph.includes('perspective')));
+
+    for (const step of run.steps) {
+      writeFileSync(step.graphPath, step.graph);
+      ffmpeg(...step.args);
+    }
+    writeFileSync(run.join.listPath, run.join.list);
+    ffmpeg(...run.join.args);
+    const frames = (file) => spawnSync('ffmpeg', ['-hide_banner', '-nostdin', '-v', 'error', '-i', file, '-map', '0:v',
+      '-f', 'framemd5', '-'], { encoding: 'utf8', maxBuffer: 1 << 26 }).stdout.split('\n').filter((line) => !line.startsWith('#'));
+    const made = frames(out);
+    assert.ok(made.length > 150, `${made.length} frames`);
+    assert.deepEqual(made, frames(path.join(work, 'reference.mov')));
+  });
+});
+
+
 // The program killed outright mid-export: its FFmpeg runs end with it, and what they left in the
 // folder goes with the next export there; the earlier good file stays as it was.
 describe('an export whose program is killed', () => {

@@ -1,4 +1,5 @@
 // Runs one FFmpeg job through the host, with optional progress for that job alone.
+import type { MotionSource } from '../export/still-picture';
 import { invokeShell, listenShell, stopListening, type Unlisten } from './shell-api';
 
 export type ProgressCallback = (secs: number, speed: string) => void;
@@ -11,9 +12,11 @@ const pageMark = Array.from(crypto.getRandomValues(new Uint32Array(2)), (n) => n
 
 /** Runs FFmpeg with the caller's own arguments (the host puts its fixed ones in front) and
  * completes when FFmpeg has ended. Runs without an id get "job1-<mark>", "job2-<mark>", …, the mark
- * new at every page load; exports bring theirs.
+ * new at every page load; exports bring theirs. `motion`: framed stills whose moving frames the host
+ * writes to FFmpeg as pipe:3, pipe:4, …
  * Rejects with the host's text, "Cancelled" after `cancelJob`. Shell only. */
-export async function runFfmpeg(args: string[], onProgress?: ProgressCallback, jobId?: string): Promise<void> {
+export async function runFfmpeg(args: string[], onProgress?: ProgressCallback, jobId?: string,
+  motion: readonly MotionSource[] = []): Promise<void> {
   const id = jobId ?? `job${++jobCounter}-${pageMark}`;
   let unlisten: Unlisten | undefined;
   if (onProgress) {
@@ -23,7 +26,7 @@ export async function runFfmpeg(args: string[], onProgress?: ProgressCallback, j
     });
   }
   try {
-    await invokeShell('run_ffmpeg', { id, args });
+    await invokeShell('run_ffmpeg', motion.length > 0 ? { id, args, motion: [...motion] } : { id, args });
   } finally {
     if (unlisten) stopListening(unlisten);
   }

@@ -2,6 +2,7 @@
 // its commands with their argument and result types, and its events with their payloads.
 // Every other module reaches the host through the functions of this folder, never through
 // the global itself.
+import type { MotionSource } from '../export/still-picture';
 
 /** The answer of `tools_info`: the FFmpeg found, the encoders that passed a test encode,
  * the work folder and the default export folder. */
@@ -56,7 +57,7 @@ export interface MessageDialogOptions {
 /** Host commands (no prefix) and the shell plugin commands the interface calls. */
 export interface ShellCommands {
   tools_info: { args: Record<string, never>; result: ToolsInfo };
-  run_ffmpeg: { args: { id: string; args: string[] }; result: null };
+  run_ffmpeg: { args: { id: string; args: string[]; motion?: MotionSource[] }; result: null };
   cancel_job: { args: { id: string }; result: boolean };
   finish_export: { args: { part: string; out: string; keep: boolean }; result: null };
   probe: { args: { path: string }; result: string };

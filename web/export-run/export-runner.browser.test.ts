@@ -20,7 +20,7 @@ const cancelExport = () => running?.cancel();
 
 const info = { ffmpeg: '/usr/bin/ffmpeg', version: 'ffmpeg version 5.1.9', encoders: ['libx264'], cache: '/work', videos: '/v' };
 
-type Run = { id: string; args: string[] };
+type Run = { id: string; args: string[]; motion?: { still: string }[] };
 type RunScript = (run: Run) => Promise<unknown>;
 
 let files: Map<string, string>;
@@ -440,9 +440,10 @@ describe('runExports with a movie long enough to render in pieces', () => {
     const pictures = runs.filter((r) => isPicture(output(r)));
     const pieces = runs.filter((r) => /s\d+\.mp4$/.test(output(r)));
     expect([pictures.length, pieces.length]).toEqual([18, 9]);
-    // Each piece starts once the photos it shows are framed.
+    // Each piece starts once the photos it shows are framed; the host moves them for it.
     for (const piece of pieces) {
-      const read = piece.args.filter((a) => isPicture(a)).map((a) => a.replace(/^file:/, ''));
+      expect(piece.args.filter((a) => isPicture(a))).toEqual([]);
+      const read = (piece.motion ?? []).map((m) => m.still);
       expect(read).toHaveLength(2);
       for (const path of read) {
         const framing = pictures.find((r) => output(r) === path)!;

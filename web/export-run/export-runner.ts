@@ -23,6 +23,7 @@ import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { runScheduled } from '../export/run-schedule';
 import { outputSize } from '../export/output';
+import type { MotionSource } from '../export/still-picture';
 import { estimatedSizeMB } from '../export/size-estimate';
 import { cannotWriteMessage, diskFullMessage, lacksRoom, saysCannotWrite, saysDiskFull } from '../export/disk-trouble';
 import { movieLength } from '../model/timeline';
@@ -171,6 +172,8 @@ async function renderOnDesktop({ project, info, index, job, cancel, change }: Jo
     partPath: (name) => exportPartPath(job.file, `${stamp}${name}`),
     workPath: (name) => joinPath(info.cache, `export_${stamp}_${name}`),
     cores: navigator.hardwareConcurrency || 1,
+    // The host moves framed stills for the pieces, at about half the cost of FFmpeg's filter.
+    motionSources: true,
   });
   if (segmented) return runSegmented(segmented, { job, stamp, part, cancel, change, progress });
   const graph = buildExportGraph({
@@ -209,7 +212,8 @@ async function renderOnDesktop({ project, info, index, job, cancel, change }: Jo
 }
 
 /** Runs one FFmpeg job that the user's cancel stops, whenever the cancel comes. */
-async function runJob(jobId: string, args: string[], cancel: CancelState, onProgress: (secs: number, speed: string) => void) {
+async function runJob(jobId: string, args: string[], cancel: CancelState, onProgress: (secs: number, speed: string) => void,
+  motion: readonly MotionSource[] = []) {
   // A cancel that came while the titles were drawn, or while other pieces ran, has had no job to stop.
   if (cancel.requested) throw new Error(cancelledMessage);
   cancel.running.add(jobId);
@@ -226,6 +230,7 @@ async function runJob(jobId: string, args: string[], cancel: CancelState, onProg
         onProgress(secs, speed);
       },
       jobId,
+      motion,
     );
   } finally {
     cancel.running.delete(jobId);
@@ -285,7 +290,8 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
       const share = shares.get(step)!;
       share.running = true;
       try {
-        await runJob(`export_${stamp}_${steps.indexOf(step)}`, step.args, cancel, (secs) => advance(share, secs, step.seconds));
+        await runJob(`export_${stamp}_${steps.indexOf(step)}`, step.args, cancel, (secs) => advance(share, secs, step.seconds),
+          step.motion);
       } catch (error) {
         // One run failing ends the export: the others would be wasted work.
         for (const id of cancel.running) void cancelJob(id).catch(() => undefined);

@@ -10,7 +10,7 @@ import { ffColour } from './ff-colour';
 import { keepsTransparency } from './literal-picture';
 import { graphNumber } from '../model/graph-number';
 import { evenSize } from './output';
-import { framesFor, repeatStill } from './still-picture';
+import { framesFor, repeatStill, type StillMotion } from './still-picture';
 
 export interface ClipChainRequest {
   /** The clip's input stream, as `<input number>:v`. */
@@ -135,7 +135,7 @@ const motionTerms: Readonly<Record<Exclude<Motion, 'none'>, { z?: string; x?: st
 function motionFilter(r: Timing): string | null {
   const motion = r.clip.visual.motion;
   if (motion === 'none' || !Object.hasOwn(motionTerms, motion)) return null;
-  const frames = Math.max(1, Math.round(r.length * r.fps));
+  const frames = motionFrames(r);
   const terms = { z: n(1 + motionAmount), x: '(W-W/<z>)/2', y: '(H-H/<z>)/2', ...motionTerms[motion] };
   const frame = r.from ? `on-1+${r.from}` : 'on-1';
   const progress = (term: string) => term.replace('<m>', n(motionAmount)).replace('<q>', `min(1,(${frame})/${frames})`);
@@ -146,6 +146,21 @@ function motionFilter(r: Timing): string | null {
   const bottom = `${y}+H/${z}`;
   const corners = [[x, y], [right, y], [x, bottom], [right, bottom]];
   return `perspective=${corners.map(([cx, cy], i) => `x${i}='${cx}':y${i}='${cy}'`).join(':')}:interpolation=linear:eval=frame`;
+}
+
+/** The frames over which the motion runs: the clip's length, at least one. */
+const motionFrames = (r: Timing) => Math.max(1, Math.round(r.length * r.fps));
+
+/**
+ * The moving frames of a still framed beforehand as the host makes them (the same frames as the
+ * motion filter makes from `framedStillChain`'s repeated frame, see src/motion), from the clip's
+ * frame `from` on; null for a clip without motion.
+ */
+export function stillMotion(r: Timing): StillMotion | null {
+  const kind = r.clip.visual.motion;
+  if (kind === 'none' || !Object.hasOwn(motionTerms, kind)) return null;
+  const from = r.from ?? 0;
+  return { kind, amount: motionAmount, firstFrame: from, frames: framesFor(r.length, r.fps) - from, clipFrames: motionFrames(r) };
 }
 
 /** A picture that may hold transparency. */
@@ -174,11 +189,12 @@ function framingChains(r: ClipChainRequest): string[] {
 // clips can be joined.
 const finish = ['setsar=1', 'scale=out_range=tv:out_color_matrix=bt709', 'format=yuv420p'];
 
-/** The filters that give a framed picture its motion and exactly the clip's length of frames. */
-function motionAndLength(r: Timing): string[] {
+/** The filters that give a framed picture its motion (unless it has it already) and exactly the
+ * clip's length of frames. */
+function motionAndLength(r: Timing, moving = false): string[] {
   const len = n(r.length - (r.from ?? 0) / r.fps);
   return [
-    motionFilter(r),
+    moving ? null : motionFilter(r),
     // Repeats the last frame, so that a source that ends early still fills the clip.
     `tpad=stop_mode=clone:stop_duration=${len}`,
     `trim=duration=${len}`,
@@ -206,4 +222,10 @@ export function stillFramingChain(r: Omit<ClipChainRequest, 'length'>): string {
  * its frame `from` on, so that no frame is moved only to be thrown away. */
 export function framedStillChain(r: Timing & Pick<ClipChainRequest, 'input' | 'output'>): string {
   return `[${r.input}]${[repeatStill(framesFor(r.length, r.fps) - (r.from ?? 0)), ...motionAndLength(r)].join(',')}[${r.output}]`;
+}
+
+/** The rest of `framedStillChain` for a still whose moving frames `stillMotion` describes: they
+ * arrive already moved, and only their length is fixed. */
+export function movingStillChain(r: Timing & Pick<ClipChainRequest, 'input' | 'output'>): string {
+  return `[${r.input}]${motionAndLength(r, true).join(',')}[${r.output}]`;
 }

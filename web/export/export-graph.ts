@@ -6,7 +6,7 @@ import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/t
 import { mediaFile } from '../model/media-file';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
-import { clipVideoChain, framedStillChain, stillFramingChain } from './clip-chain';
+import { clipVideoChain, framedStillChain, movingStillChain, stillFramingChain, stillMotion } from './clip-chain';
 import { isAudioOnlyCodec, pixelFormatOf, soundEncoding } from './codecs';
 import { frameNumberAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, videoEncoderArgs, videoEncoderFor } from './encoders';
@@ -19,7 +19,9 @@ import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
 import { clipSoundFades, soundItemRepeats } from './sound-rules';
-import { framedStillInput, framedStillOutput, framesFor, repeatStill, stillInput } from './still-picture';
+import {
+  firstMotionPipe, framedStillInput, framedStillOutput, framesFor, motionSourceInput, repeatStill, stillInput, type MotionSource,
+} from './still-picture';
 import type { FrameRange } from './segments';
 
 export interface ExportGraphRequest {
@@ -43,6 +45,9 @@ export interface ExportGraphRequest {
   /** Main clip (by its place on the track) to the file of its still picture framed beforehand
    * (`buildStillFraming`): the graph repeats that frame instead of framing the picture again. */
   framedStills?: ReadonlyMap<number, string>;
+  /** The host makes the moving frames of framed stills with motion (`motion` of the graph): the
+   * graph reads them from pipes instead of moving the picture itself. */
+  motionSources?: boolean;
   /** Threads for the picture's encoder, where several FFmpeg runs share the cores; else its own choice. */
   encoderThreads?: number;
 }
@@ -57,6 +62,8 @@ export interface ExportGraph {
   width: number;
   height: number;
   fps: number;
+  /** The framed stills whose moving frames the host writes to this run's pipes, in pipe order. */
+  motion: MotionSource[];
 }
 
 export const emptyTimelineMessage = 'The timeline is empty. Add photos, videos, titles or music first.';
@@ -101,6 +108,8 @@ interface Assembly {
   /** The movie frames this graph renders. */
   window: FrameRange;
   framedStills: ReadonlyMap<number, string>;
+  motionSources: boolean;
+  motion: MotionSource[];
   inputs: string[][];
   chains: string[];
   voice: string[];
@@ -163,7 +172,7 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
   const a: Assembly = {
     basis, project: picked ? windowedItems(basis, window.from / F, len) : project, W, H, F, len, soundOnly,
     hasPicture: !soundOnly, hasSound: format !== 'gif' && !picked, window, framedStills: request.framedStills ?? new Map(),
-    background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
+    motionSources: request.motionSources ?? false, motion: [], background: ffColour(project.background), inputs: [], chains: [], voice: [], music: [],
   };
   const main = addMainTrack(a);
   let base = addOverlays(a, addBase(a, main.label, main.frames));
@@ -203,7 +212,7 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
     args.push('-t', g(len), '-metadata', titleMetadata(project.name), request.out);
   }
 
-  return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F };
+  return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F, motion: a.motion };
 }
 
 /**
@@ -248,17 +257,20 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const clipSound = usable && media.kind === 'video' && media.hasAudio && !clip.mute && clip.volume > 0;
     if (a.soundOnly && !clipSound) return;
     const framed = media?.kind === 'image' && a.hasPicture ? a.framedStills.get(n) : undefined;
-    const input = !usable ? -1 : addInput(a, framed ? framedStillInput(framed, W, H, F)
+    // The clip lasts exactly its frames, so that every piece cut from it is whole.
+    const length = (plan.spans[n].end - plan.spans[n].start) / F;
+    // A framed still starts where the pieces start reading it: its motion costs most of an export.
+    const read = parts.get(n);
+    const from = framed && read ? firstPartFrame(read) : 0;
+    const motion = framed && a.motionSources ? stillMotion({ clip, length, fps: F, from }) : null;
+    if (framed && motion) a.motion.push({ still: framed, width: W, height: H, ...motion });
+    const input = !usable ? -1 : addInput(a, framed ? (motion ? motionSourceInput(firstMotionPipe + a.motion.length - 1, W, H, F)
+      : framedStillInput(framed, W, H, F))
       : media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in));
     if (a.hasPicture) {
       const label = `v${n}`;
-      // The clip lasts exactly its frames, so that every piece cut from it is whole.
-      const length = (plan.spans[n].end - plan.spans[n].start) / F;
       const request = { input: `${input}:v`, output: label, clip, length, fps: F };
-      // A framed still starts where the pieces start reading it: its motion costs most of an export.
-      const read = parts.get(n);
-      const from = framed && read ? firstPartFrame(read) : 0;
-      a.chains.push(framed ? framedStillChain({ ...request, from })
+      a.chains.push(motion ? movingStillChain({ ...request, from }) : framed ? framedStillChain({ ...request, from })
         : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}` })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.

@@ -6,16 +6,16 @@ const photo = media('photo', 'image', { width: 4000, height: 3000 });
 const camera = media('camera', 'video', { width: 1920, height: 1080, duration: 10 });
 
 /** Photos joined by transitions, so that a piece's edge falls where a photo shows in two pieces. */
-function plan(presetId = 'yt-1080', folder = '/out') {
+function plan(presetId = 'yt-1080', folder = '/out', motionSources = false) {
   const main = [
     clip(photo, { id: 'a', out: 3 }),
     clip(photo, { id: 'b', out: 3, transition: fade(1) }),
     clip(camera, { id: 'c', out: 3 }),
     clip(photo, { id: 'd', out: 3, transition: fade(1) }),
     clip(photo, { id: 'e', out: 3, transition: fade(1) }),
-  ];
+  ].map((c) => (c.id === 'c' ? { ...c, visual: { ...c.visual, motion: 'pan-left' as const } } : c));
   const project = movie({ media: [photo, camera], main });
-  return segmentedExport({ ...request(project, { settings: settings(presetId) }), maxClips: 2, cores: 8,
+  return segmentedExport({ ...request(project, { settings: settings(presetId) }), maxClips: 2, cores: 8, motionSources,
     partPath: (name) => `${folder}/movie.part-x${name}.mp4`, workPath: (name) => `/work/${name}` })!;
 }
 
@@ -52,6 +52,23 @@ describe('the runs of a segmented export', () => {
     expect(chainOf('v3')).toMatch(/^\[0:v\]loop=loop=59:.*\(on-1\+30\)\/90/);
     expect(chainOf('v4')).toMatch(/^\[1:v\]loop=loop=89:.*\(on-1\)\/90/);
     expect(graph).toContain('[v3s0]trim=start_frame=0:end_frame=30,');
+  });
+
+  it('with the host moving the photos, reads each moving photo from its pipe, from the frame its piece starts', () => {
+    const { pieces } = plan('yt-1080', '/out', true);
+    const still = (n: number) => ({ still: `/out/movie.part-xp${n}.mp4`, width: 1920, height: 1080, kind: 'zoom-in', amount: 0.12 });
+    expect(pieces.map((p) => p.motion)).toEqual([
+      [{ ...still(0), firstFrame: 0, frames: 90, clipFrames: 90 }, { ...still(1), firstFrame: 0, frames: 90, clipFrames: 90 }],
+      [{ ...still(3), firstFrame: 0, frames: 90, clipFrames: 90 }],
+      [{ ...still(3), firstFrame: 30, frames: 60, clipFrames: 90 }, { ...still(4), firstFrame: 0, frames: 90, clipFrames: 90 }],
+    ]);
+    const [, second, third] = pieces;
+    expect(third.args.filter((a) => a.startsWith('pipe:'))).toEqual(['pipe:3', 'pipe:4']);
+    expect(third.graph).toMatch(/^\[0:v\]tpad=stop_mode=clone:stop_duration=2,trim=duration=2,setpts=PTS-STARTPTS,fps=30\[v3\];/);
+    expect(third.graph).not.toContain('perspective');
+    // The video keeps FFmpeg's motion filter.
+    expect(second.graph.match(/perspective=/g)).toHaveLength(1);
+    expect(second.graph).toContain("x0='(W-W/1.12)*min(1,(on-1)/90)'");
   });
 
   it('starts the sound first, each piece after the pictures it reads, the longest pieces first', () => {

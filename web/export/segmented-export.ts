@@ -15,6 +15,7 @@ import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
 import { runBudget, type RunBudget } from './run-schedule';
+import type { MotionSource } from './still-picture';
 
 /** Clips one piece may show at most: the pieces stay short, so that several run side by side and
  * the first frame comes within seconds. A clip under a transition at a piece's edge shows in both
@@ -51,6 +52,8 @@ export interface ExportStep {
   seconds: number;
   /** The `out` of each step this one reads, which must have ended well before it starts. */
   needs: string[];
+  /** Framed stills whose moving frames the host writes to this run (run_ffmpeg's `motion`). */
+  motion?: MotionSource[];
 }
 
 export interface SegmentedExport {
@@ -131,7 +134,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
     const built = buildExportGraph({ ...base, out, graphPath, window, framedStills }, basis);
     encoder = built.encoder;
     return { kind: 'piece', args: built.args, graph: built.graph, graphPath, out, seconds: (window.to - window.from) / F,
-      needs: [...framedStills.values()] };
+      needs: [...framedStills.values()], ...(built.motion.length > 0 ? { motion: built.motion } : {}) };
   });
   const pictures = [...framings.values()];
   const soundGraphPath = request.workPath('a.txt');

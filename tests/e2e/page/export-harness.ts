@@ -6,6 +6,7 @@ import { editorStore } from '../../../web/model/store';
 import { onToasts, type Toast } from '../../../web/model/toasts';
 import { buildExportGraph } from '../../../web/export/export-graph';
 import { findPreset } from '../../../web/export/presets';
+import { runOrder, segmentedExport } from '../../../web/export/segmented-export';
 import { runExports, type ExportRunRequest } from '../../../web/export-run/export-runner';
 import { probeFile, toolsInfo } from '../../../web/bridge/commands';
 import { mediaFromProbe } from '../../../web/media/probe-media';
@@ -25,6 +26,8 @@ onToasts((list) => {
   getState: editorStore.getState,
   loadProject: editorStore.loadProject,
   buildExportGraph,
+  segmentedExport,
+  runOrder,
   findPreset,
   // The suites export the project they loaded into the program's store.
   runExports: (request: Omit<ExportRunRequest, 'store'>) => runExports({ ...request, store: editorStore }),
