@@ -3,6 +3,7 @@
 // own thread the window would not answer meanwhile. The page keeps the same steps as a fallback.
 import { scaledSize } from './picture-size';
 import { blobDataUrl } from './blob-data-url';
+import { decodePictureFile } from '../render/picture-file';
 
 export interface PictureJob {
   id: number;
@@ -41,10 +42,7 @@ async function makePicture(job: PictureJob): Promise<PictureAnswer> {
   }
   let bitmap: ImageBitmap;
   try {
-    const response = await fetch(job.url);
-    if (!response.ok) throw new Error('image');
-    // Turned upright by its EXIF orientation, as a picture element shows it.
-    bitmap = await createImageBitmap(await response.blob(), { imageOrientation: 'from-image' });
+    bitmap = await decodePictureFile(job.url);
   } catch {
     return { id: job.id, ok: false, reason: 'image' };
   }

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { ImageCache, loadPicture, type PictureLoader } from './image-cache';
+import { ImageCache, type PictureLoader } from './image-cache';
+import { decodePictureFile } from '../render/picture-file';
 
 /** A PNG data URL of a w x h picture. */
 function pngUrl(w: number, h: number): string {
@@ -79,8 +80,8 @@ describe('ImageCache', () => {
   });
 
   it('decodes a file as a picture element shows it, and fails on one it cannot read', async () => {
-    const bitmap = await loadPicture(pngUrl(40, 30), new AbortController().signal);
+    const bitmap = await decodePictureFile(pngUrl(40, 30));
     expect([bitmap.width, bitmap.height]).toEqual([40, 30]);
-    await expect(loadPicture('data:image/png;base64,AAAA', new AbortController().signal)).rejects.toThrow();
+    await expect(decodePictureFile('data:image/png;base64,AAAA')).rejects.toThrow();
   });
 });

@@ -6,6 +6,7 @@
 // the page's thread and draws at once. A picture element decoded with decode() is still prepared
 // for the canvas on its first drawImage, on the page's thread (90 to 300 ms for a 3000 x 2000
 // photo in WebKitGTK 2.50): playback stalled each time a new photo came up.
+import { decodePictureFile } from '../render/picture-file';
 
 export interface ImageCacheLimits {
   /** Most pictures kept. */
@@ -18,13 +19,6 @@ export const defaultImageLimits: ImageCacheLimits = { count: 48, pixels: 160_000
 
 /** Fetches and decodes the picture at a URL; rejects when it cannot be read. */
 export type PictureLoader = (url: string, signal: AbortSignal) => Promise<ImageBitmap>;
-
-/** Decodes as a picture element shows the file: turned upright by its EXIF orientation. */
-export const loadPicture: PictureLoader = async (url, signal) => {
-  const response = await fetch(url, { signal });
-  if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-  return createImageBitmap(await response.blob(), { imageOrientation: 'from-image' });
-};
 
 /** One picture of the cache: `bitmap` is set once `state` is `ready`. */
 export interface CachedPicture {
@@ -54,7 +48,7 @@ export class ImageCache {
 
   constructor(options: ImageCacheOptions = {}) {
     this.limits = options.limits ?? defaultImageLimits;
-    this.load = options.load ?? loadPicture;
+    this.load = options.load ?? decodePictureFile;
     this.onSettled = options.onSettled ?? (() => {});
   }
 
