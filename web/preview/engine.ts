@@ -255,9 +255,7 @@ export class PreviewEngine {
     return running(this.videos, plan.videos) && running(this.audios, plan.audios);
   }
 
-  drawable(project: Project, key: string, mediaId: string): Picture | null {
-    const media = findMedia(project, mediaId);
-    if (!media) return null;
+  drawable(media: MediaRecord, key: string): Picture | null {
     if (media.kind === 'image') {
       const { bitmap } = this.picture(media);
       return bitmap ? { el: bitmap, w: bitmap.width, h: bitmap.height } : null;
@@ -282,10 +280,11 @@ export class PreviewEngine {
     this.images.beginFrame();
     const lookup = (key: string, mediaId: string): Picture | null => {
       looked = true;
-      const picture = this.drawable(project, key, mediaId);
-      if (!picture && !this.failedSource(project, key, mediaId)) waiting = true;
-      const video = this.videos.get(key);
-      if (!(findMedia(project, mediaId)?.kind === 'video' && video && reportsShownFrames(video))) everyFrame = true;
+      const media = findMedia(project, mediaId);
+      const picture = media ? this.drawable(media, key) : null;
+      if (!picture && !(media && this.failedSource(media, key))) waiting = true;
+      const video = media?.kind === 'video' ? this.videos.get(key) : undefined;
+      if (!(video && reportsShownFrames(video))) everyFrame = true;
       return picture;
     };
     const complete = composeFrame(ctx, { project, time, width, height, pictures: lookup, scratch: this.scratchPair(), ...this.drawOptions });
@@ -318,9 +317,7 @@ export class PreviewEngine {
   }
 
   /** Whether the element or picture that feeds a layer could not load its file: it never arrives. */
-  private failedSource(project: Project, key: string, mediaId: string): boolean {
-    const media = findMedia(project, mediaId);
-    if (!media) return false;
+  private failedSource(media: MediaRecord, key: string): boolean {
     if (media.kind === 'image') return this.images.peek(media.id)?.state === 'failed';
     const video = this.videos.get(key);
     return video !== undefined && this.failed.has(video);
