@@ -89,6 +89,14 @@ struct Plane {
   int width, height;
 };
 
+// The blend of the four samples around a place inside the plane: `top` and `below` are the rows
+// above and below it, u its column, sub_u and sub_v its fractions.
+inline uint8_t blend(const uint8_t* top, const uint8_t* below, int u, int sub_u, int sub_v) {
+  const int value = (sub_steps - sub_v) * ((sub_steps - sub_u) * top[u] + sub_u * top[u + 1]) +
+                    sub_v * ((sub_steps - sub_u) * below[u] + sub_u * below[u + 1]);
+  return static_cast<uint8_t>((value + (1 << (2 * sub_bits - 1))) >> (2 * sub_bits));
+}
+
 // One sample, with the filter's edge rule: an index whose neighbour lies outside the plane is held
 // at the edge and that axis is not blended.
 uint8_t sample(const Plane& plane, int u, int sub_u, int v, int sub_v) {
@@ -99,12 +107,10 @@ uint8_t sample(const Plane& plane, int u, int sub_u, int v, int sub_v) {
   const bool inside_v = static_cast<unsigned>(v) < static_cast<unsigned>(h - 1);
   int value;
   if (inside_u && inside_v) {
-    const uint8_t* top = s + static_cast<ptrdiff_t>(v) * w + u;
-    const uint8_t* below = top + w;
-    value = (sub_steps - sub_v) * ((sub_steps - sub_u) * top[0] + sub_u * top[1]) +
-            sub_v * ((sub_steps - sub_u) * below[0] + sub_u * below[1]);
-    value = (value + (1 << (2 * sub_bits - 1))) >> (2 * sub_bits);
-  } else if (inside_u) {
+    const uint8_t* top = s + static_cast<ptrdiff_t>(v) * w;
+    return blend(top, top + w, u, sub_u, sub_v);
+  }
+  if (inside_u) {
     const uint8_t* row = s + static_cast<ptrdiff_t>(v < 0 ? 0 : h - 1) * w + u;
     value = ((sub_steps - sub_u) * row[0] + sub_u * row[1] + (1 << (sub_bits - 1))) >> sub_bits;
   } else {
@@ -135,13 +141,8 @@ void resample_separable(const Plane& plane, int shift, std::span<const int> colu
       for (int x = 0; x < w; ++x) {
         const int u = across.index[x];
         const int sub_u = across.weight[x];
-        if (static_cast<unsigned>(u) < static_cast<unsigned>(w - 1)) {
-          const int value = (sub_steps - sub_v) * ((sub_steps - sub_u) * top[u] + sub_u * top[u + 1]) +
-                            sub_v * ((sub_steps - sub_u) * below[u] + sub_u * below[u + 1]);
-          out[x] = static_cast<uint8_t>((value + (1 << (2 * sub_bits - 1))) >> (2 * sub_bits));
-        } else {
-          out[x] = sample(plane, u, sub_u, v, sub_v);
-        }
+        out[x] = static_cast<unsigned>(u) < static_cast<unsigned>(w - 1) ? blend(top, below, u, sub_u, sub_v)
+                                                                          : sample(plane, u, sub_u, v, sub_v);
       }
     } else {
       for (int x = 0; x < w; ++x) out[x] = sample(plane, across.index[x], across.weight[x], v, sub_v);
