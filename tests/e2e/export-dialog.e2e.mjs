@@ -415,7 +415,8 @@ describe('the first export in a home without user folder settings', () => {
     work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-first-'));
     const projectFile = path.join(work, 'Six seconds.tesselon');
     writeProject(projectFile);
-    app = await startApp({ dialogScript: [projectFile], timeoutMs: 240000 });
+    // Answers: the project to open, then "no" when asked to replace the first export's file.
+    app = await startApp({ dialogScript: [projectFile, false], timeoutMs: 240000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
   });
   after(async () => {
@@ -440,5 +441,26 @@ describe('the first export in a home without user folder settings', () => {
     await ui.until(finished, 'the run to end');
     assert.deepEqual(await app.exec(cards), [['WhatsApp / messaging', '✓ Ready']]);
     assert.ok(readdirSync(videos).includes('Six seconds - WhatsApp _ messaging.mp4'), readdirSync(videos).join(', '));
+  });
+
+  test('a "no" to replacing that file keeps it, and the user is told why nothing ran', async () => {
+    const ui = driver(app);
+    const movie = path.join(app.home.root, 'Videos', 'Six seconds - WhatsApp _ messaging.mp4');
+    const before = readFileSync(movie);
+    await ui.click(`//button[normalize-space(.)='Done']`);
+    await ui.click(`//header//button[normalize-space(.)='⬇ Export']`);
+    await ui.waitFor(`//h2[normalize-space(.)='Export your movie']`);
+    for (const id of ['yt-4k', 'whatsapp']) {
+      if (await app.exec(`return document.querySelector('[data-preset="${id}"]')?.getAttribute('aria-pressed') === 'true';`) !== (id === 'whatsapp')) {
+        await ui.click(`//button[@data-preset='${id}']`);
+      }
+    }
+    await ui.click(`//button[normalize-space(.)='⬇ Export movie']`);
+    const told = await ui.until(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent)
+      .find((text) => text.startsWith('Nothing was exported')) ?? '';`, 'the message after the no');
+    assert.match(told, /files already in the folder were kept/);
+    assert.equal(await app.exec(dialogTitle), 'Export your movie');
+    await app.screenshot('export-dialog-replace-declined');
+    assert.ok(readFileSync(movie).equals(before));
   });
 });

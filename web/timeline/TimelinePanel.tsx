@@ -11,7 +11,7 @@ import { ItemBlock, MainBlock } from './blocks';
 import {
   buttonZoomStep, clampZoom, contentSeconds, drawnSpan, fitZoom, followScroll, inSpan, narrowLabelWidth, rulerTicks, wheelZoom, wideLabelWidth,
 } from './scale';
-import { stackLanes } from './lanes';
+import { plainRowHeight, rowHeight, stackLanes } from './lanes';
 import { TrackRow } from './TrackRow';
 
 const rows = {
@@ -25,7 +25,16 @@ const rows = {
   music: ['♫ Music', 'Background music. Drop a song here or pick one from Templates → Music.'],
 } as const;
 
+/** The panel width below which the toolbar's words no longer fit beside each other. */
+const toolbarWordsWidth = 800;
+
 const setZoom = (store: EditorStore, zoom: number) => store.setState({ zoom: clampZoom(zoom) });
+
+/** Fit: the zoom that shows the whole movie, seen from its start wherever the view stood. */
+function fitWholeMovie(store: EditorStore, area: HTMLDivElement | null, labelWidth: number, length: number) {
+  setZoom(store, fitZoom(area?.clientWidth ?? 0, labelWidth, length));
+  if (area) area.scrollLeft = 0;
+}
 
 function Divider() {
   return <div className="h-5 w-px bg-ink-600" />;
@@ -103,6 +112,9 @@ export function TimelinePanel() {
   const contentWidth = contentSeconds(length) * zoom;
   const empty = project.main.length + project.texts.length + project.overlays.length + project.audio.length === 0;
   const view = useScrollView(scrollRef);
+  // Between the narrowest window and a roomy one the panel is too narrow for the toolbar's words:
+  // its buttons show their symbols alone (their tooltips still name them), so all stay in reach.
+  const symbolsOnly = compact || (view.width > 0 && view.width < toolbarWordsWidth);
   // Only what lies in and near the view is drawn (before the area has a size, a window's width).
   const span = drawnSpan(view.left, view.width || window.innerWidth, labelWidth, zoom);
 
@@ -134,7 +146,7 @@ export function TimelinePanel() {
 
   return (
     <div className="flex h-full flex-col bg-ink-900" data-tour="timeline">
-      <div className="flex items-center gap-1.5 border-b border-ink-700 px-2 py-1">
+      <div className={`flex items-center whitespace-nowrap border-b border-ink-700 px-2 py-1 ${symbolsOnly ? 'gap-1 [&_.kit-button]:px-2' : 'gap-1.5'}`}>
         <Button kind="ghost" tip="Undo" body="Take back the last change." keys="Ctrl+Z" disabled={!store.canUndo()} onClick={store.undo}>
           ↶
         </Button>
@@ -143,13 +155,13 @@ export function TimelinePanel() {
         </Button>
         <Divider />
         <Button tip="Split" body="Cuts the selected clip (or the main clip) at the playhead." keys="S" onClick={splitAtPlayhead}>
-          {compact ? '✂' : '✂ Split'}
+          {symbolsOnly ? '✂' : '✂ Split'}
         </Button>
         <Button tip="Delete" body="Removes the selected clip. Later clips close the gap automatically." keys="Del" disabled={!selection} onClick={deleteSelection}>
-          {compact ? '🗑' : '🗑 Delete'}
+          {symbolsOnly ? '🗑' : '🗑 Delete'}
         </Button>
         <Button tip="Duplicate" body="Makes a copy of the selected clip right after it." keys="Ctrl+D" disabled={!selection} onClick={duplicateSelection}>
-          {compact ? '⧉' : '⧉ Duplicate'}
+          {symbolsOnly ? '⧉' : '⧉ Duplicate'}
         </Button>
         <Divider />
         <Button
@@ -158,7 +170,7 @@ export function TimelinePanel() {
           keys="T"
           onClick={() => addTitle()}
         >
-          {compact ? 'Ｔ' : 'Ｔ Title'}
+          {symbolsOnly ? 'Ｔ' : 'Ｔ Title'}
         </Button>
         {!compact && (
           <Button
@@ -166,11 +178,11 @@ export function TimelinePanel() {
             body="Checks every video: levels crooked shots automatically and gives sideways or vertical recordings a soft blurred background instead of black bars."
             onClick={() => void straightenAll({ store })}
           >
-            🪄 Auto-fix footage
+            {symbolsOnly ? '🪄' : '🪄 Auto-fix footage'}
           </Button>
         )}
-        <div className="ml-auto flex items-center gap-1.5">
-          {!compact && (
+        <div className={`ml-auto flex items-center ${symbolsOnly ? 'gap-1' : 'gap-1.5'}`}>
+          {!symbolsOnly && (
             <span className="text-[11px] text-slate-400">
               {project.main.length} clips · {formatTime(length)}
             </span>
@@ -182,7 +194,7 @@ export function TimelinePanel() {
             kind="ghost"
             tip="Fit whole movie"
             body="Zooms so the entire timeline is visible."
-            onClick={() => setZoom(store, fitZoom(scrollRef.current?.clientWidth ?? 0, labelWidth, length))}
+            onClick={() => fitWholeMovie(store, scrollRef.current, labelWidth, length)}
           >
             Fit
           </Button>
@@ -205,7 +217,7 @@ export function TimelinePanel() {
             </div>
           </div>
 
-          <TrackRow track="text" label={rows.text[0]} tip={rows.text[1]} height={36} labelWidth={labelWidth}>
+          <TrackRow track="text" label={rows.text[0]} tip={rows.text[1]} height={plainRowHeight} labelWidth={labelWidth}>
             {drawn('text', project.texts).map((item) => (
               <ItemBlock
                 key={item.id}
@@ -218,7 +230,7 @@ export function TimelinePanel() {
               />
             ))}
           </TrackRow>
-          <TrackRow track="overlay" label={rows.overlay[0]} tip={rows.overlay[1]} height={36} labelWidth={labelWidth}>
+          <TrackRow track="overlay" label={rows.overlay[0]} tip={rows.overlay[1]} height={plainRowHeight} labelWidth={labelWidth}>
             {drawn('overlay', project.overlays).map((item) => (
               <ItemBlock
                 key={item.id}
@@ -244,7 +256,7 @@ export function TimelinePanel() {
           {(['voice', 'music'] as const).map((track) => {
             const lanes = soundLanes[track];
             return (
-              <TrackRow key={track} track={track} label={rows[track][0]} tip={rows[track][1]} height={36} labelWidth={labelWidth}>
+              <TrackRow key={track} track={track} label={rows[track][0]} tip={rows[track][1]} height={rowHeight(lanes.count)} labelWidth={labelWidth}>
                 {drawn('audio', project.audio)
                   .filter((item) => item.track === track)
                   .map((item) => {

@@ -44,7 +44,7 @@ export const ItemBlock = memo(function ItemBlock({ kind, item, colour, text, zoo
         <img crossOrigin="anonymous" src={mediaUrl(wave)} alt="" draggable={false} className="pointer-events-none absolute inset-0 h-full w-full mix-blend-soft-light" />
       )}
       <TrimHandle side="l" word={word} onPress={trimItem(kind, item.id, 'l', store)} />
-      <div className={`pointer-events-none relative truncate px-2.5 ${share ? 'text-[10px] leading-[13px]' : 'leading-[26px]'}`}>{text}</div>
+      <div className={`pointer-events-none relative truncate px-2.5 ${share ? 'text-[10px] leading-[20px]' : 'leading-[26px]'}`}>{text}</div>
       <TrimHandle side="r" word={word} onPress={trimItem(kind, item.id, 'r', store)} />
     </div>
   );

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { stackLanes } from './lanes';
+import { laneHeight, plainRowHeight, rowHeight, stackLanes } from './lanes';
 
 const item = (id: string, start: number, duration: number) => ({ id, start, duration });
 
@@ -13,5 +13,12 @@ describe('stackLanes', () => {
   ])('%s', (_name, items, lanes, count) => {
     const got = stackLanes(items);
     expect([Object.fromEntries(got.lane), got.count]).toEqual([lanes, count]);
+  });
+});
+
+describe('rowHeight', () => {
+  it('keeps a row without overlaps plain and gives every lane of a crowded row its full height', () => {
+    expect(rowHeight(1)).toBe(plainRowHeight);
+    for (const count of [2, 3, 8]) expect((rowHeight(count) - 8) / count).toBeGreaterThanOrEqual(laneHeight);
   });
 });

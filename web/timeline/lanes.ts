@@ -1,5 +1,5 @@
-// Sounds that overlap on one row play together: each gets a lane of the row's height, so every
-// one of them is seen. Pure.
+// Sounds that overlap on one row play together: each gets a lane of its own, so every one of them
+// is seen, named and can be grabbed. Pure.
 
 export interface Lanes {
   /** The lane of each item by id, 0 at the top. */
@@ -19,4 +19,15 @@ export function stackLanes(items: readonly { id: string; start: number; duration
     lane.set(item.id, free);
   }
   return { lane, count: Math.max(1, ends.length) };
+}
+
+/** The height of a row without lanes, and of each lane: tall enough for a readable name and a grab. */
+export const plainRowHeight = 36;
+export const laneHeight = 22;
+/** The row's 4 px margins above and below its blocks. */
+const rowMargins = 8;
+
+/** How tall a row with `count` lanes is: the plain height, grown so that no lane gets narrower. */
+export function rowHeight(count: number): number {
+  return Math.max(plainRowHeight, rowMargins + count * laneHeight);
 }

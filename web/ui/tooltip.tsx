@@ -74,7 +74,9 @@ export function Tooltip({ title, body, keys, children }: TooltipProps) {
 
   return cloneElement(children, {
     onPointerEnter(event: PointerEvent<Element>) {
-      explain(event.currentTarget);
+      // A mouse that arrives with a button held is dragging something (media to the timeline, a
+      // block, a slider): a tooltip would cover what it carries.
+      if (!(event.pointerType === 'mouse' && event.buttons !== 0)) explain(event.currentTarget);
       own.onPointerEnter?.(event);
     },
     onPointerLeave(event: PointerEvent<Element>) {

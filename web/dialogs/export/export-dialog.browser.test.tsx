@@ -16,6 +16,7 @@ const info = { ffmpeg: '/usr/bin/ffmpeg', version: 'ffmpeg version 5.1.6', encod
 const shell = createFakeShell();
 window.__TESSELON__ = shell.bridge;
 const { ExportDialog } = await import('./ExportDialog');
+const { keptFilesMessage } = await import('./start-export');
 
 /** The paths `exists` answers true for. */
 let present: Set<string>;
@@ -367,12 +368,15 @@ describe('a run', () => {
     expect(shell.callsOf('run_ffmpeg')).toEqual([]);
     expect(title()).toBe('Export your movie');
     expect(button('⬇ Export 2 files').disabled).toBe(false);
+    // The user is told why nothing happened.
+    expect(toasts.at(-1)).toBe(keptFilesMessage);
+    const toldBefore = [...toasts];
 
     answer = true;
     await click(button('⬇ Export 2 files'));
     await until(() => title() === 'Export finished', 'the run ends');
     expect(questions).toHaveLength(2);
     expect(states()).toEqual(['✓ Ready', '✓ Ready']);
-    expect(toasts).toEqual([]);
+    expect(toasts.filter((text) => !toldBefore.includes(text))).toEqual([]);
   });
 });

@@ -13,6 +13,8 @@ import type { Ticked } from './preset-choice';
 
 export const needsDesktopMessage = 'Exporting needs the desktop app.';
 export const chooseFolderMessage = 'Choose a folder to save into first.';
+export const keptFilesMessage =
+  'Nothing was exported: the files already in the folder were kept. Choose another folder, or export again and answer Yes to replace them.';
 
 export function makeJobs(project: Pick<Project, 'name'>, ticked: Ticked, folder: string): ExportJob[] {
   return [...ticked.values()].map((settings: ExportSettings) => ({
@@ -80,7 +82,10 @@ export async function startExport(request: StartRequest): Promise<boolean> {
     const planned = plannedFiles(project, jobs, folder, uploadKit);
     const present: string[] = [];
     for (const path of new Set(planned)) if (await request.exists(path).catch(() => false)) present.push(path);
-    if (present.length > 0 && !(await request.confirm(replaceQuestion(present)))) return false;
+    if (present.length > 0 && !(await request.confirm(replaceQuestion(present)))) {
+      toast(keptFilesMessage, 'info', 10000);
+      return false;
+    }
   }
   let run: ExportRun | null = null;
   request.onStart(jobs, () => run?.cancel());
