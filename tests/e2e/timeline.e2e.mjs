@@ -66,6 +66,8 @@ describe('the timeline in the program', () => {
   const rect = (selector) => app.exec(`const r = document.querySelector(arguments[0])?.getBoundingClientRect();
     return r ? { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height } : null;`, selector);
   const zoomButtons = ['Zoom out', 'Fit whole movie', 'Zoom in'];
+  /** Waits until the page has painted what it laid out, so a screenshot shows it. */
+  const nextFrames = () => app.run(`await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`);
 
   /** Pointer actions of one mouse; the button stays as the last action left it until `release`. */
   const mouse = (actions) => wd('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
@@ -124,10 +126,33 @@ describe('the timeline in the program', () => {
       // One line of labels: every button as tall as the plainest one.
       const tallest = Math.max(...layout.buttons.map((b) => b.height));
       assert.ok(tallest < 36, `${width}: ${JSON.stringify(layout.buttons)}`);
+      await nextFrames();
       await app.screenshot(`toolbar-${width}x${height}`);
       // WebDriver clicks only what is in view and not covered: each zoom control takes its click.
       for (const tip of zoomButtons) await click(button(tip));
     }
+    await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
+  });
+
+  test('at the narrowest window every button of the editor that is in view takes a pointer at its middle', async () => {
+    await app.setWindowRect({ x: 0, y: 0, width: 1100, height: 680 });
+    await until(() => app.exec(`return window.innerWidth;`), (w) => w < 1140, 'the narrowest window', { timeoutMs: 20000 });
+    // A button scrolled out of its panel is reached by scrolling; any other must not be covered or cut off.
+    const covered = await until(() => app.exec(`return [...document.querySelectorAll('button')].filter((b) => {
+      const r = b.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0) return false;
+      const x = r.left + r.width / 2, y = r.top + r.height / 2;
+      for (let box = b.parentElement; box; box = box.parentElement) {
+        const style = getComputedStyle(box);
+        if (!/(auto|scroll)/.test(style.overflowX + style.overflowY)) continue;
+        const v = box.getBoundingClientRect();
+        if (x < v.left || x > v.right || y < v.top || y > v.bottom) return false;
+      }
+      return !b.contains(document.elementFromPoint(x, y));
+    }).map((b) => b.textContent);`), (list) => list.length === 0, 'buttons covered or off screen at 1100×680', { timeoutMs: 20000 });
+    assert.deepEqual(covered, []);
+    await nextFrames();
+    await app.screenshot('narrowest-window');
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
   });
 
