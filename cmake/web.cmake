@@ -19,7 +19,7 @@ add_custom_target(web_bundle DEPENDS ${WEB_DIST}/index.html)
 add_test(NAME web.typecheck COMMAND ${NPX} tsc --noEmit -p . WORKING_DIRECTORY ${WEB_DIR})
 # The pure layers once more, without the page's types.
 add_test(NAME web.typecheck-pure COMMAND ${NPX} tsc --noEmit -p tsconfig.pure.json WORKING_DIRECTORY ${WEB_DIR})
-add_test(NAME web.lint COMMAND ${NPX} eslint . WORKING_DIRECTORY ${WEB_DIR})
+add_test(NAME web.lint COMMAND ${NPX} eslint . --max-warnings 0 WORKING_DIRECTORY ${WEB_DIR})
 # These suites run beside the end-to-end suites and the real FFmpeg on a shared machine: a test gets
 # one more try before it counts as failed, so a fault that shows every time still fails the run.
 add_test(NAME web.unit COMMAND ${NPX} vitest run --project unit --retry=1 --passWithNoTests --silent=passed-only --reporter=dot WORKING_DIRECTORY ${WEB_DIR})
