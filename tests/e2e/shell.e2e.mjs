@@ -8,7 +8,7 @@ import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync, 
 import http from 'node:http';
 import path from 'node:path';
 import { makeVideo } from './fixtures.mjs';
-import { appBinary, dragFiles, makeHome, pressKeys, sleep, startApp, webDist } from './harness.mjs';
+import { appBinary, dragFiles, makeHome, pressKeys, sleep, startApp, until, webDist } from './harness.mjs';
 
 
 function distFiles(dir = webDist, prefix = '') {
@@ -296,15 +296,16 @@ describe('one running program', () => {
   test('the window opens at 1480 x 920 and cannot be made smaller than 1100 x 680', async () => {
     const inner = await app.exec('return [window.innerWidth, window.innerHeight, document.title];');
     assert.deepEqual(inner.slice(0, 2), [1480, 920]);
+    // The page learns its new size a moment after the window has it: each size is waited for.
+    const pageSize = (size) =>
+      until(() => app.exec('return [window.innerWidth, window.innerHeight];'), (now) => now[0] === size[0] && now[1] === size[1],
+        `the page at ${size.join(' x ')}`, { timeoutMs: 30000 });
     await app.setWindowRect({ width: 800, height: 500 });
-    await sleep(300);
-    const small = await app.exec('return [window.innerWidth, window.innerHeight];');
-    assert.deepEqual(small, [1100, 680]);
+    await pageSize([1100, 680]);
     await app.setWindowRect({ width: 1560, height: 960 });
-    await sleep(300);
-    assert.deepEqual(await app.exec('return [window.innerWidth, window.innerHeight];'), [1560, 960]);
+    await pageSize([1560, 960]);
     await app.setWindowRect({ width: 1480, height: 920 });
-    await sleep(300);
+    await pageSize([1480, 920]);
     const { png } = await app.screenshot('shell-window');
     assert.equal(png.subarray(1, 4).toString(), 'PNG');
     assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1480, 920]);
@@ -316,15 +317,17 @@ describe('one running program', () => {
     assert.deepEqual(opened, [true, true]);
     await app.exec(`const a = document.createElement('a'); a.href = 'https://example.com/'; a.target = '_blank';
                     document.body.append(a); a.click(); location.href = 'https://example.com/';`);
-    await sleep(1500);
+    // Each navigation is decided, and refused, by the host: its log line says when.
+    const refused = (pattern, what) => until(() => app.log.join(''), (log) => pattern.test(log), what, { timeoutMs: 30000 });
+    await refused(/refused to show https:\/\/example\.com\//, 'the outside page refused');
     assert.equal(await app.exec('return location.href;'), 'app://localhost/index.html');
-    const frame = await app.run(`const f = document.createElement('iframe');
-      f.src = window.__TESSELON__.mediaBase + encodeURIComponent('/etc/hostname'); document.body.append(f);
-      await new Promise((r) => setTimeout(r, 800));
+    await app.exec(`const f = document.createElement('iframe'); f.id = 'foreign-frame';
+      f.src = window.__TESSELON__.mediaBase + encodeURIComponent('/etc/hostname'); document.body.append(f);`);
+    await refused(/refused to show http:\/\/127\.0\.0\.1:\d+\/.*hostname/, 'the frame\'s page refused');
+    const frame = await app.exec(`const f = document.getElementById('foreign-frame');
       let href; try { href = f.contentWindow.location.href; } catch { href = 'cross-origin'; }
       f.remove(); return href;`);
     assert.equal(frame, 'about:blank', 'the frame did not load a foreign page');
-    assert.match(app.log.join(''), /refused to show https:\/\/example\.com\//);
     assert.equal(await app.exec('return typeof window.__TESSELON__.invoke;'), 'function');
   });
 

@@ -44,14 +44,16 @@ TEST(OpenUrl, WhichLinksMayLeave) {
 }
 
 // Replaces xdg-open (and only it) on PATH by a script that writes its arguments into `record`.
+// The record appears whole: it is written beside and renamed into place.
 void fake_xdg_open(const TempFolder& temp, const std::string& record) {
-  host_test::write_script(temp.path() / "bin/xdg-open", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'");
+  host_test::write_script(temp.path() / "bin/xdg-open",
+                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part' && /bin/mv '" + record + ".part' '" + record + "'");
   ::setenv("PATH", (temp / "bin").c_str(), 1);
 }
 
+// A minute: only a program that never ran takes that long, even on a crowded machine.
 std::string wait_for_file(const std::string& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 6000 && !std::filesystem::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return host_test::file_bytes(path);
 }
 

@@ -13,6 +13,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -329,6 +330,8 @@ public:
     for (int fd : fds_) ::close(fd);
   }
   int reopened() const { return reopened_; }
+  /** Silent ones the server closed, which came back. */
+  int silent_reopened() const { return silent_reopened_; }
 
 private:
   int open(int i) {
@@ -349,6 +352,7 @@ private:
         if (fds_[i] >= 0) ::close(fds_[i]);
         fds_[i] = open(static_cast<int>(i));
         ++reopened_;
+        if (i % 2 == 0) ++silent_reopened_;
       }
     }
   }
@@ -356,18 +360,31 @@ private:
   std::vector<int> fds_;
   std::atomic<bool> stop_{false};
   std::atomic<int> reopened_{0};
+  std::atomic<int> silent_reopened_{0};
   std::thread thread_;
 };
 
+// Waits for a condition with a limit only a real fault reaches; true when it came.
+bool eventually(const std::function<bool()>& happened, std::chrono::seconds limit = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!happened()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 TEST_F(MediaServerTest, ConnectionsWithoutTheSecretDoNotCrowdOutThePage) {
   Crowd crowd(port_, 64);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the crowd has taken what it can
+  // The crowd has taken what it can once the server is turning the asking ones away.
+  ASSERT_TRUE(eventually([&] { return crowd.reopened() > 0; }));
   for (int round = 0; round < 3; ++round) {
+    const int silent_closed = crowd.silent_reopened();
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(get(prefix_ + encode(file_), "Range: bytes=0-3\r\n").status, 206) << round;
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2)) << round;
-    // After the silent ones were closed and opened again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Again once silent ones were closed and opened again.
+    ASSERT_TRUE(eventually([&] { return crowd.silent_reopened() > silent_closed; })) << round;
   }
   EXPECT_GT(crowd.reopened(), 32);  // those that asked were refused and came back
 }
