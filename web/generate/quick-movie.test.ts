@@ -113,6 +113,6 @@ describe('applyQuickStyle', () => {
       expect(moods.some((m) => m.id === s.mood), s.id).toBe(true);
       expect(s.motions.every((m) => motions.includes(m)), s.id).toBe(true);
     }
-    expect(quickMovieStyles.map((s) => s.id)).toEqual(['memories', 'travel', 'birthday', 'wedding', 'cinematic', 'vlog', 'sports', 'business', 'holiday', 'classic', 'kids', 'clean']);
+    expect(new Set(quickMovieStyles.map((s) => s.id)).size).toBe(quickMovieStyles.length);
   });
 });

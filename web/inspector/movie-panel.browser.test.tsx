@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { page, userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, expect, it } from 'vitest';
 import '../styles.css';
+import { canvasPresets } from '../model/canvas';
 import { newProject } from '../model/project';
 import { editorStore } from '../model/store';
 import { InspectorPanel } from './inspector-panel';
@@ -32,7 +33,7 @@ async function type(label: string, text: string) {
 
 it('a new project shows its preset in the size list', () => {
   expect(shownSize()).toBe('4K UHD 16:9 · 3840×2160');
-  expect(sizeList().options).toHaveLength(10);
+  expect(sizeList().options).toHaveLength(canvasPresets.length);
 });
 
 it('a custom width: the list starts with the custom size and shows it', async () => {

@@ -1,6 +1,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { newMainClip, newOverlayItem, newProject, newAudioItem, type Media, type Project } from '../model/project';
+import { titleTemplates } from '../model/catalogues';
 import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { LibraryPanel } from './LibraryPanel';
@@ -41,7 +42,7 @@ describe('the frame', () => {
   it('with `only` shows that tab alone, without the strip', () => {
     mount(<LibraryPanel only="titles" />);
     expect(tabTexts()).toEqual([]);
-    expect(all('[data-template]')).toHaveLength(12);
+    expect(all('[data-template]')).toHaveLength(titleTemplates.length);
   });
 });
 

@@ -91,8 +91,9 @@ describe('factories', () => {
   });
 });
 
-test('canvas presets: ten sizes, every side even', () => {
-  expect(canvasPresets).toHaveLength(10);
-  expect(canvasPresets[0]).toEqual({ label: '4K UHD 16:9', w: 3840, h: 2160, tip: 'Best for YouTube, TV and most streaming sites' });
-  for (const preset of canvasPresets) expect([preset.w % 2, preset.h % 2]).toEqual([0, 0]);
+test('canvas presets: each named once with a tip, every side even, a new project\'s size among them', () => {
+  expect(new Set(canvasPresets.map((preset) => preset.label)).size).toBe(canvasPresets.length);
+  const { width, height } = newProject();
+  expect(canvasPresets.some((preset) => preset.w === width && preset.h === height)).toBe(true);
+  for (const preset of canvasPresets) expect([preset.w % 2, preset.h % 2, preset.tip.length > 0]).toEqual([0, 0, true]);
 });

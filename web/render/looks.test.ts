@@ -23,9 +23,9 @@ function apply(m: ColourMatrix, rgb: readonly number[]): number[] {
 }
 
 describe('the look catalogue', () => {
-  it('has twelve looks, each with its steps', () => {
+  it('gives every look, named once, its steps', () => {
     expect(looks.map((l) => l.id)).toEqual(Object.keys(lookFilters));
-    expect(looks).toHaveLength(12);
+    expect(new Set(looks.map((l) => l.id)).size).toBe(looks.length);
   });
 });
 

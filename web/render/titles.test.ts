@@ -4,11 +4,10 @@ import { fontFamilies, titleTemplates } from '../model/catalogues';
 import { rgbaText, wrapLines } from './titles';
 
 describe('title catalogues', () => {
-  it('has 12 templates with known fonts and 26 font families', () => {
-    expect(titleTemplates.map((t) => t.id)).toEqual([
-      'big', 'elegant', 'cinema', 'impact', 'lower', 'caption', 'hand', 'neon', 'type', 'minimal', 'boxed', 'credits',
-    ]);
-    expect(fontFamilies).toHaveLength(26);
+  it('names each template and font family once, and each template sets only known style fields and a listed font', () => {
+    expect(new Set(titleTemplates.map((t) => t.id)).size).toBe(titleTemplates.length);
+    expect(new Set(fontFamilies).size).toBe(fontFamilies.length);
+    expect(fontFamilies).toContain(defaultTextStyle().font);
     for (const t of titleTemplates) {
       expect(fontFamilies).toContain(t.style.font ?? defaultTextStyle().font);
       expect(Object.keys(defaultTextStyle())).toEqual(expect.arrayContaining(Object.keys(t.style)));

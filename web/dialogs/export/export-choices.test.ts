@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ExportJob } from '../../export/export-job';
-import { findPreset } from '../../export/presets';
+import { exportPresets, findPreset } from '../../export/presets';
 import { newProject } from '../../model/project';
 import { encoderWords } from './encoder-words';
 import { jobFileLine, jobStateText } from './job-texts';
@@ -56,7 +56,7 @@ describe('which presets are listed', () => {
 
   it('leaves out formats this computer cannot write, unless ticked; everything before the survey', () => {
     const all = ids(desktop(null));
-    expect(all).toHaveLength(21);
+    expect([...all].sort()).toEqual(exportPresets.map((preset) => preset.presetId).sort());
     const plain = ids(desktop(['libx264']));
     expect(all.filter((id) => !plain.includes(id))).toEqual(['yt-4k-hevc', 'archive-hevc', 'av1-4k', 'webm']);
     expect(ids(desktop(['libx264', 'hevc_nvenc']))).toContain('yt-4k-hevc');
