@@ -12,6 +12,7 @@ const folders = (...names) => `^(\\.\\./)+(${names.join('|')})(/|$)`;
 const under = (folder, except = []) => (except.length ? `(^|/)${folder}/(?!(${except.join('|')})$)` : `(^|/)${folder}/`);
 const react = { regex: '^react(-dom)?(/|$)', message: 'Pure modules do not import React.' };
 const workflowFolders = ['media', 'project-files', 'export-run', 'generated-media'];
+const screenFolders = ['preview', 'timeline', 'inspector', 'library', 'dialogs', 'updates'];
 const host = {
   regex: folders('bridge', ...workflowFolders),
   message: 'Pure modules do not talk to the host or run workflows.',
@@ -24,7 +25,7 @@ const store = {
   message: 'This layer does not reach the editor store or its notifications.',
 };
 const screens = {
-  regex: folders('ui', 'shell', 'preview', 'timeline', 'inspector', 'library', 'dialogs', 'updates'),
+  regex: folders('ui', 'shell', ...screenFolders),
   message: 'This layer does not import the screens.',
 };
 const renderMessage = 'This layer does not import the compositor.';
@@ -34,10 +35,11 @@ const generate = { regex: under('generate'), message: 'This layer does not impor
 // The compositor's formulas that the export graph shares, so that preview and export agree.
 const renderButSharedFormulas = { regex: under('render', ['looks', 'framing', 'overlays']), message: renderMessage };
 
-// The kit is the bottom of the screens: the shell builds on it, never the other way round.
+// The shell places the screens and the screens build on the kit: neither the kit nor a screen
+// imports the shell. What screens share lives in ui/ (the store hooks too) or the model.
 const shell = {
   regex: folders('shell'),
-  message: 'The kit does not import the shell: a control takes what it needs as props, or the store from ui/store-context.',
+  message: 'The shell places the screens: a screen or the kit does not import it. Take what screens share from ui/ or the model.',
 };
 // The program's store is made once and reaches the components through the React context; every
 // other module acts on the store it is given.
@@ -91,7 +93,7 @@ export default tseslint.config(
     rules: banned(),
   },
   {
-    files: code('ui'),
+    files: ['ui', ...screenFolders].flatMap(code),
     ignores: [...notTests, 'ui/store-context.ts'],
     rules: banned(shell),
   },

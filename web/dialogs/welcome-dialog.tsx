@@ -6,7 +6,7 @@ import { isChromeOS, isMobile } from '../bridge/platform';
 import { addFiles } from '../media/add-files';
 import { openProject } from '../project-files/project-files';
 import { keepPreviousAutosave } from '../project-files/previous-autosave';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { AppIcon, MakerButton } from './brand';
 
 export interface WelcomeDialogProps {

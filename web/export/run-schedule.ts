@@ -4,7 +4,15 @@
 // as long as what they hold fits in what the export may use; framings go ahead of the pieces that
 // read them on the cores the running pieces leave, so that no piece slot waits for a framing.
 // Pure: the export runner and the benchmarks start the runs.
-import type { ExportStep } from './segmented-export';
+
+/** What the schedule reads of a run: its kind, the file it makes and the files it reads first. */
+export interface ScheduledStep {
+  /** A photo framed once, a piece of the picture, or the sound. */
+  kind: 'picture' | 'piece' | 'sound';
+  out: string;
+  /** The `out` of each step this one reads, which must have ended well before it starts. */
+  needs: readonly string[];
+}
 
 /** What one FFmpeg run holds while it runs. */
 export interface RunCost {
@@ -16,7 +24,7 @@ export interface RunCost {
 export interface RunBudget {
   cores: number;
   memoryMB: number;
-  costs: Record<ExportStep['kind'], RunCost>;
+  costs: Record<ScheduledStep['kind'], RunCost>;
 }
 
 /**
@@ -62,10 +70,10 @@ export function piecesAtOnce(budget: RunBudget): number {
   return Math.max(1, Math.min(room(budget.cores, sound.cores, piece.cores), room(budget.memoryMB, sound.memoryMB, piece.memoryMB)));
 }
 
-export interface RunState {
+export interface RunState<Step extends ScheduledStep> {
   /** Runs not started yet, in the order to start them. */
-  waiting: readonly ExportStep[];
-  running: readonly ExportStep[];
+  waiting: readonly Step[];
+  running: readonly Step[];
   /** The `out` of every run that has ended well. */
   ended: ReadonlySet<string>;
 }
@@ -77,19 +85,19 @@ export interface RunState {
  * start only for the next few pieces, and none while a piece that is ready waits for the room
  * that running framings hold: they end within about a second.
  */
-export function stepsToStart(state: RunState, budget: RunBudget): ExportStep[] {
-  const held = (steps: readonly ExportStep[]) => steps.reduce(
+export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, budget: RunBudget): Step[] {
+  const held = (steps: readonly Step[]) => steps.reduce(
     (sum, step) => ({ cores: sum.cores + budget.costs[step.kind].cores, memoryMB: sum.memoryMB + budget.costs[step.kind].memoryMB }),
     { cores: 0, memoryMB: 0 });
-  const fitsBeside = (step: ExportStep, running: readonly ExportStep[]) => {
+  const fitsBeside = (step: Step, running: readonly Step[]) => {
     if (step.kind !== 'sound' && running.every((s) => s.kind === 'sound')) return true;
     const sum = held([...running, step]);
     return sum.cores <= budget.cores && sum.memoryMB <= budget.memoryMB;
   };
-  const ready = (step: ExportStep) => step.needs.every((need) => state.ended.has(need));
+  const ready = (step: Step) => step.needs.every((need) => state.ended.has(need));
   const running = [...state.running];
-  const starts: ExportStep[] = [];
-  const start = (step: ExportStep) => {
+  const starts: Step[] = [];
+  const start = (step: Step) => {
     starts.push(step);
     running.push(step);
   };
@@ -115,9 +123,13 @@ export function stepsToStart(state: RunState, budget: RunBudget): ExportStep[] {
  * fails no other starts; the runs going are left to end (the caller may stop them), and then the
  * first failure is thrown.
  */
-export async function runScheduled(steps: readonly ExportStep[], budget: RunBudget, run: (step: ExportStep) => Promise<void>): Promise<void> {
+export async function runScheduled<Step extends ScheduledStep>(
+  steps: readonly Step[],
+  budget: RunBudget,
+  run: (step: Step) => Promise<void>,
+): Promise<void> {
   const waiting = [...steps];
-  const running: ExportStep[] = [];
+  const running: Step[] = [];
   const ended = new Set<string>();
   let failure: { error: unknown } | null = null;
   await new Promise<void>((resolve) => {

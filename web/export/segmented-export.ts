@@ -14,7 +14,7 @@ import { frameNumberAt } from './main-pieces';
 import { outputSize, titleMetadata } from './output';
 import { exportableProject } from './safe-project';
 import { segmentRanges, type FrameRange } from './segments';
-import { runBudget, type RunBudget } from './run-schedule';
+import { runBudget, type RunBudget, type ScheduledStep } from './run-schedule';
 import type { MotionSource } from './still-picture';
 
 /** Clips one piece may show at most: the pieces stay short, so that several run side by side and
@@ -42,15 +42,11 @@ export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window
 }
 
 /** One FFmpeg run: its arguments, its graph text and where to write it, what it makes and how long that is. */
-export interface ExportStep {
-  /** A photo framed once, a piece of the picture, or the sound. */
-  kind: 'picture' | 'piece' | 'sound';
+export interface ExportStep extends ScheduledStep {
   args: string[];
   graph: string;
   graphPath: string;
-  out: string;
   seconds: number;
-  /** The `out` of each step this one reads, which must have ended well before it starts. */
   needs: string[];
   /** Framed stills whose moving frames the host writes to this run (run_ffmpeg's `motion`). */
   motion?: MotionSource[];

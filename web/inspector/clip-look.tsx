@@ -1,6 +1,6 @@
 // The colour look of the clip and its three colour sliders.
 import { looks } from '../model/catalogues';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
 import { withLookOnAll } from '../model/clip-edits';
 import type { ClipSectionProps } from './clip-field-writers';

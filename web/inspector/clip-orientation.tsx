@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { straightenClip } from '../media/straighten';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { Button, Checkbox, Section, Slider } from '../ui';
 import { turned } from '../model/clip-edits';
 import type { ClipSectionProps } from './clip-field-writers';

@@ -1,7 +1,7 @@
 // The change from the previous clip into this one. Setting or clearing the kind goes through
 // setTransition, like the library's transition tiles.
 import { transitions } from '../model/catalogues';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
 import { withTransitionOnAll } from '../model/clip-edits';
 import type { ClipSectionProps } from './clip-field-writers';

@@ -3,7 +3,7 @@
 // which are one undo step together). Both merge fields into one record, which a lift turns into a
 // project change, e.g. `(merge) => withClip(id, merge)`.
 import { useRef } from 'react';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import type { ProjectChange } from '../model/store';
 import { mergeFields } from '../model/item-edits';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';

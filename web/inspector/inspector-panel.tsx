@@ -3,7 +3,7 @@
 // clears it.
 import type { ReactNode } from 'react';
 import type { Project, Selection } from '../model/project';
-import { useStore } from '../shell/use-store';
+import { useStore } from '../ui/use-store';
 import { ClipPanel } from './clip-panel';
 import { MoviePanel } from './movie-panel';
 import { OverlayPanel } from './overlay-panel';

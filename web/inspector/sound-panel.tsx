@@ -4,7 +4,7 @@ import { matchMovieLength } from '../model/match-movie-length';
 import type { AudioItem, AudioTrack, Project } from '../model/project';
 import { findMedia } from '../model/timeline';
 import { Button, Checkbox, Section, Segmented, Slider, type SegmentedOption } from '../ui';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { formatPercent, formatSeconds } from './format';
 import { PanelHeader } from './panel-header';
 import { withAudio } from '../model/item-edits';

@@ -5,7 +5,7 @@
 import { useRef } from 'react';
 import type { ProjectChange } from '../model/store';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 
 export interface TypingVisit {
   /** Starts a visit: call when the field gains or loses focus. */

@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { backdropKinds } from '../generate/backdrops';
 import { Button, Tooltip } from '../ui';
-import { useEditorStore, useStore } from '../shell/use-store';
+import { useEditorStore, useStore } from '../ui/use-store';
 import { BackdropThumb } from './backdrop-thumb';
 import { backdropDesigns, designsPerSet, surpriseSeed, type BackdropMode } from './backdrop-designs';
 import { FlowSwatch } from './flow-swatch';

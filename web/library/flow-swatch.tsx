@@ -4,7 +4,7 @@ import { useEffect, useRef } from 'react';
 import type { Project } from '../model/project';
 import { flowPicture, flowSwatchFrame } from '../generate/flow';
 import { Tooltip } from '../ui';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { thumbSize } from './backdrop-designs';
 import { makeColourFlow } from './generated-runs';
 import { MakingBadge } from './making-badge';

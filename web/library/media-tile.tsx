@@ -7,7 +7,7 @@ import { formatTime } from '../model/timeline';
 import { mediaUrl } from '../bridge/paths';
 import { dragMediaToTimeline } from '../timeline/gestures';
 import { Tooltip } from '../ui';
-import { useCommands, useEditorStore } from '../shell/use-store';
+import { useCommands, useEditorStore } from '../ui/use-store';
 
 const kindWords = { image: 'Photo', video: 'Video', audio: 'Sound' } as const;
 const glyphs = { image: '🖼', video: '🎞', audio: '♫' } as const;

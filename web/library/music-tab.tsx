@@ -7,7 +7,7 @@ import { previewMusic } from '../generated-media/preview-music';
 import { addMusic } from '../generated-media/add-music';
 import { toast } from '../model/toasts';
 import { Button } from '../ui';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 
 /** A new tune's seed: a whole number from 1 to 99,999. */
 export function newTuneSeed(random: () => number = Math.random): number {

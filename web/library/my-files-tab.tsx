@@ -2,7 +2,7 @@
 import { Button } from '../ui';
 import { isMobile } from '../bridge/platform';
 import { addFiles } from '../media/add-files';
-import { useCommands, useEditorStore, useStore } from '../shell/use-store';
+import { useCommands, useEditorStore, useStore } from '../ui/use-store';
 import { MediaTile } from './media-tile';
 import { unusedVisualMedia } from './unused-media';
 

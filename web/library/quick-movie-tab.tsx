@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { quickMovieStyles, type QuickMovieStyle } from '../generate/quick-movie';
 import { applyStyle } from '../generated-media/apply-style';
 import { Button, Checkbox, Tooltip } from '../ui';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 
 function StyleButton({ style, chosen, onChoose }: { style: QuickMovieStyle; chosen: boolean; onChoose: () => void }) {
   return (

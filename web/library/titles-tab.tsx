@@ -2,7 +2,7 @@
 import type { CSSProperties } from 'react';
 import { titleTemplates, type TitleTemplate } from '../model/catalogues';
 import { Tooltip } from '../ui';
-import { useCommands } from '../shell/use-store';
+import { useCommands } from '../ui/use-store';
 
 /** How a card writes the template's sample: its font, weight, colour, case, spacing, box and outline. */
 export function sampleStyle({ style }: TitleTemplate): CSSProperties {

@@ -4,7 +4,7 @@ import { toast } from '../model/toasts';
 import { crossFadeAll, removeAllTransitions } from '../model/whole-movie-transitions';
 import { setTransition } from '../model/set-transition';
 import { Button, Tooltip } from '../ui';
-import { useEditorStore, useStore } from '../shell/use-store';
+import { useEditorStore, useStore } from '../ui/use-store';
 import { selectedMainIndex, transitionClick } from './transition-click';
 
 export function TransitionsTab() {

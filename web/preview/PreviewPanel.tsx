@@ -2,7 +2,7 @@
 // title or overlay by dragging on it, and the transport bar.
 import { useEffect, useRef, type PointerEvent } from 'react';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
-import { useEditorStore, useStore } from '../shell/use-store';
+import { useEditorStore, useStore } from '../ui/use-store';
 import { useCompact } from '../ui';
 import type { PreviewEngine } from './engine';
 import { startPanelEngine } from './panel-engines';

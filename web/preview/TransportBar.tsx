@@ -1,7 +1,7 @@
 // The row under the picture: current time, go to start, frame steps, play, go to end, split and
 // the movie's length.
 import { formatTime, movieLength } from '../model/timeline';
-import { useCommands, useEditorStore, useStore } from '../shell/use-store';
+import { useCommands, useEditorStore, useStore } from '../ui/use-store';
 import { Button, useCompact } from '../ui';
 import { seekTo, togglePlay } from './playhead';
 

@@ -7,7 +7,7 @@ import { fakeMedia } from '../model/test-fixtures';
 import '../styles.css';
 import { enginesOf } from './panel-engines';
 import { PreviewPanel } from './PreviewPanel';
-import { EditorStoreContext } from '../shell/use-store';
+import { EditorStoreContext } from '../ui/use-store';
 
 const { canUndo, getState, loadProject, undo } = editorStore;
 

@@ -7,7 +7,7 @@ import { onFileDrop } from '../bridge/file-drop';
 import { addFiles } from '../media/add-files';
 import { scheduleAutosave } from '../project-files/project-files';
 import { TooltipLayer, useCompact } from '../ui';
-import { useCommands, useEditorStore, useStore } from './use-store';
+import { useCommands, useEditorStore, useStore } from '../ui/use-store';
 import type { OpenDialog } from './dialog-state';
 import { DropOverlay } from './drop-overlay';
 import { Notifications } from './notifications';

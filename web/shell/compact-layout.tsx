@@ -3,7 +3,7 @@
 // as sheets. No footer: there is no pointer to rest on anything.
 import { useState } from 'react';
 import { Button, layers } from '../ui';
-import { useStore } from './use-store';
+import { useStore } from '../ui/use-store';
 import { BottomSheet } from './bottom-sheet';
 import { AppIcon, InspectorPanel, LibraryPanel, PreviewPanel, TimelinePanel } from './regions';
 import type { RootCommands } from './root-commands';

@@ -1,4 +1,4 @@
-import { useStore } from './use-store';
+import { useStore } from '../ui/use-store';
 import { isChromeOS, isMobile } from '../bridge/platform';
 
 export const defaultHint =

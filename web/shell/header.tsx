@@ -1,4 +1,4 @@
-import { useStore } from './use-store';
+import { useStore } from '../ui/use-store';
 import { Button } from '../ui';
 import { AppIcon, MakerButton } from './regions';
 import type { RootCommands } from './root-commands';

@@ -18,6 +18,8 @@ describe('the layer rules', () => {
     ['a model module importing React, as .tsx', 'model/trial.tsx', `import { useState } from 'react';\nexport const u = useState;`],
     ['the model loading the bridge through import()', 'model/trial.ts', `export const load = () => import('../bridge/commands');`],
     ['the export graph loading the compositor through import()', 'export/trial.ts', `export const load = () => import('../render/draw-frame');`],
+    ['a screen importing the shell', 'timeline/trial.tsx', `import { App } from '../shell/app';\nexport const a = App;`],
+    ['the kit importing the shell', 'ui/trial.ts', `export const load = () => import('../shell/app');`],
     ['an import of a computed name', 'render/trial.ts', `const name = '../ui';\nexport const load = () => import(name);`],
   ])('%s fails', async (_what, file, text) => {
     expect((await problems(file, text)).filter((rule) => /restricted/.test(rule))).not.toEqual([]);

@@ -5,7 +5,7 @@ import type { EditorStore } from '../model/store';
 import { findMedia, formatTime, layoutMain, movieLength } from '../model/timeline';
 import { straightenAll } from '../media/straighten';
 import { seekTo } from '../preview/playhead';
-import { useCommands, useEditorStore, useStore } from '../shell/use-store';
+import { useCommands, useEditorStore, useStore } from '../ui/use-store';
 import { Button, useCompact } from '../ui';
 import { ItemBlock, MainBlock } from './blocks';
 import {

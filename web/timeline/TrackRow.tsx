@@ -1,7 +1,7 @@
 import type { PointerEvent, ReactNode } from 'react';
 import type { EditorStore } from '../model/store';
 import { seekTo } from '../preview/playhead';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 import { Tooltip } from '../ui';
 
 export type TrackKind = 'text' | 'overlay' | 'main' | 'voice' | 'music';

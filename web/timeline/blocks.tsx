@@ -10,7 +10,7 @@ import { cssUrl } from '../model/css-string';
 import type { ItemKind } from './edits';
 import { moveItem, moveMainClip, trimItem, trimMainClip } from './gestures';
 import { TrimHandle } from './TrimHandle';
-import { useEditorStore } from '../shell/use-store';
+import { useEditorStore } from '../ui/use-store';
 
 interface ItemBlockProps {
   kind: ItemKind;

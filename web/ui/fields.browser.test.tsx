@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import '../styles.css';
 import { editorStore } from '../model/store';
 import { newProject } from '../model/project';
-import { useStore } from '../shell/use-store';
+import { useStore } from './use-store';
 import { ColourField, NumberField } from './index';
 
 const { commit, getState, pushUndoSnapshot, undo, update } = editorStore;

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, expect, test, vi } from 'vitest';
 import '../styles.css';
 import { editorStore } from '../model/store';
 import { newProject } from '../model/project';
-import { useStore } from '../shell/use-store';
+import { useStore } from './use-store';
 import { Button, Checkbox, Dialog, Segmented, Slider, TooltipLayer, useCompact } from './index';
 import { showTooltip } from './tooltip-channel';
 

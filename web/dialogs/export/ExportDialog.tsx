@@ -1,5 +1,5 @@
 // Export: tick destinations, adjust each, choose the folder, then watch the run in the same frame.
-import { useStore } from '../../shell/use-store';
+import { useStore } from '../../ui/use-store';
 import { movieLength } from '../../model/timeline';
 import { toast } from '../../model/toasts';
 import { Dialog, useCompact } from '../../ui';

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ExportJob } from '../../export/export-job';
 import type { ExportSettings } from '../../export/presets';
 import { toast } from '../../model/toasts';
-import { useEditorStore } from '../../shell/use-store';
+import { useEditorStore } from '../../ui/use-store';
 import { deviceCaps, fileExists, toolsInfo } from '../../bridge/commands';
 import { confirmBox, pickExportFolder } from '../../bridge/dialogs';
 import { inShell, isAndroid, isIOS, isMobile } from '../../bridge/platform';

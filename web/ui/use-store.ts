@@ -6,9 +6,9 @@
 import { useMemo, useSyncExternalStore } from 'react';
 import type { EditorState, EditorStore } from '../model/store';
 import { createCommands, type EditorCommands } from '../model/commands';
-import { useEditorStore } from '../ui/store-context';
+import { useEditorStore } from './store-context';
 
-export { EditorStoreContext, useEditorStore } from '../ui/store-context';
+export { EditorStoreContext, useEditorStore } from './store-context';
 
 export function useStoreOf<T>(store: EditorStore, selector: (state: EditorState) => T): T {
   const read = () => selector(store.getState());
