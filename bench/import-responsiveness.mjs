@@ -4,8 +4,8 @@
 // run all the while: an animation-frame loop (the gap between two frames), a bridge round trip to
 // the host (a file-exists call, one after another) and a message the page posts to itself (how
 // long its own thread keeps a task waiting, painting apart); the longest wait of each is the
-// figure. The same photos' nearest FFmpeg jobs, run from a shell two at a time, give the cost the
-// import is compared with.
+// figure. The program's own FFmpeg run for each of the same photos, started from a shell two at a
+// time, gives the cost the import is compared with.
 //
 //   node bench/import-responsiveness.mjs [--photos 20] [--rounds 2] [--keep-copy FILE]
 //
@@ -23,7 +23,8 @@ import { loadavg } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 import { parseArgs, promisify } from 'node:util';
 import { runUnderXvfb } from './under-xvfb.mjs';
-import { runTwoAtATime } from './processes.mjs';
+import { photoCopyJobs } from './photo-baseline.mjs';
+import { ffmpegLine, runTwoAtATime } from './processes.mjs';
 import { webDir } from '../tests/e2e/web-bundle.mjs';
 
 await runUnderXvfb();
@@ -97,20 +98,15 @@ const watch = `
     }
   })();`;
 
-const quote = (arg) => `'${String(arg).replaceAll("'", `'\\''`)}'`;
-const commandLine = (args) => ['ffmpeg', '-hide_banner', '-y', '-nostats', '-progress', 'pipe:1', ...args].map(quote).join(' ') + ' >/dev/null 2>&1';
 
-/** The nearest FFmpeg equivalents of a photo's preparation (working copy, thumbnail), one shell
- * line per photo, run two at a time as the program's queue does; answers the seconds taken. */
+/** The program's own FFmpeg run for each photo (working copy and thumbnail in one), one shell line
+ * per photo, run two at a time as the program's queue does; answers the seconds taken. */
 async function shellBaseline(paths) {
   const out = join(mediaDir, 'responsiveness-out');
   await rm(out, { recursive: true, force: true });
   await mkdir(out, { recursive: true });
-  const lines = paths.map((path, i) => [
-    ['-i', path, '-vf', 'scale=5000:5000:force_original_aspect_ratio=decrease', '-q:v', '2', join(out, `p${i}_work.jpg`)],
-    ['-i', path, '-vf', 'scale=320:320:force_original_aspect_ratio=decrease', '-q:v', '4', join(out, `p${i}_thumb.jpg`)],
-  ].map(commandLine).join(' && '));
-  return runTwoAtATime(lines);
+  const jobs = await photoCopyJobs(paths, { width: 6000, height: 4000 }, out);
+  return runTwoAtATime(jobs.map(ffmpegLine));
 }
 
 /** Copies the working copy of the first photo in the library to `file`; it is in the work folder

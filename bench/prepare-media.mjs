@@ -12,7 +12,7 @@
 // and kept in build/bench-media (BENCH_MEDIA overrides).
 import { execFile } from 'node:child_process';
 import { runUnderXvfb } from './under-xvfb.mjs';
-import { runTwoAtATime } from './processes.mjs';
+import { ffmpegLine, runTwoAtATime } from './processes.mjs';
 import { mkdir, rm, stat, copyFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { loadavg } from 'node:os';
@@ -20,6 +20,7 @@ import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { parseArgs } from 'node:util';
 import { importModule, loadIntoPage, webDir } from '../tests/e2e/web-bundle.mjs';
+import { photoCopyJobs } from './photo-baseline.mjs';
 
 const run = promisify(execFile);
 
@@ -72,29 +73,18 @@ async function makeFixtures() {
   return { photos, videos };
 }
 
-const quote = (arg) => `'${String(arg).replaceAll("'", `'\\''`)}'`;
-const hostFixed = ['-hide_banner', '-y', '-nostats', '-progress', 'pipe:1'];
-const commandLine = (args) => ['ffmpeg', ...hostFixed, ...args].map(quote).join(' ') + ' >/dev/null 2>&1';
 
 /** The FFmpeg commands of preparation, one shell line per media file (its jobs run in turn). */
 async function baselineJobs({ photos, videos }, outDir) {
   const prep = await importModule('media/prepare-args.ts');
-  const lines = [];
-  photos.forEach((path, i) => {
-    // The program makes both in one run; the baseline stays the two plain commands it has always been.
-    const work = ['-i', path, '-vf', 'scale=5000:5000:force_original_aspect_ratio=decrease', '-q:v', '2',
-      join(outDir, `p${i}_work.jpg`)];
-    const thumb = ['-i', path, '-vf', 'scale=320:320:force_original_aspect_ratio=decrease', '-q:v', '4',
-      join(outDir, `p${i}_thumb.jpg`)];
-    lines.push([work, thumb].map(commandLine).join(' && '));
-  });
+  const lines = (await photoCopyJobs(photos, { width: 6000, height: 4000 }, outDir)).map(ffmpegLine);
   videos.forEach((path, i) => {
     const id = `v${i}`;
     lines.push([
       prep.videoThumbnailArgs(path, prep.thumbnailTime(videoSeconds), join(outDir, `${id}_thumb.jpg`)),
       prep.proxyArgs(path, 'libx264', join(outDir, `${id}_proxy.mp4`)),
       prep.waveformArgs(path, join(outDir, `${id}_wave.png`)),
-    ].map(commandLine).join(' && '));
+    ].map(ffmpegLine).join(' && '));
   });
   return lines;
 }

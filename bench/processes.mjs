@@ -24,6 +24,13 @@ export function treeMemoryOf(pid, field) {
   return memoryOf(pid, field) + children.reduce((sum, child) => sum + treeMemoryOf(child, field), 0);
 }
 
+const quote = (arg) => `'${String(arg).replaceAll("'", `'\\''`)}'`;
+
+/** A shell line running FFmpeg with `args` as the host starts it (its fixed first arguments), quietly. */
+export function ffmpegLine(args) {
+  return ['ffmpeg', '-hide_banner', '-y', '-nostats', '-progress', 'pipe:1', ...args].map(quote).join(' ') + ' >/dev/null 2>&1';
+}
+
 /** Runs the shell lines two at a time, as the program's preparation queue does, and answers the seconds taken. */
 export async function runTwoAtATime(lines) {
   const started = performance.now();
