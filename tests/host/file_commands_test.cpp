@@ -296,6 +296,11 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
       {"reveal", {{"path", with_nul}}, "path"},
       {"probe", {{"path", with_nul}}, "path"},
       {"run_ffmpeg", {{"id", "j"}, {"args", {"-i", with_nul}}}, "args"},
+      // Every other string the system, the log or the page's events take whole: ids and addresses.
+      {"run_ffmpeg", {{"id", std::string("j\0k", 3)}, {"args", Json::array()}}, "id"},
+      {"cancel_job", {{"id", std::string("j\0k", 3)}}, "id"},
+      {"open_url", {{"url", std::string("https://example.org/\0", 21)}}, "url"},
+      {"real_paths", {{"paths", {cut, with_nul}}}, "paths"},
       // A movie named "a\0": the cut paths would be the user's file "a", removed or replaced.
       {"finish_export", {{"part", cut + std::string("\0 - YouTube.part-lq3x9_0.mp4", 28)}, {"out", cut + std::string("\0 - YouTube.mp4", 15)}, {"keep", false}}, "part"},
       {"finish_export", {{"part", temp / "b.part-lq3x9_0.mp4"}, {"out", with_nul}, {"keep", true}}, "out"},
