@@ -315,6 +315,28 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
   EXPECT_FALSE(host.jobs.contains("j"));
 }
 
+// Kit files are named up to the file system's limit of 255 bytes: the write's temporary file beside
+// them has a short name of its own, so every such name can be written.
+TEST(WriteText, AnyNameUpTo255BytesIsWritten) {
+  TempFolder temp;
+  Host host;
+  std::string cjk;
+  for (int i = 0; i < 80; ++i) cjk += "\xe6\x98\xa0";  // 240 bytes
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";  // 250 bytes
+  for (const std::string& name : {std::string(255, 'a'), std::string(240, 'b'), cjk + " - d.txt", accented + ".srt"}) {
+    ASSERT_LE(name.size(), 255u);
+    const std::string path = temp / name;
+    const shell::Answer answer = host.call("write_text", {{"path", path}, {"text", "kit"}});
+    ASSERT_TRUE(answer.has_value()) << name.size() << ": " << answer.error();
+    EXPECT_EQ(file_bytes(path), "kit");
+  }
+  // Nothing else is left beside them.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path())) ++files;
+  EXPECT_EQ(files, 4u);
+}
+
 TEST(WriteText, AFailedWriteLeavesNoNewFolders) {
   TempFolder temp;
   Host host;
