@@ -49,7 +49,8 @@ FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     // A lone "-" is standard input or output, not an option (as FFmpeg reads it).
     if (!arg.starts_with('-') || arg == "-") {
-      read.outputs.push_back(arg);
+      // The null format opens nothing whatever the name ("-f null -" measures a stream).
+      if (format != "null") read.outputs.push_back(arg);
       format.clear();
       continue;
     }

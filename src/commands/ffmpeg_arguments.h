@@ -16,7 +16,7 @@ struct FfmpegInput {
 
 struct FfmpegArguments {
   std::vector<FfmpegInput> inputs;
-  std::vector<std::string> outputs;        // every argument FFmpeg takes for an output file
+  std::vector<std::string> outputs;        // every argument FFmpeg takes for an output file (not "-f null")
   std::vector<std::string> graphs;         // filter graphs given inline (-vf, -af, -filter_complex, ...)
   std::vector<std::string> graph_files;    // files FFmpeg reads a graph from (-filter_complex_script, -/filter_complex)
   std::optional<std::string> refused;      // the first option the page may never give, "-progress" say

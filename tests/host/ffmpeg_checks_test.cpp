@@ -45,7 +45,8 @@ TEST(FfmpegArguments, InputsOutputsAndGraphsAreReadAsFfmpegReadsThem) {
   EXPECT_EQ(read.inputs[0].format, "lavfi");
   EXPECT_EQ(read.inputs[1].name, "file:/a.mp4");
   EXPECT_EQ(read.inputs[1].format, "");
-  EXPECT_EQ(read.outputs, (std::vector<std::string>{"/out.mp4", "-"}));
+  // "-f null -" writes nothing anywhere.
+  EXPECT_EQ(read.outputs, std::vector<std::string>{"/out.mp4"});
   EXPECT_EQ(read.graphs, std::vector<std::string>{"[0]null"});
   EXPECT_EQ(read.graph_files, (std::vector<std::string>{"/g.txt", "/h.txt"}));
   EXPECT_FALSE(read.refused);
@@ -95,6 +96,7 @@ TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused
       {joined({"-f", "lavfi", "-i", "movie=pipe\\:3", out}), nullptr, "A generated input may not read a pipe"},
       {joined({"-f", "lavfi", "-i", "color", "-f", "mp4", "pipe:1"}), nullptr, "FFmpeg may write only local files, not \"pipe:1\"."},
       {joined({"-f", "lavfi", "-i", "color", "-f", "mp4", "-"}), nullptr, "FFmpeg may write only local files, not \"-\"."},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "null", "-", "-"}), nullptr, "FFmpeg may write only local files, not \"-\"."},
       {joined({"-f", "lavfi", "-i", "color", "-f", "mpegts", "udp://127.0.0.1:9"}), nullptr, "FFmpeg may write only local files"},
       {joined({"-f", "lavfi", "-i", "color", "-vf", "movie=fd\\:3", out}), nullptr, "A filter graph may not read a pipe"},
       {joined({"-f", "lavfi", "-i", "color", "-filter_complex_script", graph, out}), nullptr, "A filter graph may not read a pipe"},
@@ -117,6 +119,8 @@ TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused
   // Each handed picture read once, in any order: FFmpeg starts.
   EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "j"}, {"args", joined({raw_input(4), raw_input(3), out})}, {"motion", two}}), Json(nullptr));
   EXPECT_TRUE(std::filesystem::exists(ran));
+  // A measuring run writes nowhere.
+  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-f", "lavfi", "-i", "color", "-f", "null", "-"}}}), Json(nullptr));
 }
 
 // A still must be a picture the program framed, and an output may not replace a file the program
