@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     // As the dispatcher does: a job runs only under an id entered in the table.
     jobs.enter("bench", [] {});
-    const shell::Answer answer = tesselon::run_ffmpeg("bench", job_args, {}, jobs, events, {});
+    const shell::Answer answer = tesselon::run_ffmpeg("bench", job_args, {}, {.work = {.work = folder, .records = folder / "records"}}, jobs, events);
     hosted_times.push_back(seconds_since(start));
     host_cpu_times.push_back(own_cpu_seconds() - cpu_before);
     if (!answer) {

@@ -4,6 +4,7 @@
 // Prints each progress report as "secs=<seconds>" on standard output; on failure FFmpeg's last
 // error lines go to standard error and the exit status is 1.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "commands/host_commands.h"
@@ -18,6 +19,12 @@ public:
     std::fflush(stdout);
   }
 };
+
+// Each benchmark step is a process of its own, and reads the files earlier steps wrote: the whole
+// file system is its work folder, which the program's checks then leave alone.
+tesselon::JobPlaces bench_places() {
+  return {.work = {.work = "/", .records = std::filesystem::temp_directory_path() / "tesselon-bench-records"}};
+}
 
 }  // namespace
 
@@ -38,7 +45,7 @@ int main(int argc, char** argv) {
   const std::string id = "bench";
   jobs.enter(id, [] {});
   const shell::Answer answer =
-      tesselon::run_ffmpeg(id, request.at("args").get<std::vector<std::string>>(), std::move(*motion), jobs, events, {});
+      tesselon::run_ffmpeg(id, request.at("args").get<std::vector<std::string>>(), std::move(*motion), bench_places(), jobs, events);
   if (answer) return 0;
   std::fprintf(stderr, "%s\n", answer.error().c_str());
   return 1;

@@ -40,10 +40,14 @@ constexpr std::string_view nul_reason = "the text holds the NUL character, which
 
 }  // namespace
 
+std::expected<std::string, std::string> take_string(const Json& args, std::string_view command, std::string_view key) {
+  auto text = take<std::string>(args, command, key);
+  if (text && holds_nul(*text)) return std::unexpected(argument_error(command, key, nul_reason));
+  return text;
+}
+
 std::expected<std::string, std::string> take_path(const Json& args, std::string_view command, std::string_view key) {
-  auto path = take<std::string>(args, command, key);
-  if (path && holds_nul(*path)) return std::unexpected(argument_error(command, key, nul_reason));
-  return path;
+  return take_string(args, command, key);
 }
 
 std::expected<std::vector<std::string>, std::string> take_argument_list(const Json& args, std::string_view command,
@@ -56,7 +60,7 @@ std::expected<std::vector<std::string>, std::string> take_argument_list(const Js
   return list;
 }
 
-std::expected<std::string, std::string> take_string(const Json& args, std::string_view command, std::string_view key) {
+std::expected<std::string, std::string> take_file_content(const Json& args, std::string_view command, std::string_view key) {
   return take<std::string>(args, command, key);
 }
 

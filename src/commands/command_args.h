@@ -11,12 +11,16 @@
 
 namespace tesselon {
 
+// A string that the system, the log or the page's events take whole (an id, an address): one
+// holding NUL, where the system would see its end, is refused rather than silently cut short.
 std::expected<std::string, std::string> take_string(const Json& args, std::string_view command, std::string_view key);
+
+// The bytes of a file to write, which may hold NUL like any other byte.
+std::expected<std::string, std::string> take_file_content(const Json& args, std::string_view command, std::string_view key);
 
 std::expected<bool, std::string> take_bool(const Json& args, std::string_view command, std::string_view key);
 
-// A string that the system takes whole: one holding NUL, where the system would see its end, is
-// refused rather than silently cut short (a path to one file would name another).
+// A path, taken as take_string takes a string (a path cut at a NUL would name another file).
 std::expected<std::string, std::string> take_path(const Json& args, std::string_view command, std::string_view key);
 
 // A list of strings, each of which the system takes whole (see take_path).

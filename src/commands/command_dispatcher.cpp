@@ -9,6 +9,7 @@
 #include "commands/jobs.h"
 #include "commands/path_lanes.h"
 #include "commands/task_pool.h"
+#include "commands/work_places.h"
 
 namespace tesselon {
 namespace {
@@ -30,6 +31,11 @@ struct Command {
   auto variable = taker(args, command, key);              \
   if (!variable) return std::unexpected(variable.error())
 
+// The program's own folders, which the file commands that write need.
+#define TAKE_PLACES(variable)                   \
+  auto variable = work_places(host.identifier); \
+  if (!variable) return std::unexpected(variable.error())
+
 // Arguments are taken in the order listed; the first failing key ends the command.
 constexpr Command commands[] = {
     {"tools_info", Runs::task,
@@ -42,7 +48,13 @@ constexpr Command commands[] = {
        TAKE(ffmpeg_args, take_argument_list, "run_ffmpeg", "args");
        auto motion = take_motion_sources(args, "run_ffmpeg");
        if (!motion) return std::unexpected(motion.error());
-       return run_ffmpeg(*id, *ffmpeg_args, std::move(*motion), host.jobs, host.events, host.program_folder);
+       auto places = work_places(host.identifier);
+       if (!places) {
+         host.jobs.remove(*id);
+         return std::unexpected(places.error());
+       }
+       return run_ffmpeg(*id, *ffmpeg_args, std::move(*motion), {.program_folder = host.program_folder, .work = *places},
+                         host.jobs, host.events);
      }},
     {"cancel_job", Runs::at_once,
      [](const HostContext& host, const Json& args) -> Answer {
@@ -50,11 +62,12 @@ constexpr Command commands[] = {
        return cancel_job(*id, host.jobs);
      }},
     {"finish_export", Runs::at_once,
-     [](const HostContext&, const Json& args) -> Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(part, take_path, "finish_export", "part");
        TAKE(out, take_path, "finish_export", "out");
        TAKE(keep, take_bool, "finish_export", "keep");
-       return finish_export(*part, *out, *keep);
+       TAKE_PLACES(places);
+       return finish_export(*part, *out, *keep, places->records);
      }},
     {"probe", Runs::task,
      [](const HostContext& host, const Json& args) -> Answer {
@@ -67,16 +80,18 @@ constexpr Command commands[] = {
        return read_text(*path);
      }},
     {"write_text", Runs::file_task,
-     [](const HostContext&, const Json& args) -> Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "write_text", "path");
-       TAKE(text, take_string, "write_text", "text");
-       return write_text(*path, *text);
+       TAKE(text, take_file_content, "write_text", "text");
+       TAKE_PLACES(places);
+       return write_text(*path, *text, places->records);
      }},
     {"write_base64", Runs::file_task,
-     [](const HostContext&, const Json& args) -> Answer {
+     [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "write_base64", "path");
-       TAKE(data, take_string, "write_base64", "data");
-       return write_base64(*path, *data);
+       TAKE(data, take_file_content, "write_base64", "data");
+       TAKE_PLACES(places);
+       return write_base64(*path, *data, places->records);
      }},
     {"exists", Runs::file_task,
      [](const HostContext&, const Json& args) -> Answer {
@@ -106,6 +121,7 @@ constexpr Command commands[] = {
 };
 
 #undef TAKE
+#undef TAKE_PLACES
 
 // A command answers even when something unforeseen throws, so no page promise is left waiting.
 Answer run_body(const Command& command, const HostContext& host, const Json& args) {

@@ -2,6 +2,7 @@
 
 #include "commands/utf8.h"
 #include "platform/os_error.h"
+#include "platform/temporary_files.h"
 
 namespace tesselon {
 namespace {
@@ -26,10 +27,13 @@ std::string file_error_text(const std::string& path, const platform::FileError& 
   return platform::os_error_text(error.os_error);
 }
 
-Answer write_whole_file(const std::string& path, std::string_view bytes) {
+Answer write_whole_file(const std::string& path, std::string_view bytes, const std::filesystem::path& records) {
+  platform::remove_abandoned_temporary_files(records);
   auto folders = platform::create_parent_folders(path);
   if (!folders) return std::unexpected(folders.error());
-  if (auto written = platform::replace_file(path, bytes); !written) return std::unexpected(file_error_text(path, written.error()));
+  if (auto written = platform::replace_file(path, bytes, records); !written) {
+    return std::unexpected(file_error_text(path, written.error()));
+  }
   folders->keep();
   return nullptr;
 }

@@ -2,6 +2,7 @@
 // What the file commands share: the texts for files they cannot use, and writing a whole file.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ inline constexpr std::uint64_t largest_text_file = std::uint64_t{256} << 20;
 std::string file_error_text(const std::string& path, const platform::FileError& error, std::uint64_t limit = 0);
 
 // Creates the missing parent folders and replaces the file by `bytes`; a failure leaves no folder
-// it created behind.
-Answer write_whole_file(const std::string& path, std::string_view bytes);
+// it created behind. The temporary file of the write is recorded in `records` while it exists, and
+// what killed writes and exports left is removed first (see platform/temporary_files.h).
+Answer write_whole_file(const std::string& path, std::string_view bytes, const std::filesystem::path& records);
 
 }  // namespace tesselon

@@ -9,6 +9,7 @@
 
 #include "commands/command.h"
 #include "commands/motion_sources.h"
+#include "commands/work_places.h"
 
 namespace tesselon {
 
@@ -25,12 +26,15 @@ Answer free_space(const std::string& folder);
 Answer reveal(const std::string& path, TaskPool& tasks);
 Answer open_url(const std::string& url);
 Answer read_text(const std::string& path);
-Answer write_text(const std::string& path, const std::string& text);
-Answer write_base64(const std::string& path, const std::string& data);
+// `records`: where the temporary file of the write is recorded while it exists.
+Answer write_text(const std::string& path, const std::string& text, const std::filesystem::path& records);
+Answer write_base64(const std::string& path, const std::string& data, const std::filesystem::path& records);
 Answer cancel_job(const std::string& id, Jobs& jobs);
 // Ends an export written to a temporary file beside its output: renames it over the output when
-// `keep`, else removes it. Refuses any file that is not that output's temporary file.
-Answer finish_export(const std::string& part, const std::string& out, bool keep);
+// `keep`, else removes it. Refuses any file that is not that output's temporary file, recorded by
+// this running program when its FFmpeg run started. An export that ended well also removes the
+// temporary files that killed runs of the program left (see platform/temporary_files.h).
+Answer finish_export(const std::string& part, const std::string& out, bool keep, const std::filesystem::path& records);
 
 // Commands that wait for child programs; they run as tasks.
 struct ToolPlaces {
@@ -39,9 +43,13 @@ struct ToolPlaces {
 };
 Answer tools_info(const ToolPlaces& places);
 // `motion`: framed still pictures whose moving frames the host writes to FFmpeg, the first as
-// "pipe:3", the next as "pipe:4", and so on.
+// "pipe:3", the next as "pipe:4", and so on. Refused before FFmpeg starts: see ffmpeg_checks.h.
+struct JobPlaces {
+  std::filesystem::path program_folder;  // where ffmpeg is looked for first
+  WorkPlaces work;
+};
 Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, std::vector<MotionRequest> motion,
-                  Jobs& jobs, EventSink& events, const std::filesystem::path& program_folder);
+                  const JobPlaces& places, Jobs& jobs, EventSink& events);
 Answer probe(const std::string& path, const std::filesystem::path& program_folder, std::chrono::milliseconds time_limit);
 
 }  // namespace tesselon

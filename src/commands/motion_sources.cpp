@@ -1,11 +1,15 @@
 #include "commands/motion_sources.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
-#include <regex>
 
+#include "commands/ffmpeg_checks.h"
 #include "commands/file_answers.h"
+#include "commands/utf8.h"
 #include "platform/files.h"
+#include "platform/temporary_files.h"
 
 namespace tesselon {
 namespace {
@@ -15,13 +19,6 @@ constexpr std::string_view key = "motion";
 // The largest side of a picture in motion, and the most frames of a clip (over an hour at 60 fps).
 constexpr long largest_side = 8192;
 constexpr long most_frames = 1'000'000;
-
-// A photo an export framed beside its output: "<name>.part-<stamp>_<job>p<clip>.<ext>", as
-// web/export names it. The host reads no other file for a picture in motion.
-bool is_framed_picture(const std::filesystem::path& path) {
-  static const std::regex form(R"(.+\.part-[0-9a-z]{1,12}_[0-9]+p[0-9]+)");
-  return path.extension().string().size() >= 2 && std::regex_match(path.stem().string(), form);
-}
 
 std::expected<long, std::string> whole_number(const Json& entry, const char* name, long low, long high) {
   const auto found = entry.find(name);
@@ -39,7 +36,7 @@ std::expected<MotionRequest, std::string> take_one(const Json& entry) {
   const auto still = entry.find("still");
   if (still == entry.end() || !still->is_string()) return std::unexpected(std::string("still must be a path"));
   request.still = still->get<std::string>();
-  if (request.still.find('\0') != std::string::npos || !is_framed_picture(request.still)) {
+  if (request.still.find('\0') != std::string::npos || !is_plain_absolute_path(request.still)) {
     return std::unexpected("still is not a picture an export framed: " + request.still);
   }
   motion::Source& s = request.source;
@@ -88,12 +85,28 @@ std::expected<std::vector<MotionRequest>, std::string> take_motion_sources(const
   return requests;
 }
 
-std::expected<std::vector<motion::Source>, std::string> load_motion_sources(std::vector<MotionRequest> requests) {
+namespace {
+
+// A picture the program framed itself: in its work folder, or one of this run's own temporary files
+// beside an export's output. A link, or a user's file of any name, is never read.
+bool is_framed_by_this_program(const std::string& still, const WorkPlaces& places) {
+  struct stat info;
+  if (::lstat(still.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return is_inside_folder(still, places.work) || platform::is_own_temporary_file(places.records, still);
+}
+
+}  // namespace
+
+std::expected<std::vector<motion::Source>, std::string> load_motion_sources(std::vector<MotionRequest> requests,
+                                                                          const WorkPlaces& places) {
   std::vector<motion::Source> sources;
   for (MotionRequest& request : requests) {
     motion::Source& s = request.source;
     const size_t bytes = motion::frame_bytes(s.width, s.height);
-    auto still = platform::read_regular_file(request.still, bytes);
+    if (!is_framed_by_this_program(request.still, places)) {
+      return std::unexpected("Not a picture this export framed: " + lossy_utf8(request.still));
+    }
+    auto still = platform::read_regular_file(request.still, bytes, platform::Links::refuse);
     if (!still) return std::unexpected(file_error_text(request.still, still.error(), bytes));
     if (still->size() != bytes) {
       return std::unexpected("Not one " + std::to_string(s.width) + "x" + std::to_string(s.height) + " picture: " + request.still);

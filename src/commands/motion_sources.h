@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/command.h"
+#include "commands/work_places.h"
 #include "motion/motion_writers.h"
 
 namespace tesselon {
@@ -23,11 +24,13 @@ struct MotionRequest {
 // The "motion" list of `command`'s arguments, empty when the key is missing. Each entry is
 // {still, width, height, firstFrame, frames, clipFrames, kind, amount}; refused with the usual
 // argument error when any value is missing, out of its bounds or not of the list of motions, or the
-// still is not a picture an export framed.
+// still's path is not absolute or takes a "." or ".." step.
 std::expected<std::vector<MotionRequest>, std::string> take_motion_sources(const Json& args, std::string_view command);
 
-// The sources with their pictures read; a picture that is not a regular file of exactly one frame
-// of its size is refused.
-std::expected<std::vector<motion::Source>, std::string> load_motion_sources(std::vector<MotionRequest> requests);
+// The sources with their pictures read. A picture must be one the program framed: a regular file
+// (not a link) in the work folder, or a temporary file this running program recorded beside an
+// export's output; and exactly one frame of its size.
+std::expected<std::vector<motion::Source>, std::string> load_motion_sources(std::vector<MotionRequest> requests,
+                                                                          const WorkPlaces& places);
 
 }  // namespace tesselon

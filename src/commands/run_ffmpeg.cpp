@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "commands/ffmpeg_checks.h"
 #include "commands/ffmpeg_output.h"
 #include "commands/file_answers.h"
 #include "commands/find_tool.h"
@@ -70,31 +71,33 @@ std::optional<std::string> special_input(const std::vector<std::string>& args) {
 }  // namespace
 
 Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, std::vector<MotionRequest> motion,
-                  Jobs& jobs, EventSink& events, const std::filesystem::path& program_folder) {
+                  const JobPlaces& places, Jobs& jobs, EventSink& events) {
+  // Whatever the page sent, nothing is started that reads or writes what no export may: the job
+  // was entered when the page asked for it; refused, it never starts.
+  const auto refuse = [&](std::string text) -> Answer {
+    jobs.remove(id);
+    return std::unexpected(std::move(text));
+  };
+  const FfmpegArguments named = read_ffmpeg_arguments(args);
+  if (auto refusal = pipe_refusal(named, motion.size())) return refuse(std::move(*refusal));
   if (auto input = special_input(args)) {
-    // The job was entered when the page asked for it; refused, it never starts.
-    jobs.remove(id);
-    return std::unexpected(file_error_text(*input, {.kind = platform::FileError::Kind::not_regular}));
+    return refuse(file_error_text(*input, {.kind = platform::FileError::Kind::not_regular}));
   }
-  auto sources = load_motion_sources(std::move(motion));
-  if (!sources) {
-    jobs.remove(id);
-    return std::unexpected(sources.error());
-  }
+  if (auto refusal = listed_file_refusal(named)) return refuse(std::move(*refusal));
+  auto sources = load_motion_sources(std::move(motion), places.work);
+  if (!sources) return refuse(std::move(sources.error()));
+  if (auto claimed = claim_outputs(named, places.work); !claimed) return refuse(std::move(claimed.error()));
   // Each picture in motion reaches FFmpeg through a pipe of its own, as descriptor 3, 4, ...
   std::vector<platform::UniqueFd> pipe_reads, pipe_writes;
   std::vector<int> handed;
   for (size_t i = 0; i < sources->size(); ++i) {
     auto pipe = platform::open_pipe();
-    if (!pipe) {
-      jobs.remove(id);
-      return std::unexpected(pipe.error());
-    }
+    if (!pipe) return refuse(std::move(pipe.error()));
     handed.push_back(pipe->read_end.get());
     pipe_reads.push_back(std::move(pipe->read_end));
     pipe_writes.push_back(std::move(pipe->write_end));
   }
-  std::vector<std::string> argv{find_tool("ffmpeg", program_folder)};
+  std::vector<std::string> argv{find_tool("ffmpeg", places.program_folder)};
   argv.insert(argv.end(), std::begin(leading_args), std::end(leading_args));
   argv.insert(argv.end(), args.begin(), args.end());
   std::fprintf(stderr, "tesselon: job %s: %s\n", id.c_str(), platform::command_line_text(argv).c_str());

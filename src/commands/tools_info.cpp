@@ -5,6 +5,7 @@
 #include "commands/find_tool.h"
 #include "commands/host_commands.h"
 #include "commands/utf8.h"
+#include "commands/work_places.h"
 #include "platform/folders.h"
 #include "platform/os_error.h"
 #include "platform/process.h"
@@ -38,9 +39,9 @@ Answer tools_info(const ToolPlaces& places) {
   // major version from it to choose between "-filter_complex_script" (before 7) and "-/filter_complex".
   std::string version = first_line(lossy_utf8(version_run->out));
 
-  auto app_folder = platform::app_data_folder(places.identifier);
-  if (!app_folder) return std::unexpected(app_folder.error());
-  const std::filesystem::path work = *app_folder / "work";
+  auto folders = work_places(places.identifier);
+  if (!folders) return std::unexpected(folders.error());
+  const std::filesystem::path& work = folders->work;
   std::error_code error;
   std::filesystem::create_directories(work, error);
   if (error) return std::unexpected(platform::os_error_text(error.value()));

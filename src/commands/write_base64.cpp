@@ -5,10 +5,10 @@
 namespace tesselon {
 
 // Decodes first, so malformed data creates and changes nothing; then writes like write_text.
-Answer write_base64(const std::string& path, const std::string& data) {
+Answer write_base64(const std::string& path, const std::string& data, const std::filesystem::path& records) {
   auto bytes = decode_base64(data);
   if (!bytes) return std::unexpected(bytes.error());
-  return write_whole_file(path, *bytes);
+  return write_whole_file(path, *bytes, records);
 }
 
 }  // namespace tesselon

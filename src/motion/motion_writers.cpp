@@ -46,9 +46,8 @@ void write_frames(const Source& source, const platform::UniqueFd& pipe, std::str
 }  // namespace
 
 void Writers::start(std::vector<Source> sources, std::vector<platform::UniqueFd> pipes) {
-  writers_.reserve(sources.size());
   for (size_t i = 0; i < sources.size() && i < pipes.size(); ++i) {
-    Writer& writer = writers_.emplace_back();
+    Writer& writer = *writers_.emplace_back(std::make_unique<Writer>());
     writer.thread = std::thread([&error = writer.error, source = std::move(sources[i]), pipe = std::move(pipes[i])] {
       write_frames(source, pipe, error);
     });
@@ -57,9 +56,9 @@ void Writers::start(std::vector<Source> sources, std::vector<platform::UniqueFd>
 
 std::string Writers::join() {
   std::string first;
-  for (Writer& writer : writers_) {
-    if (writer.thread.joinable()) writer.thread.join();
-    if (first.empty()) first = writer.error;
+  for (const auto& writer : writers_) {
+    if (writer->thread.joinable()) writer->thread.join();
+    if (first.empty()) first = writer->error;
   }
   return first;
 }

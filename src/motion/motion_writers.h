@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +39,8 @@ public:
   ~Writers();
 
   // Starts one writer per source, writing into the matching pipe. Throws std::system_error when a
-  // thread cannot start; the ones started keep running until joined.
+  // thread cannot start; the ones started keep running until joined. May be called again: each
+  // writer's record stays where its thread wrote it, however many are added.
   void start(std::vector<Source> sources, std::vector<platform::UniqueFd> pipes);
 
   // Waits for every writer; returns the first failure other than the reader's going, "" if none.
@@ -47,9 +49,9 @@ public:
 private:
   struct Writer {
     std::thread thread;
-    std::string error;
+    std::string error;  // written by the thread, so it must never move
   };
-  std::vector<Writer> writers_;
+  std::vector<std::unique_ptr<Writer>> writers_;
 };
 
 }  // namespace tesselon::motion

@@ -1,19 +1,19 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "platform/os_error.h"
+#include "platform/temporary_files.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -22,8 +22,6 @@ namespace {
 std::unexpected<std::string> failure(int error) { return std::unexpected(os_error_text(error)); }
 std::unexpected<FileError> system_error(int error) { return std::unexpected(FileError{.kind = FileError::Kind::system, .os_error = error}); }
 std::unexpected<FileError> not_regular() { return std::unexpected(FileError{.kind = FileError::Kind::not_regular}); }
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Writes everything, repeating short and interrupted writes.
 bool write_all(int fd, std::string_view bytes) {
@@ -54,66 +52,24 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string name_of(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Whether `entry` is a partial file that a write of the target named `name` makes: "." + name +
-// "." + digits + ".part".
-bool is_part_of(std::string_view entry, std::string_view name) {
-  constexpr std::string_view suffix = ".part";
-  if (!entry.starts_with('.') || !entry.ends_with(suffix)) return false;
-  entry.remove_prefix(1);
-  entry.remove_suffix(suffix.size());
-  if (!entry.starts_with(name) || entry.size() < name.size() + 2 || entry[name.size()] != '.') return false;
-  entry.remove_prefix(name.size() + 1);
-  return entry.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Removes the partial files of `target` whose writers are gone. A writer holds a lock on its
-// partial file until it has renamed it, and the system drops the lock of a killed process, so a
-// partial file that can be locked is one that nobody will finish.
-void remove_stale_parts(const std::string& target) {
+// A new, empty file beside `target` that nothing else uses, recorded as this program's temporary
+// file before it exists (see temporary_files.h). Its name is short whatever the target's is (a
+// name of 255 bytes still has a sibling), and starts with a dot so that folder views hide it.
+std::expected<std::pair<std::string, UniqueFd>, int> create_sibling(const std::string& target,
+                                                                   const std::filesystem::path& records) {
   const std::string folder = folder_of(target);
-  const std::string name = name_of(target);
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!is_part_of(entry->d_name, name)) continue;
-    const std::string part = folder + "/" + entry->d_name;
-    UniqueFd fd(::open(part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    struct stat opened, named;
-    if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) && ::lstat(part.c_str(), &named) == 0 &&
-        same_file(opened, named)) {
-      ::unlink(part.c_str());
-    }
-  }
-  ::closedir(listing);
-}
-
-// A new, empty file beside `target` that nothing else uses, locked for as long as it is open (see
-// remove_stale_parts); its name starts with a dot so that folder views hide it.
-std::expected<std::pair<std::string, UniqueFd>, int> create_sibling(const std::string& target) {
-  const std::string folder = folder_of(target);
-  const std::string name = name_of(target);
   static thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 64; ++attempt) {
-    const std::string candidate = folder + "/." + name + "." + decimal(random() % 1000000000) + ".part";
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, random(), 16);
+    const std::string candidate = folder + "/.tesselon-" + std::string(digits, end) + ".tmp";
+    if (auto recorded = record_temporary_file(records, candidate); !recorded) return std::unexpected(EACCES);
     // 0666 before the umask: the same mode a plainly created file gets.
-    UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!fd) {
-      if (errno != EEXIST) return std::unexpected(errno);
-      continue;
-    }
-    // Another write's clean-up may have taken the new file for a stale one between its creation
-    // and the lock: then it is no longer under this name, and another name is tried.
-    struct stat opened, named;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &opened) == 0 &&
-        ::lstat(candidate.c_str(), &named) == 0 && same_file(opened, named)) {
-      return std::pair{candidate, std::move(fd)};
-    }
+    UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd) return std::pair{candidate, std::move(fd)};
+    const int error = errno;
+    forget_temporary_file(records, candidate);
+    if (error != EEXIST) return std::unexpected(error);
   }
   return std::unexpected(EEXIST);
 }
@@ -136,9 +92,9 @@ bool is_special_file(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-std::expected<std::string, FileError> read_regular_file(const std::string& path, std::uint64_t largest) {
+std::expected<std::string, FileError> read_regular_file(const std::string& path, std::uint64_t largest, Links links) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0)));
   if (!fd) return system_error(errno);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return system_error(errno);
@@ -187,7 +143,7 @@ std::expected<CreatedFolders, std::string> create_parent_folders(const std::stri
   return created;
 }
 
-std::expected<void, FileError> replace_file(const std::string& path, std::string_view bytes) {
+std::expected<void, FileError> replace_file(const std::string& path, std::string_view bytes, const std::filesystem::path& records) {
   const std::string target = replacement_target(path);
 
   struct stat existing;
@@ -199,22 +155,22 @@ std::expected<void, FileError> replace_file(const std::string& path, std::string
     if (::access(target.c_str(), W_OK) != 0) return system_error(errno);
   }
 
-  remove_stale_parts(target);
-  auto sibling = create_sibling(target);
+  auto sibling = create_sibling(target, records);
   if (!sibling) return system_error(sibling.error());
   auto& [temporary, fd] = *sibling;
   auto discard = [&](int error) {
     ::unlink(temporary.c_str());
     fd.reset();
+    forget_temporary_file(records, temporary);
     return system_error(error);
   };
 
   if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return discard(errno);
   if (!write_all(fd.get(), bytes)) return discard(errno);
   if (::fsync(fd.get()) != 0) return discard(errno);
-  // Renamed while still open and locked, so that no clean-up can take it for a stale one.
   if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
   fd.reset();  // the bytes are on disk already (fsync above)
+  forget_temporary_file(records, temporary);
 
   // Make the rename itself durable; a failure here no longer risks the contents.
   UniqueFd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

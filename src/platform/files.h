@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,14 @@ struct FileError {
   std::uint64_t size = 0;
 };
 
+// Whether a read follows a symbolic link to the file it names, or refuses it (the system's "Too
+// many levels of symbolic links").
+enum class Links { follow, refuse };
+
 // The whole file's bytes. Only a regular file is read (a folder fails with the system's "Is a
 // directory"), and only up to `largest` bytes: a bigger file is refused before it is read.
-std::expected<std::string, FileError> read_regular_file(const std::string& path, std::uint64_t largest);
+std::expected<std::string, FileError> read_regular_file(const std::string& path, std::uint64_t largest,
+                                                        Links links = Links::follow);
 
 // The folders one write created. Unless the write succeeded and called keep(), they are removed
 // again when this goes, deepest first and only while empty, so a failed write leaves no trace.
@@ -61,8 +67,8 @@ std::expected<CreatedFolders, std::string> create_parent_folders(const std::stri
 // contents, whatever fails or crashes meanwhile: the bytes go into a new file beside it, are
 // flushed to disk, and that file is renamed over the target. An existing file keeps its
 // permissions; a link is followed and the file it names is replaced. Only a regular file is
-// replaced. Partial files that an earlier, killed write of the same target left behind are
-// removed first.
-std::expected<void, FileError> replace_file(const std::string& path, std::string_view bytes);
+// replaced. The new file is recorded in `records` while it exists (see temporary_files.h), so a
+// write killed half-way leaves nothing that the next sweep does not remove.
+std::expected<void, FileError> replace_file(const std::string& path, std::string_view bytes, const std::filesystem::path& records);
 
 }  // namespace platform

@@ -87,6 +87,14 @@ void reset_signals() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) ::sigaction(signal_number, &default_action, nullptr);
 }
 
+// In the child: hands errno to the parent through the report pipe, which spawn() turns into its
+// error, and ends. Async-signal-safe.
+[[noreturn]] void report_failure_and_exit(int report_fd) {
+  const int error = errno;
+  (void)::write(report_fd, &error, sizeof error);
+  ::_exit(127);
+}
+
 // In the child between fork and exec: async-signal-safe calls only.
 [[noreturn]] void become_child(const std::string& program, char** args, char** environment, pid_t parent,
                                const StreamPlan (&plans)[3], std::span<int> handed, int report_fd) {
@@ -102,28 +110,29 @@ void reset_signals() {
     const StreamPlan& plan = plans[target];
     if (plan.keep) continue;
     if (plan.child_end.get() == target) ::fcntl(target, F_SETFD, 0);
-    else ::dup2(plan.child_end.get(), target);
+    else if (::dup2(plan.child_end.get(), target) < 0) report_failure_and_exit(report_fd);
   }
   // Handed descriptors go to 3, 4, ...: each first above that range, so that none is overwritten
   // before it is moved (the report pipe too, which must outlive the moves).
   const int first_free = STDERR_FILENO + 1 + static_cast<int>(handed.size());
   if (!handed.empty()) {
-    report_fd = ::fcntl(report_fd, F_DUPFD_CLOEXEC, first_free);
-    for (int& fd : handed) fd = ::fcntl(fd, F_DUPFD_CLOEXEC, first_free);
+    // Until the report pipe is above the range, nothing in the range is touched: a failed move
+    // is reported through it where it is, and the start fails with the system's reason.
+    const int moved_report = ::fcntl(report_fd, F_DUPFD_CLOEXEC, first_free);
+    if (moved_report < 0) report_failure_and_exit(report_fd);
+    report_fd = moved_report;
+    for (int& fd : handed) {
+      fd = ::fcntl(fd, F_DUPFD_CLOEXEC, first_free);
+      if (fd < 0) report_failure_and_exit(report_fd);
+    }
     for (size_t i = 0; i < handed.size(); ++i) {
-      if (handed[i] < 0 || ::dup2(handed[i], STDERR_FILENO + 1 + static_cast<int>(i)) < 0) {
-        const int error = errno;
-        (void)::write(report_fd, &error, sizeof error);
-        ::_exit(127);
-      }
+      if (::dup2(handed[i], STDERR_FILENO + 1 + static_cast<int>(i)) < 0) report_failure_and_exit(report_fd);
     }
   }
   // Descriptors some library opened without close-on-exec must not leak into the child.
   ::close_range(static_cast<unsigned>(first_free), ~0U, CLOSE_RANGE_CLOEXEC);
   ::execve(program.c_str(), args, environment);
-  const int error = errno;
-  (void)::write(report_fd, &error, sizeof error);
-  ::_exit(127);
+  report_failure_and_exit(report_fd);
 }
 
 // The error a child reported through the close-on-exec pipe before exec, 0 when it started.

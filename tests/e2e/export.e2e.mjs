@@ -468,7 +468,10 @@ describe('an export whose program is killed', () => {
     makeVideo(earlier, { seconds: 1 });
     const good = readFileSync(earlier);
     const parts = () => readdirSync(folder).filter((name) => name.includes('.part-'));
-    let app = await startApp({ timeoutMs: 240000 });
+    // The same user starts the program again: its data folder, with the record of what the killed
+    // run was making, is the one the next run reads.
+    let app = await startApp({ timeoutMs: 240000, keepHome: true });
+    const home = app.home;
     try {
       await loadIntoPage(app, harnessEntry);
       await exportInto(app, clip, 120, earlier);
@@ -485,21 +488,24 @@ describe('an export whose program is killed', () => {
     } finally {
       await app.stop();
     }
-    app = await startApp({ timeoutMs: 240000 });
+    // A user's own file that merely looks like a temporary file stays.
+    const lookalike = path.join(folder, 'Lecture.part-2_1.mp4');
+    writeFileSync(lookalike, 'the user\'s');
+    app = await startApp({ timeoutMs: 240000, home });
     try {
       await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
       await loadIntoPage(app, harnessEntry);
-      // A part is left alone while anything might still write to it: give the dead run's a moment.
-      await sleep(5000);
       await exportInto(app, clip, 4, path.join(folder, 'Short.mp4'));
       const jobs = await app.run('return await window.__exportDone;');
       assert.deepEqual(jobs.map((j) => [j.state, j.error ?? '']), [['done', '']]);
-      assert.deepEqual(parts(), []);
+      assert.deepEqual(parts(), ['Lecture.part-2_1.mp4']);
+      assert.equal(readFileSync(lookalike, 'utf8'), 'the user\'s');
       assert.ok(readFileSync(earlier).equals(good), 'the earlier good file is intact');
       assert.ok(existsSync(path.join(folder, 'Short.mp4')));
     } finally {
       await app.stop();
       rmSync(work, { recursive: true, force: true });
+      rmSync(home.root, { recursive: true, force: true });
     }
   });
 });

@@ -21,6 +21,9 @@
 //     env           extra environment for the program; args: extra program arguments
 //     load          navigate to app://localhost/index.html and wait for it (default true)
 //     timeoutMs     per WebDriver request (default 30 s)
+//     home          the home of an earlier app (its `home`), for a program started again by the
+//                   same user; the caller removes it (the earlier app's stop() kept it)
+//     keepHome      stop() leaves the home, for a later start with `home`
 // The returned app offers: run(body, ...args) (async script; `return` a JSON value; a throw in
 // the page rejects), exec(body, ...args) (sync script), navigate(url), screenshot(name),
 // windowRect(), setWindowRect({x, y, width, height}), wd(method, path, body), home (the
@@ -140,10 +143,11 @@ export function makeHome(prefix = 'tesselon-e2e-') {
   return home;
 }
 
-export async function startApp({ dialogScript, env = {}, args = [], load = true, timeoutMs = 30000, binary } = {}) {
+export async function startApp({ dialogScript, env = {}, args = [], load = true, timeoutMs = 30000, binary, home: given,
+  keepHome = false } = {}) {
   if (!appBinary && !binary) throw new Error('TESSELON_BIN is not set (run the suite through CTest)');
   mkdirSync(outDir, { recursive: true });
-  const home = makeHome();
+  const home = given ?? makeHome();
   const programEnv = {
     ...process.env,
     HOME: home.root,
@@ -217,7 +221,7 @@ export async function startApp({ dialogScript, env = {}, args = [], load = true,
       } finally {
         sessionId = undefined;
         driver.kill('SIGTERM');
-        if (!process.env.TESSELON_E2E_KEEP) removeQuietly(home.root);
+        if (!process.env.TESSELON_E2E_KEEP && !keepHome && !given) removeQuietly(home.root);
       }
     },
   };

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "commands/base64.h"
-#include "commands/stale_parts.h"
 #include "platform/files.h"
+#include "platform/temporary_files.h"
 #include "platform/unique_fd.h"
 #include "test_support.h"
 
@@ -296,6 +296,11 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
       {"reveal", {{"path", with_nul}}, "path"},
       {"probe", {{"path", with_nul}}, "path"},
       {"run_ffmpeg", {{"id", "j"}, {"args", {"-i", with_nul}}}, "args"},
+      // Every other string the system, the log or the page's events take whole: ids and addresses.
+      {"run_ffmpeg", {{"id", std::string("j\0k", 3)}, {"args", Json::array()}}, "id"},
+      {"cancel_job", {{"id", std::string("j\0k", 3)}}, "id"},
+      {"open_url", {{"url", std::string("https://example.org/\0", 21)}}, "url"},
+      {"real_paths", {{"paths", {cut, with_nul}}}, "paths"},
       // A movie named "a\0": the cut paths would be the user's file "a", removed or replaced.
       {"finish_export", {{"part", cut + std::string("\0 - YouTube.part-lq3x9_0.mp4", 28)}, {"out", cut + std::string("\0 - YouTube.mp4", 15)}, {"keep", false}}, "part"},
       {"finish_export", {{"part", temp / "b.part-lq3x9_0.mp4"}, {"out", with_nul}, {"keep", true}}, "out"},
@@ -310,41 +315,26 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
   EXPECT_FALSE(host.jobs.contains("j"));
 }
 
-TEST(WriteText, PartialFilesOfAKilledWriteGoOnTheNextWriteOfTheSameFile) {
+// Kit files are named up to the file system's limit of 255 bytes: the write's temporary file beside
+// them has a short name of its own, so every such name can be written.
+TEST(WriteText, AnyNameUpTo255BytesIsWritten) {
   TempFolder temp;
-  const std::string target = temp / "project.json";
-  auto parts = [&] {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
-      if (entry.path().extension() == ".part") names.push_back(entry.path().filename().string());
-    }
-    return names;
-  };
-  // A writer killed mid-way, before any other thread runs in this process.
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    (void)platform::replace_file(target, std::string(std::size_t{256} << 20, 'x'));
-    ::_exit(0);
-  }
-  for (int i = 0; i < 6000 && parts().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
-  ASSERT_EQ(parts().size(), 1u);
-  // A write in progress elsewhere (its partial file locked) and another file's partial file stay.
-  const std::string live = temp / ".project.json.7.part";
-  const std::string other = temp / ".other.json.8.part";
-  host_test::write_file(live, "being written");
-  host_test::write_file(other, "another file's");
-  platform::UniqueFd held(::open(live.c_str(), O_RDONLY));
-  ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-
   Host host;
-  ASSERT_EQ(*host.call("write_text", {{"path", target}, {"text", "saved"}}), Json(nullptr));
-  EXPECT_EQ(file_bytes(target), "saved");
-  auto left = parts();
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{".other.json.8.part", ".project.json.7.part"}));
+  std::string cjk;
+  for (int i = 0; i < 80; ++i) cjk += "\xe6\x98\xa0";  // 240 bytes
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xc3\xa9";  // 250 bytes
+  for (const std::string& name : {std::string(255, 'a'), std::string(240, 'b'), cjk + " - d.txt", accented + ".srt"}) {
+    ASSERT_LE(name.size(), 255u);
+    const std::string path = temp / name;
+    const shell::Answer answer = host.call("write_text", {{"path", path}, {"text", "kit"}});
+    ASSERT_TRUE(answer.has_value()) << name.size() << ": " << answer.error();
+    EXPECT_EQ(file_bytes(path), "kit");
+  }
+  // Nothing else is left beside them.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(temp.path())) ++files;
+  EXPECT_EQ(files, 4u);
 }
 
 TEST(WriteText, AFailedWriteLeavesNoNewFolders) {
@@ -375,6 +365,8 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
   host_test::Host host;
   const std::string out = temp / "My movie.mp4";
   const std::string part = temp / "My movie.part-lq3x9_0.mp4";
+  // As run_ffmpeg records it when the job starts.
+  ASSERT_TRUE(platform::record_temporary_file(host.places().records, part).has_value());
 
   // A failed or cancelled job: the earlier export stays byte for byte, the temporary file goes.
   host_test::write_file(out, "good earlier export");
@@ -386,13 +378,16 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
   EXPECT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", false}}).has_value());
 
   // A finished job: the new file takes the output's name.
+  ASSERT_TRUE(platform::record_temporary_file(host.places().records, part).has_value());
   host_test::write_file(part, "new movie");
   ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", true}}).has_value());
   EXPECT_EQ(host_test::file_bytes(out), "new movie");
   EXPECT_FALSE(std::filesystem::exists(part));
 
-  // Anything but the output's own temporary file is refused and left alone.
+  // Anything but the output's own temporary file is refused and left alone: a file of the right
+  // form that this program did not record too, whatever its name says.
   host_test::write_file(temp.path() / "notes.txt", "mine");
+  host_test::write_file(temp.path() / "My movie.part-lq3x9_1.mp4", "the user's");
   std::filesystem::create_directories(temp.path() / "other");
   const std::pair<std::string, std::string> refused[] = {
       {temp / "notes.txt", out},
@@ -402,6 +397,7 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
       {temp / "My movie.part-../x.mp4", out},
       {temp / "other/My movie.part-x.mp4", out},
       {temp / "My movie.part-x.mp4", temp / "notes.txt"},
+      {temp / "My movie.part-lq3x9_1.mp4", out},
   };
   for (const auto& [candidate, target] : refused) {
     const shell::Answer answer = host.call("finish_export", {{"part", candidate}, {"out", target}, {"keep", false}});
@@ -409,56 +405,7 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
     EXPECT_EQ(answer.error(), "Not an export's temporary file: " + candidate);
   }
   EXPECT_EQ(host_test::file_bytes(temp.path() / "notes.txt"), "mine");
-  EXPECT_EQ(host_test::file_bytes(out), "new movie");
-}
-
-// What a killed run left: parts of exports that began before this run, whatever their output's
-// name or kind, go with the next export into their folder; everything else stays.
-TEST(FinishExport, ANewExportRemovesTheTemporaryFilesOfAKilledRunAndNothingElse) {
-  host_test::TempFolder temp;
-  host_test::Host host;
-  using namespace std::chrono;
-  const auto base36 = [](long long value) {
-    std::string text;
-    do text.insert(text.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]); while ((value /= 36) > 0);
-    return text;
-  };
-  const long long millis = duration_cast<milliseconds>(tesselon::program_started().time_since_epoch()).count();
-  const std::string earlier = base36(millis - 60'000);
-  const std::string later = base36(millis + 1'000);
-  const std::string stale[] = {
-      "My movie.part-" + earlier + "_0.mp4",
-      "My movie.part-" + earlier + "_0p3.mp4",
-      "My movie.part-" + earlier + "_2s0.mp4",
-      "My movie.part-" + earlier + "_0a.mp4",
-      "Other.part-" + earlier + "_1.mkv",
-  };
-  const std::string kept[] = {
-      "My movie.part-" + later + "_0.mp4",  // a live export of this run
-      "Holiday.part-2.mp4",                 // the user's own files
-      "notes.part-" + earlier + ".txt",
-      "My movie.part-" + earlier + "_0",
-      "My movie.part-" + earlier + "_0x.mp4",
-  };
-  const auto hours_ago = std::filesystem::file_time_type::clock::now() - hours(2);
-  for (const auto& name : stale) host_test::write_file(temp / name, "left behind");
-  for (const auto& name : kept) host_test::write_file(temp / name, "keep");
-  for (const auto& name : stale) std::filesystem::last_write_time(temp.path() / name, hours_ago);
-  for (const auto& name : kept) std::filesystem::last_write_time(temp.path() / name, hours_ago);
-  // A part of an earlier start that is still being written belongs to another running export.
-  const std::string busy = "Busy.part-" + earlier + "_0.mp4";
-  host_test::write_file(temp / busy, "being written");
-  host_test::write_file(temp / "Old.mp4", "good earlier export");
-
-  const std::string out = temp / "My movie.mp4";
-  const std::string part = temp / ("My movie.part-" + later + "_1.mp4");
-  host_test::write_file(part, "new movie");
-  ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", true}}).has_value());
-
-  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(temp.path() / name)) << name;
-  for (const auto& name : kept) EXPECT_EQ(host_test::file_bytes(temp / name), "keep") << name;
-  EXPECT_TRUE(std::filesystem::exists(temp.path() / busy));
-  EXPECT_EQ(host_test::file_bytes(temp / "Old.mp4"), "good earlier export");
+  EXPECT_EQ(host_test::file_bytes(temp.path() / "My movie.part-lq3x9_1.mp4"), "the user's");
   EXPECT_EQ(host_test::file_bytes(out), "new movie");
 }
 

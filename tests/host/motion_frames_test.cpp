@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "motion/motion_frames.h"
+#include "motion/motion_writers.h"
 #include "platform/process.h"
 #include "test_support.h"
 
@@ -97,6 +101,31 @@ TEST(MotionFrames, MatchFfmpegsPerspectiveFilterByteForByte) {
 TEST(MotionFrames, KnowsOnlyTheCataloguesMotions) {
   EXPECT_EQ(motion::kind_named("pan-down"), motion::Kind::pan_down);
   for (const char* other : {"none", "", "Zoom-in", "zoom-in "}) EXPECT_FALSE(motion::kind_named(other).has_value()) << other;
+}
+
+// Writers started in two batches: the first one's failure, written by its thread after the second
+// batch was added, is the one join() reports.
+TEST(MotionWriters, AWriterStartedBeforeMoreWereAddedReportsItsOwnFailure) {
+  const auto source = [](int side) {
+    motion::Source s{.width = side, .height = side, .first_frame = 0, .frame_count = 1, .clip_frames = 1,
+                     .kind = motion::Kind::zoom_in, .amount = 0.12};
+    s.still.assign(motion::frame_bytes(side, side), 0x80);
+    return s;
+  };
+  const auto opened = [](const char* path) { return platform::UniqueFd(::open(path, O_WRONLY | O_CLOEXEC)); };
+  motion::Writers writers;
+  std::vector<platform::UniqueFd> full;
+  full.push_back(opened("/dev/full"));
+  // A large frame takes the first writer a while to make; only then does its write fail.
+  writers.start({source(4096)}, std::move(full));
+  std::vector<motion::Source> more;
+  std::vector<platform::UniqueFd> discarded;
+  for (int i = 0; i < 64; ++i) {
+    more.push_back(source(4));
+    discarded.push_back(opened("/dev/null"));
+  }
+  writers.start(std::move(more), std::move(discarded));
+  EXPECT_EQ(writers.join(), std::strerror(ENOSPC));
 }
 
 }  // namespace

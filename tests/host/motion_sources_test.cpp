@@ -7,6 +7,7 @@
 
 #include "motion/motion_frames.h"
 #include "platform/process.h"
+#include "platform/temporary_files.h"
 #include "test_support.h"
 
 namespace {
@@ -17,8 +18,9 @@ using shell::Json;
 using namespace std::chrono_literals;
 namespace motion = tesselon::motion;
 
-// A framed still as an export names it beside its output, of noise from FFmpeg.
-std::string framed_still(const TempFolder& temp, int width, int height, const std::string& clip = "3") {
+// A framed still as an export names it beside its output, of noise from FFmpeg, recorded as the
+// host's run records it.
+std::string framed_still(const Host& host, const TempFolder& temp, int width, int height, const std::string& clip = "3") {
   const std::string path = temp / ("movie.part-lq3x9_0p" + clip + ".mp4");
   const std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                       "testsrc2=s=320x240,scale=" + std::to_string(width) + ":" + std::to_string(height) +
@@ -26,6 +28,7 @@ std::string framed_still(const TempFolder& temp, int width, int height, const st
                                       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", path};
   const auto run = platform::run_captured(argv);
   EXPECT_TRUE(run && run->status.success());
+  EXPECT_TRUE(platform::record_temporary_file(host.places().records, path).has_value());
   return path;
 }
 
@@ -58,12 +61,14 @@ bool eventually(Condition condition) {
 // starts, with the argument's error, and the fake FFmpeg never runs.
 TEST(MotionSources, BadEntriesAreRefusedBeforeFfmpegStarts) {
   TempFolder temp;
-  const std::string still = framed_still(temp, 4, 2);
+  Host host(temp.path());
+  const std::string still = framed_still(host, temp, 4, 2);
   const std::string ran = temp / "ran";
   host_test::write_script(temp.path() / "ffmpeg", "touch '" + ran + "'");
   const std::string fifo = temp / "movie.part-lq3x9_0p4.mp4";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   host_test::write_file(temp / "movie.part-lq3x9_0p5.mp4", "too short");
+  ASSERT_TRUE(platform::record_temporary_file(host.places().records, temp / "movie.part-lq3x9_0p5.mp4").has_value());
   host_test::write_file(temp / "photo.yuv", std::string(12, 'x'));
   const Json good = source(still, 4, 2, 3);
   const auto with = [&](const char* field, Json value) {
@@ -78,8 +83,9 @@ TEST(MotionSources, BadEntriesAreRefusedBeforeFfmpegStarts) {
       {Json("pipe:3"), "a list of at most 16 entries expected"},
       {Json(std::vector<Json>(17, good)), "a list of at most 16 entries expected"},
       {Json::array({42}), "each entry must be an object"},
-      {with("still", temp / "photo.yuv"), "still is not a picture an export framed"},
-      {with("still", "/etc/passwd"), "still is not a picture an export framed"},
+      {with("still", "photo.yuv"), "still is not a picture an export framed"},
+      {with("still", temp / "photo.yuv"), "Not a picture this export framed: " + temp / "photo.yuv"},
+      {with("still", "/etc/passwd"), "Not a picture this export framed: /etc/passwd"},
       {with("still", 7), "still must be a path"},
       {with("width", 0), "width must be from 1 to 8192"},
       {with("height", 9000), "height must be from 1 to 8192"},
@@ -91,33 +97,35 @@ TEST(MotionSources, BadEntriesAreRefusedBeforeFfmpegStarts) {
       {with("kind", "none"), "kind must be one of the motions"},
       {with("amount", 0), "amount must be a number above 0 and at most 1"},
       {with("amount", "0.12"), "amount must be a number above 0 and at most 1"},
-      {with("still", fifo), "Not a regular file: " + fifo},
+      {with("still", fifo), "Not a picture this export framed: " + fifo},
       {with("still", temp / "movie.part-lq3x9_0p5.mp4"), "Not one 4x2 picture: " + temp / "movie.part-lq3x9_0p5.mp4"},
       {with("width", 6), "Not one 6x2 picture: " + still},
   };
-  Host host(temp.path());
+  Json args = raw_input(4, 2, 3);
+  args.push_back(temp / "out.yuv");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.motion.dump());
     const auto started = std::chrono::steady_clock::now();
-    const shell::Answer answer = host.call("run_ffmpeg", {{"id", "bad"}, {"args", Json::array()}, {"motion", c.motion}});
+    const shell::Answer answer = host.call("run_ffmpeg", {{"id", "bad"}, {"args", args}, {"motion", c.motion}});
     ASSERT_FALSE(answer.has_value());
     EXPECT_NE(answer.error().find(c.error), std::string::npos) << answer.error();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_FALSE(host.jobs.contains("bad"));
   }
   EXPECT_FALSE(std::filesystem::exists(ran));
-  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "good"}, {"args", Json::array()}, {"motion", Json::array({good})}}), Json(nullptr));
+  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "good"}, {"args", args}, {"motion", Json::array({good})}}), Json(nullptr));
   EXPECT_TRUE(std::filesystem::exists(ran));
 }
 
 // Two pictures in motion reach FFmpeg as pipe:3 and pipe:4, each frame as the resampler makes it.
 TEST(MotionSources, EachPictureReachesFfmpegThroughItsOwnPipe) {
   TempFolder temp;
+  Host host;
   const struct {
     std::string still;
     const char* kind;
     long frames;
-  } pictures[] = {{framed_still(temp, 34, 20, "1"), "zoom-in", 5}, {framed_still(temp, 34, 20, "2"), "pan-left", 4}};
+  } pictures[] = {{framed_still(host, temp, 34, 20, "1"), "zoom-in", 5}, {framed_still(host, temp, 34, 20, "2"), "pan-left", 4}};
   Json args = raw_input(34, 20, 3);
   for (const Json& arg : raw_input(34, 20, 4)) args.push_back(arg);
   Json motion = Json::array();
@@ -126,7 +134,6 @@ TEST(MotionSources, EachPictureReachesFfmpegThroughItsOwnPipe) {
     for (const char* arg : {"-map", i == 0 ? "0:v" : "1:v", "-f", "rawvideo"}) args.push_back(arg);
     args.push_back(temp / ("out" + std::to_string(i) + ".yuv"));
   }
-  Host host;
   const shell::Answer answer = host.call("run_ffmpeg", {{"id", "two"}, {"args", args}, {"motion", motion}});
   ASSERT_TRUE(answer.has_value()) << answer.error();
   const size_t bytes = motion::frame_bytes(34, 20);
@@ -147,22 +154,24 @@ TEST(MotionSources, EachPictureReachesFfmpegThroughItsOwnPipe) {
 // or is cancelled: the job answers, and no process and no thread is left behind.
 TEST(MotionSources, WritersEndWithTheirFfmpeg) {
   TempFolder temp;
-  const std::string still = framed_still(temp, 640, 360);
-  const Json motion = Json::array({source(still, 640, 360, 100'000)});
   Host host;
+  const std::string still = framed_still(host, temp, 640, 360);
+  const Json motion = Json::array({source(still, 640, 360, 100'000)});
   // The pools' threads are made on first use.
-  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "warm"}, {"args", {"-f", "lavfi", "-i", "color=d=0.1", "-f", "null", "-"}}}));
+  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "warm"}, {"args", {"-f", "lavfi", "-i", "color=d=0.1", "-f", "null", temp / "null"}}}));
   const long threads = threads_of_this_process();
 
   Json one_frame = raw_input(640, 360, 3);
-  for (const char* arg : {"-frames:v", "1", "-f", "null", "-"}) one_frame.push_back(arg);
+  for (const char* arg : {"-frames:v", "1", "-f", "null"}) one_frame.push_back(arg);
+  one_frame.push_back(temp / "null");
   EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "short"}, {"args", one_frame}, {"motion", motion}}), Json(nullptr));
   EXPECT_TRUE(no_child_left());
   EXPECT_TRUE(eventually([&] { return threads_of_this_process() == threads; }));
 
   Json slowly = {"-re"};
   for (const Json& arg : raw_input(640, 360, 3)) slowly.push_back(arg);
-  for (const char* arg : {"-f", "null", "-"}) slowly.push_back(arg);
+  for (const char* arg : {"-f", "null"}) slowly.push_back(arg);
+  slowly.push_back(temp / "null");
   auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", slowly}, {"motion", motion}});
   ASSERT_TRUE(eventually([&] { return !host.events.events().empty(); }));
   EXPECT_EQ(*host.call("cancel_job", {{"id", "long"}}), Json(true));

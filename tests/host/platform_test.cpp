@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
@@ -36,6 +38,28 @@ TEST(Spawn, MissingAndUnstartablePrograms) {
   EXPECT_EQ(platform::spawn(absent_path, {}).error(), "No such file or directory (os error 2)");
   const std::vector<std::string> folder{temp.path().string()};
   EXPECT_EQ(platform::spawn(folder, {}).error(), "Permission denied (os error 13)");
+}
+
+// When the child cannot move the descriptors it is handed (here: the process may open no
+// descriptor as high as they must go), the start fails with the system's reason rather than
+// looking like a program that ran and exited 127.
+// Exits 0 when the start failed with the system's reason for the descriptor limit.
+[[noreturn]] void spawn_past_the_descriptor_limit() {
+  int fds[2];
+  if (::pipe(fds) != 0 || ::dup2(fds[0], 100) < 0 || ::dup2(fds[1], 101) < 0) ::_exit(2);
+  ::close_range(3, 99, 0);
+  // Three and four stay free for the report pipe; five, where the moves begin, is past the limit.
+  const struct rlimit limit{5, 5};
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(3);
+  const std::vector<std::string> argv{"true"};
+  const int handed[] = {100, 101};
+  auto child = platform::spawn(argv, {.in = platform::Stdio::inherit, .out = platform::Stdio::inherit,
+                                      .err = platform::Stdio::inherit, .handed = handed});
+  ::_exit(!child && child.error() == platform::os_error_text(EINVAL) ? 0 : 1);
+}
+
+TEST(Spawn, AChildThatCannotTakeItsHandedDescriptorsFailsToStart) {
+  EXPECT_EXIT(spawn_past_the_descriptor_limit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Spawn, EachChildLeadsItsOwnProcessGroupAndDiesWithItsHandle) {

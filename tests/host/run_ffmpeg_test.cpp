@@ -25,6 +25,9 @@ bool eventually(Condition condition) {
   return condition();
 }
 
+// Arguments whose first value (the stand-ins' $7) is `value`, writing a new file in `temp`.
+Json args_with(const TempFolder& temp, const std::string& value) { return {"-t", value, temp / ("out-" + value + ".mp4")}; }
+
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 pid_t pid_from(const std::filesystem::path& file) {
@@ -73,21 +76,22 @@ TEST(RunFfmpeg, OnlyTheLast25ErrorLinesAndNothingThatIsNotUtf8) {
   TempFolder temp;
   host_test::write_script(temp.path() / "ffmpeg",
                           "i=1; while [ $i -le 30 ]; do echo \"error $i\" >&2; i=$((i+1)); done\n"
-                          "[ \"$6\" = bad ] && printf 'bad \\377 byte\\n' >&2\nexit 1");
+                          "[ \"$7\" = bad ] && printf 'bad \\377 byte\\n' >&2\nexit 1");
   Host host(temp.path());
-  const shell::Answer answer = host.call("run_ffmpeg", {{"id", "j"}, {"args", {"good"}}});
+  const shell::Answer answer = host.call("run_ffmpeg", {{"id", "j"}, {"args", args_with(temp, "good")}});
   std::string expected;
   for (int i = 6; i <= 30; ++i) expected += "error " + std::to_string(i) + (i < 30 ? "\n" : "");
   EXPECT_EQ(answer.error(), expected);
-  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"bad"}}}).error(), "");
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "j"}, {"args", args_with(temp, "bad")}}).error(), "");
 }
 
 TEST(RunFfmpeg, TheFiveLeadingArgumentsComeFirst) {
   TempFolder temp;
   host_test::write_script(temp.path() / "ffmpeg/ffmpeg", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (temp / "args") + "'");
   Host host(temp.path());
-  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-i", "a b\t\"c\"", ""}}}).has_value());
-  EXPECT_EQ(host_test::file_bytes(temp.path() / "args"), "-hide_banner\n-y\n-nostats\n-progress\npipe:1\n-i\na b\t\"c\"\n\n");
+  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-metadata", "a b\t\"c\"", "-t", "", temp / "o.mp4"}}}).has_value());
+  EXPECT_EQ(host_test::file_bytes(temp.path() / "args"),
+            "-hide_banner\n-y\n-nostats\n-progress\npipe:1\n-metadata\na b\t\"c\"\n-t\n\n" + (temp / "o.mp4") + "\n");
 }
 
 // A pipe named as an input would hold FFmpeg in open() until something writes to it: the job is
@@ -137,8 +141,9 @@ TEST(CancelJob, EndsTheWholeProcessTreeAndAnswersCancelled) {
 }
 
 TEST(CancelJob, RealFfmpegIsCancelled) {
+  TempFolder temp;
   Host host;
-  auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", {"-re", "-f", "lavfi", "-i", "testsrc2=d=60", "-f", "null", "-"}}});
+  auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", {"-re", "-f", "lavfi", "-i", "testsrc2=d=60", "-f", "null", temp / "out"}}});
   ASSERT_TRUE(eventually([&] { return !host.events.events().empty(); }));
   EXPECT_EQ(*host.call("cancel_job", {{"id", "long"}}), Json(true));
   ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
@@ -174,10 +179,10 @@ TEST(CancelJob, UnknownOrNotYetStartedJobsAnswerFalse) {
 
 TEST(RunFfmpeg, JobsRunSideBySide) {
   TempFolder temp;
-  host_test::write_script(temp.path() / "ffmpeg", "echo out_time_us=$(( $6 * 1000000 ))\nsleep 0.3\n[ \"$6\" != 3 ]");
+  host_test::write_script(temp.path() / "ffmpeg", "echo out_time_us=$(( $7 * 1000000 ))\nsleep 0.3\n[ \"$7\" != 3 ]");
   Host host(temp.path());
   std::vector<std::future<shell::Answer>> jobs;
-  for (int i = 1; i <= 4; ++i) jobs.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", {std::to_string(i)}}}));
+  for (int i = 1; i <= 4; ++i) jobs.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", args_with(temp, std::to_string(i))}}));
   for (int i = 1; i <= 4; ++i) {
     ASSERT_EQ(jobs[i - 1].wait_for(30s), std::future_status::ready);
     const shell::Answer answer = jobs[i - 1].get();
@@ -193,8 +198,8 @@ TEST(RunFfmpeg, JobsRunSideBySide) {
 // An FFmpeg stand-in that notes its start under its one argument's name, reports once, and then
 // waits until the test lets it finish.
 void write_held_ffmpeg(const TempFolder& temp) {
-  host_test::write_script(temp.path() / "ffmpeg", "echo $$ > '" + (temp / "starting-") + "'$6\nmv '" + (temp / "starting-") + "'$6 '" +
-                                                      (temp / "started-") + "'$6\necho out_time_us=1000000\n" +
+  host_test::write_script(temp.path() / "ffmpeg", "echo $$ > '" + (temp / "starting-") + "'$7\nmv '" + (temp / "starting-") + "'$7 '" +
+                                                      (temp / "started-") + "'$7\necho out_time_us=1000000\n" +
                                                       "while [ ! -e '" + (temp / "go") + "' ]; do sleep 0.05; done");
 }
 
@@ -210,7 +215,7 @@ TEST(RunFfmpeg, JobsBeyondTheLimitWaitTheirTurnAndCanBeCancelledMeanwhile) {
   Host host(temp.path());
   const int jobs = static_cast<int>(tesselon::max_running_jobs) + 2;
   std::vector<std::future<shell::Answer>> answers;
-  for (int i = 0; i < jobs; ++i) answers.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", {std::to_string(i)}}}));
+  for (int i = 0; i < jobs; ++i) answers.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", args_with(temp, std::to_string(i))}}));
   ASSERT_TRUE(eventually([&] { return started_jobs(temp) == static_cast<int>(tesselon::max_running_jobs); }));
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(started_jobs(temp), static_cast<int>(tesselon::max_running_jobs));
@@ -235,7 +240,7 @@ TEST(CancelJob, ACancelSentRightAfterTheRequestStopsTheJob) {
   write_held_ffmpeg(temp);
   Host host(temp.path());
   // Both in one go, as a page sends them in one tick: the job may not even have started.
-  auto job = host.start("run_ffmpeg", {{"id", "quick"}, {"args", {"0"}}});
+  auto job = host.start("run_ffmpeg", {{"id", "quick"}, {"args", args_with(temp, "0")}});
   EXPECT_EQ(*host.call("cancel_job", {{"id", "quick"}}), Json(true));
   ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
   EXPECT_EQ(job.get().error(), "Cancelled");
@@ -246,9 +251,9 @@ TEST(RunFfmpeg, ASecondJobWithARunningJobsIdIsRefused) {
   TempFolder temp;
   write_held_ffmpeg(temp);
   Host host(temp.path());
-  auto first = host.start("run_ffmpeg", {{"id", "same"}, {"args", {"1"}}});
+  auto first = host.start("run_ffmpeg", {{"id", "same"}, {"args", args_with(temp, "1")}});
   ASSERT_TRUE(eventually([&] { return started_jobs(temp) == 1; }));
-  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "same"}, {"args", {"2"}}}).error(), "A job with the id \"same\" is already running or waiting.");
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "same"}, {"args", args_with(temp, "2")}}).error(), "A job with the id \"same\" is already running or waiting.");
   // The first job keeps its entry: it can still be cancelled, and answers for itself.
   EXPECT_EQ(*host.call("cancel_job", {{"id", "same"}}), Json(true));
   ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
@@ -256,7 +261,7 @@ TEST(RunFfmpeg, ASecondJobWithARunningJobsIdIsRefused) {
   EXPECT_EQ(started_jobs(temp), 1);
   // Once it has ended, the id is free again.
   host_test::write_file(temp.path() / "go", "");
-  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "same"}, {"args", {"3"}}}), Json(nullptr));
+  EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "same"}, {"args", args_with(temp, "3")}}), Json(nullptr));
 }
 
 TEST(Jobs, ClosingEndsRunningJobsAndStartsNoWaitingOne) {
@@ -265,7 +270,7 @@ TEST(Jobs, ClosingEndsRunningJobsAndStartsNoWaitingOne) {
   Host host(temp.path());
   const int jobs = static_cast<int>(tesselon::max_running_jobs) + 1;
   std::vector<std::future<shell::Answer>> answers;
-  for (int i = 0; i < jobs; ++i) answers.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", {std::to_string(i)}}}));
+  for (int i = 0; i < jobs; ++i) answers.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", args_with(temp, std::to_string(i))}}));
   ASSERT_TRUE(eventually([&] { return started_jobs(temp) == static_cast<int>(tesselon::max_running_jobs); }));
 
   host.jobs.close();

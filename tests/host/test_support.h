@@ -2,6 +2,7 @@
 // What the host tests share: throw-away folders, a recording event sink, and calling a command
 // through the dispatcher and waiting for its answer.
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "commands/jobs.h"
 #include "commands/path_lanes.h"
 #include "commands/task_pool.h"
+#include "commands/work_places.h"
 #include "commands/command.h"
 
 namespace host_test {
@@ -79,11 +81,29 @@ private:
   std::vector<Event> events_;
 };
 
+// The data folder of a throw-away user, set for the whole test process unless the test made one
+// already: the host's work folder and its record of temporary files live under it.
+class DataHome {
+public:
+  DataHome() {
+    const char* set = std::getenv("XDG_DATA_HOME");
+    const std::string throw_away = (std::filesystem::temp_directory_path() / "tesselon-test-").string();
+    if (set == nullptr || !std::string_view(set).starts_with(throw_away)) ::setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
+  }
+
+private:
+  TempFolder folder_;
+};
+
 // One host as the shell would make it, with the program folder pointing where a test says.
 struct Host {
   explicit Host(std::filesystem::path program_folder = {})
       : context{jobs, events, tasks, job_runners, files, "org.tesselon.test", std::move(program_folder)} {}
 
+  // The program's own folders for this test's throw-away user.
+  tesselon::WorkPlaces places() const { return *tesselon::work_places(context.identifier); }
+
+  DataHome data_home;
   tesselon::Jobs jobs;
   RecordingEvents events;
   tesselon::TaskPool tasks{2};

@@ -398,6 +398,17 @@ describe('runExports', () => {
     });
   });
 
+  it('writes no kit and tells of no ready video when no movie was made', async () => {
+    scripts.push(async () => {
+      throw new Error('/out/a.part-x.mp3: File name too long');
+    });
+    const { last } = await run(titles(), [job('mp3', '/out/a.mp3')]);
+    expect(last[0]).toMatchObject({ state: 'failed', error: '/out/a.part-x.mp3: File name too long' });
+    expect(last[0].kitFiles).toBeUndefined();
+    expect(toasts).toEqual([]);
+    expect([...files.keys()].filter((p) => p.startsWith('/out/'))).toEqual([]);
+  });
+
   it('reports a kit failure once, leaves the jobs alone and writes nothing after it', async () => {
     shell.handle('write_text', ({ path, text }) => {
       if (String(path).endsWith('description.txt')) throw new Error('Permission denied (os error 13)');

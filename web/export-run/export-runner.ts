@@ -443,7 +443,9 @@ async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }
     }
   }
 
-  if (uploadKit && !cancel.requested) {
+  // The kit goes beside a movie: with none made there is nothing to add it to, and no toast may say
+  // that a video is ready.
+  if (uploadKit && !cancel.requested && current.some((job) => job.state === 'done')) {
     const written: string[] = [];
     try {
       await writeUploadKit(project, folder, realPath, written);

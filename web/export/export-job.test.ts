@@ -9,6 +9,7 @@ import {
   unreadableMediaMessage,
   type ExportJob,
 } from './export-job';
+import { exportFileName } from './file-names';
 
 const job = (label: string): ExportJob =>
   ({ settings: {} as ExportJob['settings'], label, file: `/v/${label}.mp4`, state: 'waiting', progress: 0, speed: '' });
@@ -80,6 +81,27 @@ describe('exportPartPath', () => {
     ['C:\\Videos\\Trip.mov', 'C:\\Videos\\Trip.part-lq3x9_0.mov'],
   ])('%s', (output, part) => {
     expect(exportPartPath(output, 'lq3x9_0')).toBe(part);
+  });
+
+  // Names of 255 bytes, as exportFileName makes them for long movie names: every temporary name
+  // fits, keeps whole characters and starts with the output's own name.
+  it.each([
+    ['75 CJK characters', exportFileName('映'.repeat(75), 'Full HD', 'mp4')],
+    ['150 × é', exportFileName('é'.repeat(150), 'Full HD', 'mp4')],
+    ['emoji pairs', exportFileName('🎬'.repeat(70), '4K', 'mkv')],
+    ['ASCII', exportFileName('a'.repeat(300), 'WebM', 'webm')],
+  ])('a long name: %s', (_name, fileName) => {
+    const output = `/home/me/Videos/${fileName}`;
+    const dot = fileName.lastIndexOf('.');
+    for (const stamp of ['mj1x2k3l_12', 'mj1x2k3l_12p15', 'mj1x2k3l_0s124', 'mj1x2k3l_3a']) {
+      const part = exportPartPath(output, stamp);
+      const name = part.slice('/home/me/Videos/'.length);
+      expect(new TextEncoder().encode(name).length).toBeLessThanOrEqual(255);
+      expect(name.endsWith(`.part-${stamp}${fileName.slice(dot)}`)).toBe(true);
+      const kept = name.slice(0, name.lastIndexOf('.part-'));
+      expect(fileName.startsWith(kept) && kept.length > 0).toBe(true);
+      expect(/\p{Cs}/u.test(kept.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]/g, ''))).toBe(false);
+    }
   });
 });
 

@@ -3,6 +3,7 @@
 import { unreadableText, type Project } from '../model/project';
 import type { ExportPhase } from './job-progress';
 import type { ExportSettings } from './presets';
+import { byteLength, cutToBytes, maxFileNameBytes } from './file-names';
 
 export type ExportJobState = 'waiting' | 'rendering' | 'done' | 'failed' | 'cancelled';
 
@@ -92,12 +93,17 @@ export function unreadableMediaMessage(project: Pick<Project, 'media' | 'main' |
 /**
  * The file an export is written to until FFmpeg has ended well: the output's name with ".part-"
  * and the job's stamp before the extension, in the same folder ("My movie.part-lq3x9_0.mp4"), so
- * that a failed or cancelled export never destroys a good file of the output's name. The host's
- * finish_export accepts exactly this form.
+ * that a failed or cancelled export never destroys a good file of the output's name. An output
+ * whose name is near the file system's limit gives up the end of its name (between whole
+ * characters) so that the temporary name fits too. The host's finish_export accepts exactly this
+ * form.
  */
 export function exportPartPath(output: string, stamp: string): string {
   const nameStart = Math.max(output.lastIndexOf('/'), output.lastIndexOf('\\')) + 1;
   const dot = output.lastIndexOf('.');
   const extensionAt = dot > nameStart ? dot : output.length;
-  return `${output.slice(0, extensionAt)}.part-${stamp}${output.slice(extensionAt)}`;
+  const tail = `.part-${stamp}${output.slice(extensionAt)}`;
+  const stem = output.slice(nameStart, extensionAt);
+  const room = Math.max(0, maxFileNameBytes - byteLength(tail));
+  return `${output.slice(0, nameStart)}${byteLength(stem) > room ? cutToBytes(stem, room) : stem}${tail}`;
 }

@@ -18,10 +18,11 @@ export function safeFileName(text: string): string {
 export const maxFileNameBytes = 255;
 
 const utf8 = new TextEncoder();
-const byteLength = (text: string): number => utf8.encode(text).length;
+/** Bytes the text takes in a file name (UTF-8). */
+export const byteLength = (text: string): number => utf8.encode(text).length;
 
 /** The longest start of `text` that fits in `bytes`, cut between whole characters. */
-function cutToBytes(text: string, bytes: number): string {
+export function cutToBytes(text: string, bytes: number): string {
   let kept = '';
   let used = 0;
   // Iterating a string walks code points, so a surrogate pair is never split.
