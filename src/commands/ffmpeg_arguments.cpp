@@ -35,6 +35,38 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// FFmpeg 5.1's muxers that write other files than the one named: the outputs a "tee" lists, the
+// pieces and playlists of the segmenting and streaming muxers, a muxer wrapping any other.
+constexpr std::array<std::string_view, 11> spreading_muxers = {
+    "tee", "segment", "ssegment", "stream_segment", "hls", "dash", "smoothstreaming", "webm_chunk",
+    "webm_dash_manifest", "fifo", "fifo_test"};
+
+// The endings by which FFmpeg picks the picture muxer (image2), which reads a "%d" in the name as
+// the place of a frame number, and the streaming muxers, when no -f names the muxer.
+constexpr std::array<std::string_view, 25> picture_endings = {
+    "bmp", "dpx", "exr", "jls", "jpeg", "jpg", "ljpg", "pam", "pbm", "pcx", "pfm", "pgm", "pgmyuv",
+    "png", "ppm", "sgi", "tga", "tif", "tiff", "jp2", "j2c", "j2k", "xwd", "webp", "y"};
+
+std::string lower_ending(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+  std::string ending(name.substr(dot + 1));
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending;
+}
+
+bool spreads(std::string_view format, std::string_view name) {
+  const std::string ending = lower_ending(name);
+  const std::string_view muxer = !format.empty() ? format
+                                 : ending == "m3u8" ? "hls"
+                                 : ending == "mpd"  ? "dash"
+                                 : among(picture_endings, ending) ? "image2"
+                                                                  : "";
+  if (among(spreading_muxers, muxer)) return true;
+  return (muxer == "image2" || muxer == "image2pipe") && name.find('%') != std::string_view::npos;
+}
+
 bool takes_no_value(std::string_view name) {
   if (among(flag_options, name) || among(boolean_options, name)) return true;
   return name.starts_with("no") && among(boolean_options, name.substr(2));
@@ -51,6 +83,7 @@ FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
     if (!arg.starts_with('-') || arg == "-") {
       // The null format opens nothing whatever the name ("-f null -" measures a stream).
       if (format != "null") read.outputs.push_back(arg);
+      if (!read.spreading_output && spreads(format, arg)) read.spreading_output = arg;
       format.clear();
       continue;
     }

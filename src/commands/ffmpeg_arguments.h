@@ -20,6 +20,9 @@ struct FfmpegArguments {
   std::vector<std::string> graphs;         // filter graphs given inline (-vf, -af, -filter_complex, ...)
   std::vector<std::string> graph_files;    // files FFmpeg reads a graph from (-filter_complex_script, -/filter_complex)
   std::optional<std::string> refused;      // the first option the page may never give, "-progress" say
+  // The first output whose muxer writes files besides the one named: a list of outputs ("tee"),
+  // numbered pieces ("segment", "hls", "dash", a picture name with a "%d" pattern), ...
+  std::optional<std::string> spreading_output;
 };
 
 FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args);

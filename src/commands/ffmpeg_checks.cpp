@@ -55,6 +55,7 @@ std::optional<std::string> pipe_refusal(const FfmpegArguments& args, std::size_t
   for (const std::string& output : args.outputs) {
     if (!local_path(output)) return "FFmpeg may write only local files, not " + quoted(output) + ".";
   }
+  if (args.spreading_output) return "FFmpeg may write only the file it is given, not more beside " + quoted(*args.spreading_output) + ".";
   for (const std::string& graph : args.graphs) {
     if (graph_names_pipe(graph)) return std::string("A filter graph may not read a pipe or a descriptor.");
   }

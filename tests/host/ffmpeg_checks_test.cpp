@@ -51,6 +51,8 @@ TEST(FfmpegArguments, InputsOutputsAndGraphsAreReadAsFfmpegReadsThem) {
   EXPECT_EQ(read.graph_files, (std::vector<std::string>{"/g.txt", "/h.txt"}));
   EXPECT_FALSE(read.refused);
   EXPECT_EQ(tesselon::read_ffmpeg_arguments({"-progress", "/x", "/o.mp4"}).refused, "-progress");
+  // A "%" is only a letter in a movie's name, and a picture of one frame writes one file.
+  EXPECT_FALSE(tesselon::read_ffmpeg_arguments({"-i", "/a.mp4", "/v/100% fun.mp4", "-frames:v", "1", "/w/a_thumb.jpg"}).spreading_output);
 
   EXPECT_EQ(tesselon::concat_list_files("ffconcat version 1.0\nfile 'file:/a/it'\\''s.mp4'\n  file /b\\ c.mp4\nduration 3\n"),
             (std::vector<std::string>{"file:/a/it's.mp4", "/b c.mp4"}));
@@ -105,6 +107,14 @@ TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused
       {joined({"-f", "concat", "-safe", "0", "-i", list, out}), nullptr, "A list of pieces may name only local files, not \"pipe:3\"."},
       {joined({"-f", "lavfi", "-i", "color", "-progress", temp / "p.txt", out}), nullptr, "FFmpeg may not be given \"-progress\" here."},
       {joined({"-f", "lavfi", "-i", "color", "-dump_attachment:t", temp / "a", out}), nullptr, "\"-dump_attachment:t\""},
+      // Muxers that write more files than the one named, each of which could be a user's.
+      {joined({"-f", "lavfi", "-i", "color", "-f", "tee", temp / "a.mp4|" + (temp / "b.mp4")}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "segment", temp / "piece%03d.mp4"}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "fifo", "-fifo_format", "tee", out}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", temp / "index.m3u8"}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", temp / "Stream.MPD"}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", temp / "photo%03d.JPG"}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "image2", temp / "frame%d.raw"}), nullptr, "not more beside"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.args.dump());
