@@ -56,6 +56,11 @@ constexpr Command commands[] = {
        TAKE(keep, take_bool, "finish_export", "keep");
        return finish_export(*part, *out, *keep);
      }},
+    {"remove_work_file", Runs::file_task,
+     [](const HostContext& host, const Json& args) -> Answer {
+       TAKE(path, take_path, "remove_work_file", "path");
+       return remove_work_file(*path, host.identifier);
+     }},
     {"probe", Runs::task,
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "probe", "path");

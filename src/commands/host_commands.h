@@ -31,6 +31,9 @@ Answer cancel_job(const std::string& id, Jobs& jobs);
 // Ends an export written to a temporary file beside its output: renames it over the output when
 // `keep`, else removes it. Refuses any file that is not that output's temporary file.
 Answer finish_export(const std::string& part, const std::string& out, bool keep);
+// Removes a plain file lying directly in the work folder (the application data folder of
+// `identifier`); refuses links, folders and anything elsewhere. A file already gone is no error.
+Answer remove_work_file(const std::string& path, const std::string& identifier);
 
 // Commands that wait for child programs; they run as tasks.
 struct ToolPlaces {
