@@ -321,7 +321,7 @@ describe('a movie of the media people bring, cut and blended in every order', ()
        const graph = x.buildExportGraph({ project: x.getState().project, settings, encoders: ['libx264'], out, graphPath: '/g',
          textPngs: {} });
        const pieced = x.segmentedExport({ project: x.getState().project, settings, encoders: ['libx264'], out, textPngs: {},
-         cores: 2, partPath: (name) => name, workPath: (name) => name }) !== null;
+         cores: 2, partPath: (name) => x.joinPath(folder, 'plan-' + name), workPath: (name) => x.joinPath(folder, 'plan-' + name) }) !== null;
        return { jobs: last, media: media.map((m) => [m.kind, m.width, m.height, m.rotation]), length: graph.duration, pieced };`,
       [voice, phone, beach, hills],
       out,
@@ -396,7 +396,8 @@ describe('photos in motion exported in pieces', () => {
          partPath: (name) => x.joinPath(work, 'reference.part-' + name + '.mov'), workPath: (name) => x.joinPath(work, 'ref-' + name) });
        // The pieces as the export ran them, with the host moving the photos.
        const moved = x.segmentedExport({ project: x.getState().project, settings, encoders: (await x.toolsInfo()).encoders,
-         out, textPngs: {}, cores: 2, motionSources: true, partPath: (name) => name, workPath: (name) => name });
+         out, textPngs: {}, cores: 2, motionSources: true, partPath: (name) => x.joinPath(work, 'moved-' + name),
+         workPath: (name) => x.joinPath(work, 'moved-' + name) });
        return { jobs: last, pieceGraphs: moved.pieces.map((p) => p.graph), pieceMotion: moved.pieces.map((p) => (p.motion ?? []).length),
          steps: x.runOrder(reference).map(({ args, graph, graphPath }) => ({ args, graph, graphPath })), join: reference.join };`,
       photos,

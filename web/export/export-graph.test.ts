@@ -111,11 +111,12 @@ describe('buildExportGraph, main track', () => {
       media: [camera],
       main: [clip(camera, { out: 4 }), clip(camera, { id: 'm2', in: 4, out: 8, transition: fade(1), speed: 2 })],
     });
-    expect(build(project).args.slice(0, 12)).toEqual(words('-ss 0 -t 4 -i file:/media/cam -ss 4 -t 4 -i file:/media/cam'));
+    // The second clip's input opens a quarter second early; its sound skips that and what the stretch delays it by.
+    expect(build(project).args.slice(0, 12)).toEqual(words('-ss 0 -t 4 -i file:/media/cam -ss 3.75 -t 4.25 -i file:/media/cam'));
     expect(lines(project).filter((l) => l.includes('[ma'))).toEqual([
       soundOf(0, 'ma0', 'atrim=duration=4,volume=1,afade=t=in:st=0:d=0.02,afade=t=out:st=3:d=1'),
       soundOf(1, 'ma1', 'atrim=duration=2,volume=1,afade=t=in:st=0:d=1,afade=t=out:st=1.98:d=0.02,adelay=delays=3000:all=1')
-        .replace('asetpts=PTS-STARTPTS,', 'asetpts=PTS-STARTPTS,atempo=2,'),
+        .replace('[1:a]asetpts=PTS-STARTPTS,aresample=48000,', '[1:a]atrim=start=0.2746,asetpts=PTS-STARTPTS,aresample=48000,rubberband=tempo=2,'),
       '[ma0][ma1]amix=inputs=2:normalize=0:dropout_transition=0[voicebus]',
     ]);
   });

@@ -18,6 +18,7 @@ import { effectiveVideoKbps, evenSize, outputSize, titleMetadata } from './outpu
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
+import { clipSource, soundSkip, type ClipSource } from './clip-source';
 import { clipSoundFades, soundItemRepeats } from './sound-rules';
 import {
   firstMotionPipe, framedStillInput, framedStillOutput, framesFor, motionSourceInput, repeatStill, stillInput, type MotionSource,
@@ -80,6 +81,11 @@ function pictureInput(media: Media, fps: number): string[] {
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
   return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(mediaFile(media, 'full'))];
+}
+
+/** A main clip's video input, opened before its first instant (see clip-source). */
+function clipInput(media: Media, source: ClipSource, out: number): string[] {
+  return videoInput(media, source.seek, Math.max(0, out - source.seek));
 }
 
 /** Shows a layer only while the frame description has it on screen. */
@@ -264,14 +270,16 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const from = framed && read ? firstPartFrame(read) : 0;
     const motion = framed && a.motionSources ? stillMotion({ clip, length, fps: F, from }) : null;
     if (framed && motion) a.motion.push({ still: framed, width: W, height: H, ...motion });
+    const source = usable && media.kind === 'video' ? clipSource(clip.in, media.fps) : null;
     const input = !usable ? -1 : addInput(a, framed ? (motion ? motionSourceInput(firstMotionPipe + a.motion.length - 1, W, H, F)
       : framedStillInput(framed, W, H, F))
-      : media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in));
+      : source ? clipInput(media, source, clip.out) : pictureInput(media, F));
     if (a.hasPicture) {
       const label = `v${n}`;
       const request = { input: `${input}:v`, output: label, clip, length, fps: F };
       a.chains.push(motion ? movingStillChain({ ...request, from }) : framed ? framedStillChain({ ...request, from })
-        : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}` })
+        : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}`,
+          sourceOffset: source ? source.start - source.seek : 0 })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
         : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
@@ -284,6 +292,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       const span = plan.spans[n];
       a.chains.push(soundChain({
         input, label: `ma${n}`, speed: clip.speed, length: (span.end - span.start) / F, volume: clip.volume, start: span.start / F,
+        skip: source ? soundSkip(source, clip.speed) : 0,
         ...clipSoundFades(laidOut, n),
       }));
       a.voice.push(`ma${n}`);
