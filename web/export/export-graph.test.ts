@@ -34,7 +34,7 @@ describe('buildExportGraph, the whole 1920 x 1080 example', () => {
       ...words('-ss 0 -t 7 -i file:/media/song -filter_complex_script /work/graph_1.txt -map [vout] -map [aout]'),
       ...words('-c:v libx264 -preset medium -profile:v high -b:v 10000k -maxrate 15000k -bufsize 20000k -g 60 -bf 2'),
       ...words('-pix_fmt yuv420p -color_range tv -colorspace bt709 -color_primaries bt709 -color_trc bt709'),
-      ...words('-c:a aac -b:a 384k -movflags +faststart -t 7 -metadata'),
+      ...words('-c:a aac -b:a 384k -movflags +faststart -frames:v 210 -t 7 -metadata'),
       'title=My movie',
       '/out/My movie.mp4',
     ]);
@@ -103,7 +103,7 @@ describe('buildExportGraph, main track', () => {
     expect(graph).toContain('[track]tpad=stop_mode=add:stop=600:color=0x203040[base]');
     expect(graph).toContain('[base]format=yuv420p[vout]');
     expect(graph.at(-1)).toBe(loud('au0', '30'));
-    expect(build(project).args.slice(-5, -3)).toEqual(['-t', '30']);
+    expect(build(project).args.slice(-7, -3)).toEqual(['-frames:v', '900', '-t', '30']);
   });
 
   it('cross-fades clip sound through a transition and fades every clip at least 0.02 s', () => {
@@ -232,7 +232,7 @@ describe('buildExportGraph, formats', () => {
     const result = build(slideShow, { settings: settings('gif'), out: '/out/a.gif' });
     expect(result.graph.split(';\n').at(-1)).toBe(
       '[v0]fps=15,split[g1][g2];[g1]palettegen=stats_mode=diff[pal];[g2][pal]paletteuse=dither=bayer:bayer_scale=4[vout]');
-    expect(result.args.slice(-11)).toEqual([...words('-filter_complex_script /work/graph_1.txt -map [vout] -loop 0 -t 4 -metadata'),
+    expect(result.args.slice(-13)).toEqual([...words('-filter_complex_script /work/graph_1.txt -map [vout] -loop 0 -frames:v 60 -t 4 -metadata'),
       'title=My movie', '/out/a.gif']);
     expect(result).toMatchObject({ encoder: null, width: 480, height: 270, fps: 15 });
   });
@@ -254,7 +254,7 @@ describe('buildExportGraph, formats', () => {
     expect(result.graph).toContain('[v0]format=yuv422p10le[vout]');
     expect(result.args.join(' ')).toContain(
       '-c:v prores_ks -profile:v 3 -vendor apl0 -pix_fmt yuv422p10le -color_range tv -colorspace bt709 ' +
-        '-color_primaries bt709 -color_trc bt709 -c:a pcm_s24le -movflags +faststart -t 4');
+        '-color_primaries bt709 -color_trc bt709 -c:a pcm_s24le -movflags +faststart -frames:v 100 -t 4');
     expect(result).toMatchObject({ encoder: 'prores_ks', width: 3840, height: 2160, fps: 25 });
   });
 

@@ -215,7 +215,14 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
     // The sound alone is joined with the picture later: some sound keeps its start only in one container.
     const aloneIn = soundAlone ? soundEncoding(format, settings.container).aloneIn : undefined;
     if (aloneIn) args.push('-f', aloneIn);
-    args.push('-t', g(len), '-metadata', titleMetadata(project.name), request.out);
+    // The picture ends with the frame shown at the movie's end, as the joined pieces end: "-t" of
+    // the movie's length drops a last frame that starts before the end and lasts past it. The
+    // output is cut where that frame ends (the sound, cut to the length in the graph, may run on
+    // there by the loudness filter's tail).
+    const frames = window.to - window.from;
+    if (a.hasPicture) args.push('-frames:v', String(frames), '-t', g(frames / F));
+    else args.push('-t', g(len));
+    args.push('-metadata', titleMetadata(project.name), request.out);
   }
 
   return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F, motion: a.motion };
