@@ -49,19 +49,21 @@ export function rotatedSize(media: Pick<Media, 'width' | 'height'>, rotate: numb
 const frameStartAllowance = 0.001;
 
 /**
- * A video's frames on the clip's clock: each frame of the export shows the source frame on screen
- * at its instant (the clip's first instant plus the time since, times the speed), as the preview
- * shows it. The input's own clock starts `sourceOffset` before the clip's first instant; each frame
- * is put one frame (less the allowance) later, so that the rate filter, rounding down, gives each
- * output frame the last source frame that started by its instant.
+ * A video's frames on a clip's clock: each frame of the export shows the source frame on screen at
+ * its instant (the clip's first instant plus the time since, times the speed), as the preview shows
+ * it. The input's own clock starts `sourceOffset` seconds before the clip's first instant; each
+ * frame is put one frame (less the allowance) later, so that the rate filter, rounding down, gives
+ * each output frame the last source frame that started by its instant.
  */
-function videoTiming(r: ClipChainRequest): string[] {
-  const ahead = 1 / r.fps - frameStartAllowance;
+export function videoTimingFilters(sourceOffset: number, speed: number, fps: number): string[] {
+  const ahead = 1 / fps - frameStartAllowance;
   return [
-    `setpts=(PTS-${n(r.sourceOffset ?? 0)}/TB)/${n(r.clip.speed)}+${n(ahead)}/TB`,
-    `fps=fps=${n(r.fps)}:start_time=0:round=down`,
+    `setpts=(PTS-${n(sourceOffset)}/TB)/${n(speed)}+${n(ahead)}/TB`,
+    `fps=fps=${n(fps)}:start_time=0:round=down`,
   ];
 }
+
+const videoTiming = (r: ClipChainRequest) => videoTimingFilters(r.sourceOffset ?? 0, r.clip.speed, r.fps);
 
 /** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour.
  * With `keepAlpha` the colour step keeps the picture's transparency. */

@@ -3,7 +3,7 @@
 // frames either way.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { writeFile } from 'node:fs/promises';
-import type { Project } from '../model/project';
+import { newOverlayItem, type Project } from '../model/project';
 import { beepAfterFlash, ffmpeg, frameTimes, makeFlashBeep, scratchFolder } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import { frameNumberAt } from './main-pieces';
@@ -31,24 +31,36 @@ function trimmedAtSpeeds(): Project {
   });
 }
 
+/** The flash clip trimmed 13 ms into its first frame as a picture over the whole frame, from 0.5 s. */
+function trimmedOver(): Project {
+  const source = { ...flashes, path: at('flashes'), work: undefined };
+  return movie({
+    fps, media: [source], width: 1920, height: 1080,
+    overlays: [{ ...newOverlayItem(source, 0.5), in: 0.013, duration: 3.487, x: 0.5, y: 0.5, w: 1, fade: 0, opacity: 1, volume: 1 }],
+  });
+}
+
 /** Each flash's first frame: a slowed clip shows one flash on several frames in a row. */
 const firstOfEach = (offsets: { flash: number; late: number | null }[]) =>
   offsets.filter((o, i) => i === 0 || o.flash - offsets[i - 1].flash > 1.5 / fps);
 
 describe('clips trimmed inside a frame and at other speeds', { timeout: 300_000 }, () => {
+  // The movie lasts 3.487 / 0.5 + 3.487 + 3.487 / 2 s: 12.2045 s, and its last frame starts within it.
+  const atSpeeds = { project: trimmedAtSpeeds, flashes: 6, length: 3.487 * 3.5 };
   it.concurrent.each([
-    ['an MP4 in one run', 'mp4', false],
-    ['an MKV in one run', 'mkv', false],
-    ['a MOV in one run', 'mov', false],
-    ['an MP4 in pieces', 'mp4', true],
-    ['an MKV in pieces', 'mkv', true],
-    ['a MOV in pieces', 'mov', true],
-    ['a WebM in pieces', 'webm', true],
-  ])('keep every beep within 5 ms of its flash, with the frames of the movie\'s length, in %s', async (name, container, pieced) => {
+    ['an MP4 in one run', 'mp4', false, atSpeeds],
+    ['an MKV in one run', 'mkv', false, atSpeeds],
+    ['a MOV in one run', 'mov', false, atSpeeds],
+    ['an MP4 in pieces', 'mp4', true, atSpeeds],
+    ['an MKV in pieces', 'mkv', true, atSpeeds],
+    ['a MOV in pieces', 'mov', true, atSpeeds],
+    ['a WebM in pieces', 'webm', true, atSpeeds],
+    ['an MP4 of a video over the picture', 'mp4', false, { project: trimmedOver, flashes: 2, length: 3.987 }],
+  ])('keep every beep within 5 ms of its flash, with the frames of the movie\'s length, in %s', async (name, container, pieced, movieCase) => {
     const tag = name.replace(/\W+/g, '-');
     const exportSettings = container === 'webm' ? settings('webm', { width: 320, height: 180 })
       : settings('yt-1080', { width: 320, height: 180, container });
-    const project = trimmedAtSpeeds();
+    const project = movieCase.project();
     const base = request(project, { settings: exportSettings, encoders: ['libx264', 'libvpx-vp9'] });
     const out = at(`${tag}.${exportSettings.container}`);
     if (pieced) {
@@ -65,10 +77,10 @@ describe('clips trimmed inside a frame and at other speeds', { timeout: 300_000 
       await ffmpeg(graph.args);
     }
     const offsets = firstOfEach(await beepAfterFlash(out));
-    expect(offsets.map((o) => o.flash.toFixed(3)), 'one flash for each of the six beeps').toHaveLength(6);
+    expect(offsets.map((o) => o.flash.toFixed(3)), 'one flash for each beep').toHaveLength(movieCase.flashes);
+    console.log(`${name}: beep after flash ${offsets.map((o) => o.late).join(', ')} ms`);
     const apart = offsets.filter((o) => o.late === null || Math.abs(o.late) > 5);
     expect(apart, 'beeps more than 5 ms away from their flash (ms)').toEqual([]);
-    // The movie lasts 3.487 / 0.5 + 3.487 + 3.487 / 2 s: 12.2045 s, the frames starting within it.
-    expect(await frameTimes(out)).toHaveLength(frameNumberAt(3.487 * 3.5, fps));
+    expect(await frameTimes(out)).toHaveLength(frameNumberAt(movieCase.length, fps));
   });
 });

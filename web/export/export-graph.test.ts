@@ -175,10 +175,12 @@ describe('buildExportGraph, sound', () => {
 
   it('hears a picture-in-picture video with volume in MP4 and MP3 alike', () => {
     const project = movie({ media: [camera], overlays: [{ ...newOverlayItem(camera, 1), volume: 0.8, duration: 6, in: 2 }] });
-    const chain = soundOf(0, 'oa0', 'atrim=duration=6,volume=0.8,afade=t=in:st=0:d=0.3,afade=t=out:st=5.7:d=0.3,adelay=delays=1000:all=1');
+    // Opened a quarter second early, which the sound skips.
+    const chain = soundOf(0, 'oa0', 'atrim=duration=6,volume=0.8,afade=t=in:st=0:d=0.3,afade=t=out:st=5.7:d=0.3,adelay=delays=1000:all=1')
+      .replace('[0:a]', '[0:a]atrim=start=0.25,');
     for (const preset of ['yt-1080', 'mp3']) {
       const result = build(project, { settings: settings(preset) });
-      expect(result.args.slice(0, 6)).toEqual(words('-ss 2 -t 6 -i file:/media/cam'));
+      expect(result.args.slice(0, 6)).toEqual(words('-ss 1.75 -t 6.25 -i file:/media/cam'));
       expect(result.graph.split(';\n')).toContain(chain);
     }
   });

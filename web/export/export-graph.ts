@@ -6,7 +6,7 @@ import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/t
 import { mediaFile } from '../model/media-file';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
-import { clipVideoChain, framedStillChain, movingStillChain, stillFramingChain, stillMotion } from './clip-chain';
+import { clipVideoChain, framedStillChain, movingStillChain, stillFramingChain, stillMotion, videoTimingFilters } from './clip-chain';
 import { isAudioOnlyCodec, pixelFormatOf, soundEncoding } from './codecs';
 import { frameNumberAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, videoEncoderArgs, videoEncoderFor } from './encoders';
@@ -83,7 +83,7 @@ function videoInput(media: Media, from: number, seconds: number): string[] {
   return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(mediaFile(media, 'full'))];
 }
 
-/** A main clip's video input, opened before its first instant (see clip-source). */
+/** A clip's video input up to its source time `out`, opened before its first instant (see clip-source). */
 function clipInput(media: Media, source: ClipSource, out: number): string[] {
   return videoInput(media, source.seek, Math.max(0, out - source.seek));
 }
@@ -487,11 +487,13 @@ function addOverlays(a: Assembly, base: string): string {
     const fl = overlayFadeLength(item);
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
+    // A video over the picture starts from one instant of its source, picture and sound, as a main clip does.
+    const source = media.kind === 'video' ? clipSource(item.in, media.fps) : null;
     if (a.hasPicture) {
-      const still = media.kind === 'image';
-      input = addInput(a, still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
+      input = addInput(a, source ? clipInput(media, source, item.in + item.duration) : pictureInput(media, F));
       const rect = overlayRect(item, media.width, media.height, W, H);
-      const filters = ['setpts=PTS-STARTPTS', ...(still ? [] : [`fps=${g(F)}`]),
+      const still = !source;
+      const filters = [...(source ? videoTimingFilters(source.start - source.seek, 1, F) : ['setpts=PTS-STARTPTS']),
         `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
       if (item.opacity < 1) filters.push(`colorchannelmixer=aa=${g(item.opacity)}`);
       if (still) filters.push(repeatStill(framesFor(item.duration, F)));
@@ -503,12 +505,12 @@ function addOverlays(a: Assembly, base: string): string {
       a.chains.push(`[${base}][ov${n}]overlay=x=${Math.round(rect.x)}:y=${Math.round(rect.y)}:eof_action=pass:` +
         `${between(itemSpan(item))}[oc${n}]`);
       base = `oc${n}`;
-    } else if (heard) {
-      input = addInput(a, videoInput(media, item.in, item.duration));
+    } else if (heard && source) {
+      input = addInput(a, clipInput(media, source, item.in + item.duration));
     }
-    if (heard) {
+    if (heard && source) {
       a.chains.push(soundChain({ input, label: `oa${n}`, length: item.duration, volume: item.volume, fadeIn: fl,
-        fadeOut: fl, start: item.start }));
+        fadeOut: fl, start: item.start, skip: soundSkip(source, 1) }));
       a.voice.push(`oa${n}`);
     }
   });
