@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ffmpeg } from './fixtures.mjs';
-import { startApp, until } from './harness.mjs';
+import { processesOf, startApp, until } from './harness.mjs';
 import { loadIntoPage } from './web-bundle.mjs';
 
 const harnessEntry = '../tests/e2e/page/export-harness.ts';
@@ -107,8 +107,11 @@ describe('exports of photos still being prepared, and the work folder after expo
       { jobs: [['yt-1080', path.join(out(), 'Pieces.mp4')], ['mp3', path.join(out(), 'Sound.mp3')]], cancel: false },
       { jobs: [['yt-1080', path.join(out(), 'Stopped.mp4')]], cancel: true },
       { jobs: [['gif', path.join(out(), 'Stopped.gif')]], cancel: true },
-      { jobs: [['yt-1080', path.join(out(), 'Again.mp4')]], cancel: false },
+      // And again, smaller, to ten exports.
+      ...Array.from({ length: 6 }, () => ({ jobs: [['whatsapp', path.join(out(), 'Again.mp4')]], cancel: false })),
     ];
+    const memory = () => processesOf(app.home, 'tesselon').map((pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024);
+    const memoryBefore = memory();
     for (const { jobs, cancel } of runs) {
       await startExport(app, jobs, out(), false);
       if (cancel) {
@@ -120,7 +123,8 @@ describe('exports of photos still being prepared, and the work folder after expo
       assert.deepEqual(last.map((j) => j.state), jobs.map(() => (cancel ? 'cancelled' : 'done')), JSON.stringify(last));
     }
     const left = readdirSync(cache).sort();
-    console.log(`work folder: ${before.length} files before ${runs.length} exports, ${left.length} after`);
+    console.log(`work folder: ${before.length} files before ${runs.flatMap((r) => r.jobs).length} exports, ${left.length} after; host memory ${
+      memoryBefore.map(Math.round)} MB before, ${memory().map(Math.round)} MB after`);
     assert.deepEqual(left, before);
     assert.deepEqual(readdirSync(out()).sort(), ['Again.mp4', 'Pieces.mp4', 'Sound.mp3']);
   });
