@@ -2,7 +2,8 @@
 // title pictures, builds the FFmpeg graph, writes it into the work folder and runs FFmpeg through
 // the host; phones and tablets take the device export instead. A failed job keeps its last error
 // lines and the next job starts; a cancel stops the running job and marks the rest cancelled.
-// After the last job, unless the user cancelled, the upload kit is written beside the movies.
+// Each job removes the work files it wrote when it ends, however it ends. After the last job,
+// unless the user cancelled or no movie was made, the upload kit is written beside the movies.
 import type { Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
@@ -446,7 +447,8 @@ export function runExports(request: ExportRunRequest): ExportRun {
 }
 
 async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }: ExportRunRequest, cancel: CancelState): Promise<void> {
-  // The whole run, kit included, exports the project as it was when the user pressed Export.
+  // The whole run, kit included, exports the project as it was when the user pressed Export, each
+  // file it uses as its preparation left it (see whenPrepared).
   let project = store.getState().project;
   store.setState({ playing: false });
   let current = [...jobs];
