@@ -488,7 +488,8 @@ async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }
     }
   }
 
-  // The kit goes beside a movie: a run that made none (every job refused or failed) writes nothing.
+  // The kit goes beside a movie: with none made there is nothing to add it to, and no toast may say
+  // that a video is ready.
   if (uploadKit && !cancel.requested && current.some((job) => job.state === 'done')) {
     const written: string[] = [];
     try {
