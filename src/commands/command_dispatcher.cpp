@@ -69,6 +69,11 @@ constexpr Command commands[] = {
        TAKE_PLACES(places);
        return finish_export(*part, *out, *keep, places->records);
      }},
+    {"remove_work_file", Runs::file_task,
+     [](const HostContext& host, const Json& args) -> Answer {
+       TAKE(path, take_path, "remove_work_file", "path");
+       return remove_work_file(*path, host.identifier);
+     }},
     {"probe", Runs::task,
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "probe", "path");

@@ -21,6 +21,9 @@ Answer exists(const std::string& path);
 // Each path with its folders and symbolic links resolved, in order: how the page tells whether two
 // spellings name one file.
 Answer real_paths(const std::vector<std::string>& paths);
+// Removes a plain file lying directly in the work folder (the application data folder of
+// `identifier`); refuses links, folders and anything elsewhere. A file already gone is no error.
+Answer remove_work_file(const std::string& path, const std::string& identifier);
 // Bytes free for the user on the disk that holds the folder: how the page tells a full disk.
 Answer free_space(const std::string& folder);
 Answer reveal(const std::string& path, TaskPool& tasks);

@@ -368,7 +368,8 @@ describe('export progress of a slide show in the program', () => {
         [...document.querySelectorAll('[data-testid="job-state"]')].map((e) => e.textContent),
         [...document.querySelectorAll('[data-testid="job-card"]')].map((c) => c.querySelector('[data-testid="job-time"]')?.textContent ?? '')];`);
       samples.push({ at: (Date.now() - start) / 1000, states, clocks });
-      for (const [i, phase] of [[0, 'Framing photos'], [0, 'Encoding'], [1, 'Making the colour palette'], [1, 'Encoding']]) {
+      for (const [i, phase] of [[0, 'Waiting for files'], [0, 'Framing photos'], [0, 'Encoding'], [1, 'Making the colour palette'],
+        [1, 'Encoding']]) {
         const name = `export-progress-${i ? 'gif' : 'h264'}-${phase.split(' ')[0].toLowerCase()}`;
         if (!shot.has(name) && states[i]?.startsWith(phase)) {
           shot.add(name);
@@ -380,7 +381,9 @@ describe('export progress of a slide show in the program', () => {
       await sleep(200);
     }
     assert.deepEqual(samples.at(-1).states, ['✓ Ready', '✓ Ready']);
-    const of = (i) => samples.filter((s) => s.states[i] && !['Waiting', '✓ Ready'].includes(s.states[i]));
+    // The photos of the opened project are prepared again first: the export waits for them, saying so.
+    const preparing = 'Waiting for files to be prepared';
+    const of = (i) => samples.filter((s) => s.states[i] && !['Waiting', '✓ Ready', preparing].includes(s.states[i]));
     const h264 = of(0);
     const gif = of(1);
     const percent = (text) => Number(/(\d+)%/.exec(text)?.[1] ?? NaN);

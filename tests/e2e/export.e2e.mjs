@@ -142,15 +142,8 @@ describe('export through the real program', () => {
     assert.deepEqual(thumbnail.streams.map((s) => [s.codec_name, s.width, s.height]), [['mjpeg', 1280, 720]]);
   });
 
-  test('the work folder keeps each job\'s graphs and the MP4\'s title pictures', () => {
-    const names = readdirSync(run.cache);
-    // The MP4 in pieces (a graph for each photo's framing, each piece and the sound, and the join's
-    // list), the MP3 in one run.
-    assert.deepEqual(names.filter((n) => /^export_[0-9a-z]+_0_/.test(n)).map((n) => n.replace(/^export_[0-9a-z]+_0_/, '')),
-      ['a.txt', 'p0.txt', 'p1.txt', 'pieces.txt', 's0.txt', 's1.txt'], names.join(' '));
-    assert.equal(names.filter((n) => /^graph_[0-9a-z]+_1\.txt$/.test(n)).length, 1, names.join(' '));
-    assert.equal(names.filter((n) => /^text_[0-9a-z]+_0_t.+\.png$/.test(n)).length, 3, names.join(' '));
-    assert.equal(names.filter((n) => /^text_[0-9a-z]+_1_/.test(n)).length, 0);
+  test('the work folder keeps none of the jobs\' graphs, lists of pieces or title pictures', () => {
+    assert.deepEqual(readdirSync(run.cache), []);
   });
 });
 
@@ -327,8 +320,9 @@ describe('a movie of the media people bring, cut and blended in every order', ()
          folder, uploadKit: false, onJobs: (list) => { last = list; } }).done;
        const graph = x.buildExportGraph({ project: x.getState().project, settings, encoders: ['libx264'], out, graphPath: '/g',
          textPngs: {} });
-       return { jobs: last, media: media.map((m) => [m.kind, m.width, m.height, m.rotation]), length: graph.duration,
-         cache: (await x.toolsInfo()).cache };`,
+       const pieced = x.segmentedExport({ project: x.getState().project, settings, encoders: ['libx264'], out, textPngs: {},
+         cores: 2, partPath: (name) => x.joinPath(folder, 'plan-' + name), workPath: (name) => x.joinPath(folder, 'plan-' + name) }) !== null;
+       return { jobs: last, media: media.map((m) => [m.kind, m.width, m.height, m.rotation]), length: graph.duration, pieced };`,
       [voice, phone, beach, hills],
       out,
       work,
@@ -354,9 +348,7 @@ describe('a movie of the media people bring, cut and blended in every order', ()
     const end = (s) => Number(s.start_time) + Number(s.duration);
     assert.ok(Math.abs(end(video) - end(audio)) < 0.05, `picture ends at ${end(video)}, sound at ${end(audio)}`);
     assert.equal(readdirSync(path.dirname(out)).some((name) => name.includes('.part-')), false);
-    // It was rendered in pieces: the join's list of them is in the work folder.
-    const names = readdirSync(run.cache);
-    assert.ok(names.some((n) => /^export_[0-9a-z]+_0_pieces\.txt$/.test(n)), names.join(' '));
+    assert.ok(run.pieced, 'rendered in pieces');
   });
 });
 
@@ -402,7 +394,11 @@ describe('photos in motion exported in pieces', () => {
        const reference = x.segmentedExport({ project: x.getState().project, settings, encoders: (await x.toolsInfo()).encoders,
          out: x.joinPath(work, 'reference.mov'), textPngs: {}, cores: 2,
          partPath: (name) => x.joinPath(work, 'reference.part-' + name + '.mov'), workPath: (name) => x.joinPath(work, 'ref-' + name) });
-       return { jobs: last, cache: (await x.toolsInfo()).cache,
+       // The pieces as the export ran them, with the host moving the photos.
+       const moved = x.segmentedExport({ project: x.getState().project, settings, encoders: (await x.toolsInfo()).encoders,
+         out, textPngs: {}, cores: 2, motionSources: true, partPath: (name) => x.joinPath(work, 'moved-' + name),
+         workPath: (name) => x.joinPath(work, 'moved-' + name) });
+       return { jobs: last, pieceGraphs: moved.pieces.map((p) => p.graph), pieceMotion: moved.pieces.map((p) => (p.motion ?? []).length),
          steps: x.runOrder(reference).map(({ args, graph, graphPath }) => ({ args, graph, graphPath })), join: reference.join };`,
       photos,
       out,
@@ -417,9 +413,9 @@ describe('photos in motion exported in pieces', () => {
 
   test('the export ends done, its pieces read the moving photos from the host, and its frames are the motion filter\'s', () => {
     assert.deepEqual(run.jobs.map((j) => [j.state, j.error ?? '']), [['done', '']], JSON.stringify(run.jobs));
-    const pieceGraphs = readdirSync(run.cache).filter((n) => /^export_[0-9a-z]+_0_s[0-9]+\.txt$/.test(n))
-      .map((n) => readFileSync(path.join(run.cache, n), 'utf8'));
+    const { pieceGraphs } = run;
     assert.ok(pieceGraphs.length >= 2, 'rendered in pieces');
+    assert.ok(run.pieceMotion.some((n) => n > 0), 'the host moves photos for the pieces');
     assert.ok(pieceGraphs.every((graph) => !graph.includes('perspective')), pieceGraphs.join('\n'));
     assert.ok(run.steps.some((step) => step.graph.includes('perspective')));
 

@@ -95,7 +95,7 @@ TEST(Dispatcher, AgreesWithTheInterfacesCommandList) {
       ++keys_checked;
     }
   }
-  EXPECT_EQ(keys_checked, 17u);  // id, args; id; part, out, keep; path; path; path, text; path, data; path; paths; folder; path; url
+  EXPECT_EQ(keys_checked, 18u);  // id, args; id; part, out, keep; path; path; path; path, text; path, data; path; paths; folder; path; url
 }
 
 }  // namespace

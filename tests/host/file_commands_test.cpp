@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -292,6 +293,7 @@ TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {
       {"write_text", {{"path", with_nul}, {"text", "new"}}, "path"},
       {"write_base64", {{"path", with_nul}, {"data", "AA=="}}, "path"},
       {"exists", {{"path", with_nul}}, "path"},
+      {"remove_work_file", {{"path", with_nul}}, "path"},
       {"free_space", {{"folder", with_nul}}, "folder"},
       {"reveal", {{"path", with_nul}}, "path"},
       {"probe", {{"path", with_nul}}, "path"},
@@ -407,6 +409,56 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
   EXPECT_EQ(host_test::file_bytes(temp.path() / "notes.txt"), "mine");
   EXPECT_EQ(host_test::file_bytes(temp.path() / "My movie.part-lq3x9_1.mp4"), "the user's");
   EXPECT_EQ(host_test::file_bytes(out), "new movie");
+}
+
+}  // namespace
+
+namespace {
+
+// The page removes the work files it made; the host lets it remove nothing else, however named.
+TEST(RemoveWorkFile, OnlyPlainFilesDirectlyInTheWorkFolderGo) {
+  TempFolder temp;
+  const char* earlier = std::getenv("XDG_DATA_HOME");
+  const std::string saved = earlier ? earlier : "";
+  ::setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+  const std::filesystem::path work = temp.path() / "data/org.tesselon.test/work";
+  std::filesystem::create_directories(work / "sub");
+  host_test::write_file(work / "graph_1.txt", "graph");
+  host_test::write_file(work / "sub/inner.txt", "below");
+  host_test::write_file(temp.path() / "secret.key", "the user's");
+  ::symlink((temp / "secret.key").c_str(), (work / "link.txt").c_str());
+  ::symlink(work.c_str(), (temp / "work-link").c_str());
+  host_test::write_file(work / "via-link.txt", "made");
+  Host host;
+  const std::string refused = "Not a work file: ";
+  struct Case {
+    std::string path;
+    bool removes;
+  };
+  const Case cases[] = {
+      {work / "graph_1.txt", true},
+      {temp / "work-link/via-link.txt", true},  // the work folder under another spelling
+      {work / "gone.txt", true},                // already gone: nothing to do
+      {work / "link.txt", false},
+      {work / "sub/inner.txt", false},
+      {work / "sub", false},
+      {(work / "../work/../../../secret.key").string(), false},
+      {temp / "secret.key", false},
+      {"graph_1.txt", false},
+      {work.string() + "/", false},
+  };
+  for (const Case& test : cases) {
+    const shell::Answer answer = host.call("remove_work_file", {{"path", test.path}});
+    if (test.removes) EXPECT_EQ(answer.value_or(Json("failed")), Json(nullptr)) << test.path;
+    else EXPECT_EQ(answer.has_value() ? "removed" : answer.error(), refused + test.path) << test.path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(work / "graph_1.txt"));
+  EXPECT_FALSE(std::filesystem::exists(work / "via-link.txt"));
+  EXPECT_EQ(file_bytes(temp.path() / "secret.key"), "the user's");
+  EXPECT_TRUE(std::filesystem::is_symlink(work / "link.txt"));
+  EXPECT_EQ(file_bytes(work / "sub/inner.txt"), "below");
+  if (earlier) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

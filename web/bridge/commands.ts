@@ -108,6 +108,11 @@ export async function finishExport(part: string, out: string, keep: boolean): Pr
   await invokeShell('finish_export', { part, out, keep });
 }
 
+/** Removes a file this program made in its work folder (the host refuses any other). Shell only. */
+export async function removeWorkFile(path: string): Promise<void> {
+  await invokeShell('remove_work_file', { path });
+}
+
 /** Phone and tablet builds only. */
 export function deviceCaps(): Promise<DeviceCaps> {
   return deviceCall('caps');

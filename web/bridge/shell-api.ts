@@ -60,6 +60,7 @@ export interface ShellCommands {
   run_ffmpeg: { args: { id: string; args: string[]; motion?: MotionSource[] }; result: null };
   cancel_job: { args: { id: string }; result: boolean };
   finish_export: { args: { part: string; out: string; keep: boolean }; result: null };
+  remove_work_file: { args: { path: string }; result: null };
   probe: { args: { path: string }; result: string };
   read_text: { args: { path: string }; result: string };
   write_text: { args: { path: string; text: string }; result: null };
@@ -83,6 +84,7 @@ export const hostCommandNames = [
   'run_ffmpeg',
   'cancel_job',
   'finish_export',
+  'remove_work_file',
   'probe',
   'read_text',
   'write_text',

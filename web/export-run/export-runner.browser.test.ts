@@ -23,7 +23,12 @@ const info = { ffmpeg: '/usr/bin/ffmpeg', version: 'ffmpeg version 5.1.9', encod
 type Run = { id: string; args: string[]; motion?: { still: string }[] };
 type RunScript = (run: Run) => Promise<unknown>;
 
+/** Every file written, as last written, removed ones too. */
 let files: Map<string, string>;
+/** Work files the host was asked to remove, in order. */
+let removed: string[];
+/** Folders the export may write into. */
+let folders: Set<string>;
 /** What FFmpeg and finish_export leave in the export folder. */
 let movies: Map<string, string>;
 let runs: Run[];
@@ -52,6 +57,8 @@ const finishes =
 
 beforeEach(() => {
   files = new Map();
+  removed = [];
+  folders = new Set(['/out']);
   movies = new Map();
   runs = [];
   timeline = [];
@@ -67,6 +74,8 @@ beforeEach(() => {
   shell.handle('free_space', () => 1e12);
   shell.handle('write_text', ({ path, text }) => void files.set(String(path), String(text)));
   shell.handle('write_base64', ({ path, data }) => void files.set(String(path), String(data)));
+  shell.handle('remove_work_file', ({ path }) => void removed.push(String(path)));
+  shell.handle('exists', ({ path }) => folders.has(String(path)) || files.has(String(path)));
   shell.handle('run_ffmpeg', async (args) => {
     const run = args as Run;
     runs.push(run);
@@ -421,6 +430,64 @@ describe('runExports', () => {
   });
 });
 
+describe('runExports before any run', () => {
+  const photo = (status: 'processing' | 'ready' | 'failed', id = 'beach') =>
+    media(id, 'image', { name: `${id}.jpg`, path: `/media/${id}.jpg`, width: 640, height: 360, status });
+  const showing = (...photos: ReturnType<typeof photo>[]) =>
+    titles({ media: photos, main: photos.map((m) => ({ ...newMainClip(m, 2), id: `c${m.id}` })) });
+
+  it('waits, saying so, for the files the movie uses to be prepared, then exports them as prepared', async () => {
+    loadProject(showing(photo('processing'), photo('ready', 'dune')));
+    const lists: ExportJob[][] = [];
+    running = runExports({ store: editorStore, jobs: [job('yt-1080', '/out/a.mp4')], folder: '/out', uploadKit: false,
+      onJobs: (l) => lists.push(l) });
+    await expect.poll(() => lists.at(-1)?.[0].phase).toBe('preparing');
+    expect(runs).toEqual([]);
+    editorStore.updateMedia('beach', { status: 'ready', work: '/work/beach_work.jpg' });
+    await running.done;
+    expect(lists.at(-1)![0].state).toBe('done');
+    expect(runs[0].args).toContain('file:/work/beach_work.jpg');
+  });
+
+  it.each([
+    ['one that fails while it waits', [photo('processing'), photo('ready', 'dune')], 'beach.jpg cannot be read: replace or remove it'],
+    ['every one that failed, by name', [photo('failed'), photo('failed', 'dune')], 'beach.jpg, dune.jpg cannot be read: replace or remove them'],
+  ])('refuses, before any run and writing nothing, a movie with files that cannot be read: %s', async (_name, photos, message) => {
+    loadProject(showing(...photos));
+    const lists: ExportJob[][] = [];
+    running = runExports({ store: editorStore, jobs: [job('yt-1080', '/out/a.mp4')], folder: '/out', uploadKit: true,
+      onJobs: (l) => lists.push(l) });
+    if (photos[0].status === 'processing') {
+      await expect.poll(() => lists.at(-1)?.[0].phase).toBe('preparing');
+      editorStore.updateMedia('beach', { status: 'failed' });
+    }
+    await running.done;
+    expect(lists.at(-1)![0]).toMatchObject({ state: 'failed', error: message });
+    expect(runs).toEqual([]);
+    // Nothing beside the movies either: no upload kit for a run that made no movie.
+    expect([...files.keys()]).toEqual([]);
+  });
+
+  it('a cancel while it waits for preparation ends the job cancelled', async () => {
+    loadProject(showing(photo('processing')));
+    const lists: ExportJob[][] = [];
+    running = runExports({ store: editorStore, jobs: [job('yt-1080', '/out/a.mp4')], folder: '/out', uploadKit: true,
+      onJobs: (l) => lists.push(l) });
+    await expect.poll(() => lists.at(-1)?.[0].phase).toBe('preparing');
+    cancelExport();
+    await running.done;
+    expect(lists.at(-1)![0].state).toBe('cancelled');
+    expect(runs).toEqual([]);
+  });
+
+  it('says in words that the export folder is missing, before any run', async () => {
+    const { last } = await run(titles(), [job('yt-1080', '/gone/a.mp4')]);
+    expect(last[0]).toMatchObject({ state: 'failed', error: 'The folder /gone does not exist. Choose another folder in the export settings.' });
+    expect(runs).toEqual([]);
+    expect([...files.keys()]).toEqual([]);
+  });
+});
+
 describe('runExports with a movie long enough to render in pieces', () => {
   // Eighteen one-second photo clips joined by cuts: nine pieces of two clips.
   const slideShow = () => {
@@ -480,6 +547,18 @@ describe('runExports with a movie long enough to render in pieces', () => {
     expect([...movies.keys()]).toEqual(['/out/trip.mp4']);
   });
 
+  it('refuses before any run a disk with room for the movie but not for its pieces and the joined movie at once', async () => {
+    const exportSettings = settings('yt-1080', { width: 320, height: 180 });
+    const movieMB = estimatedSizeMB(exportSettings, slideShow(), 18);
+    // The pieces and the movie joined from them, and the eighteen framed photos (raw 320 x 180 frames).
+    const needs = Math.ceil(2 * movieMB + (18 * 320 * 180 * 1.5) / 1e6);
+    shell.handle('free_space', () => 1.5 * movieMB * 1e6);
+    const { last } = await run(slideShow(), [job('yt-1080', '/out/trip.mp4')], false);
+    expect(last[0]).toMatchObject({ state: 'failed',
+      error: `The disk is full: /out has ${Math.floor(1.5 * movieMB)} MB free; this export needs about ${needs} MB.` });
+    expect(runs).toEqual([]);
+  });
+
   it('on a cancel stops every running step, starts no more and removes every temporary file', async () => {
     const hang: RunScript = async ({ id }) => {
       progress(id, 0.5);
@@ -500,6 +579,36 @@ describe('runExports with a movie long enough to render in pieces', () => {
     expect(timeline.slice(0, runs.length).every((event) => event.startsWith('start'))).toBe(true);
     expect(shell.callsOf('finish_export').every((c) => c.keep === false)).toBe(true);
     expect([...movies]).toEqual([['/out/trip.mp4', 'good earlier export']]);
+  });
+});
+
+describe('the work folder after an export', () => {
+  const photos = Array.from({ length: 6 }, (_, n) => media(`p${n}`, 'image', { width: 640, height: 360 }));
+  const inPieces = () => titles({ texts: [text(0, 'Hi', 'title', 1)], media: photos, main: photos.map((m) => ({ ...newMainClip(m, 2), id: `c${m.id}` })) });
+  const fails: RunScript = async () => {
+    throw new Error('Conversion failed!');
+  };
+  const cancels: RunScript = async ({ id }) => {
+    progress(id, 1);
+    await tick();
+    cancelExport();
+    return new Promise(() => {});
+  };
+  it.each([
+    ['finished in one run', titles, [] as RunScript[], 'done'],
+    ['finished in pieces', inPieces, [], 'done'],
+    ['failed in one run', titles, [fails], 'failed'],
+    ['failed in pieces', inPieces, [finishes(2), fails], 'failed'],
+    ['cancelled in pieces', inPieces, [finishes(2), cancels], 'cancelled'],
+  ])('holds none of its files once it has %s', async (_name, project, given, state) => {
+    scripts = given;
+    const { last } = await run(project(), [job('yt-1080', '/out/a.mp4')], false);
+    expect(last[0].state).toBe(state);
+    const made = [...files.keys()].filter((p) => p.startsWith('/work/'));
+    // Its graphs and title pictures, and nothing it did not make.
+    expect(made.some((p) => p.endsWith('.png'))).toBe(true);
+    expect(made.some((p) => p.endsWith('.txt'))).toBe(true);
+    expect(removed.toSorted()).toEqual(made.toSorted());
   });
 });
 

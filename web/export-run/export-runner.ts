@@ -2,7 +2,8 @@
 // title pictures, builds the FFmpeg graph, writes it into the work folder and runs FFmpeg through
 // the host; phones and tablets take the device export instead. A failed job keeps its last error
 // lines and the next job starts; a cancel stops the running job and marks the rest cancelled.
-// After the last job, unless the user cancelled, the upload kit is written beside the movies.
+// Each job removes the work files it wrote when it ends, however it ends. After the last job,
+// unless the user cancelled or no movie was made, the upload kit is written beside the movies.
 import type { Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { toast } from '../model/toasts';
@@ -24,19 +25,24 @@ import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from
 import { runScheduled } from '../export/run-schedule';
 import { outputSize } from '../export/output';
 import type { MotionSource } from '../export/still-picture';
-import { estimatedSizeMB } from '../export/size-estimate';
-import { cannotWriteMessage, diskFullMessage, lacksRoom, saysCannotWrite, saysDiskFull } from '../export/disk-trouble';
+import { estimatedSizeMB, exportRoomMB, type ExportParts } from '../export/size-estimate';
+import type { ExportSettings } from '../export/presets';
+import {
+  cannotWriteMessage, diskFullMessage, lacksRoom, missingFolderMessage, saysCannotWrite, saysDiskFull,
+} from '../export/disk-trouble';
 import { movieLength } from '../model/timeline';
 import { captionsSrt, descriptionText, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { kitFileNames } from '../export/file-names';
 import { renderTextPng } from '../render/draw-text';
-import { cancelJob, finishExport, freeSpace, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { cancelJob, fileExists, finishExport, freeSpace, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from '../bridge/ffmpeg';
 import { fileStem, folderOf, joinPath } from '../bridge/paths';
 import { isAndroid, isIOS, isMobile } from '../bridge/platform';
 import { renderStill } from './render-still';
+import { whenPrepared } from './prepared-media';
+import { recordedWorkFiles, type WorkFiles } from './work-files';
 import type { ToolsInfo } from '../bridge/shell-api';
 
 export type JobsCallback = (jobs: ExportJob[]) => void;
@@ -100,29 +106,42 @@ interface JobProgress {
 /** Between FFmpeg's reports (none at all while a GIF's palette is made) the clock still moves. */
 const tickMs = 1000;
 
+/** The room the export needs at its fullest moment, known once its runs are planned. */
+interface Room {
+  folder: string;
+  neededMB: number;
+}
+
 /**
- * A disk too full for the export's estimated size refuses it before any work; a run that fails
- * for want of room, or because the folder cannot be written, says so instead of FFmpeg's lines.
- * The room is read after the failed run's files are gone: what the user has to work with.
+ * A missing folder, or a disk too full for the export at its fullest moment, refuses it before any
+ * run; a run that fails for want of room, or because the folder cannot be written, says so instead
+ * of FFmpeg's lines. The room is read after the failed run's files are gone: what the user has to
+ * work with.
  */
 async function runOnDesktop(context: JobContext): Promise<void> {
   // The card names its first phase at once, not only after the room on the disk is known.
   context.change({ phase: 'titles' });
   const folder = folderOf(context.job.file);
-  const needed = estimatedSizeMB(context.job.settings, context.project, movieLength(context.project));
-  const free = await freeSpace(folder);
-  if (free !== null && lacksRoom(free, needed)) throw new Error(diskFullMessage(folder, free, needed));
+  if (!(await fileExists(folder))) throw new Error(missingFolderMessage(folder));
+  const room: Room = { folder, neededMB: estimatedSizeMB(context.job.settings, context.project, movieLength(context.project)) };
   try {
-    await renderWithProgress(context);
+    await renderWithProgress(context, room);
   } catch (error) {
     const text = errorMessage(error);
-    if (saysDiskFull(text)) throw new Error(diskFullMessage(folder, (await freeSpace(folder)) ?? 0, needed));
+    if (saysDiskFull(text)) throw new Error(diskFullMessage(folder, (await freeSpace(folder)) ?? 0, room.neededMB));
     if (saysCannotWrite(text, folder)) throw new Error(cannotWriteMessage(folder));
     throw error;
   }
 }
 
-async function renderWithProgress(context: JobContext): Promise<void> {
+/** Refuses the export when the output's disk has less room than it needs at its fullest moment. */
+async function ensureRoom(room: Room, settings: ExportSettings, project: Project, parts: ExportParts): Promise<void> {
+  room.neededMB = exportRoomMB(settings, project, movieLength(project), parts);
+  const free = await freeSpace(room.folder);
+  if (free !== null && lacksRoom(free, room.neededMB)) throw new Error(diskFullMessage(room.folder, free, room.neededMB));
+}
+
+async function renderWithProgress(context: JobContext, room: Room): Promise<void> {
   const started = performance.now();
   let runs: RunShare[] = [{ phase: 'titles', weight: 1, done: 0, running: true }];
   let made = () => 0;
@@ -138,25 +157,37 @@ async function renderWithProgress(context: JobContext): Promise<void> {
   report();
   const timer = setInterval(report, tickMs);
   try {
-    await renderOnDesktop(context, progress);
+    await renderOnDesktop(context, progress, room);
   } finally {
     clearInterval(timer);
   }
 }
 
-async function renderOnDesktop({ project, info, index, job, cancel, change }: JobContext, progress: JobProgress): Promise<void> {
+/** Draws the title pictures at the output's size into the paths `textPngs` names. */
+async function writeTitlePictures(project: Project, size: { w: number; h: number }, textPngs: Record<string, string>, work: WorkFiles) {
+  for (const text of project.texts) {
+    if (Object.hasOwn(textPngs, text.id)) await work.writeBase64(textPngs[text.id], await renderTextPng(size.w, size.h, text));
+  }
+}
+
+/** The export's work files are removed when it ends, however it ends. */
+async function renderOnDesktop(context: JobContext, progress: JobProgress, room: Room): Promise<void> {
+  const work = recordedWorkFiles();
+  try {
+    await renderWithWorkFiles(context, progress, room, work);
+  } finally {
+    await work.removeAll();
+  }
+}
+
+async function renderWithWorkFiles({ project, info, index, job, cancel, change }: JobContext, progress: JobProgress, room: Room,
+  work: WorkFiles): Promise<void> {
   const { settings } = job;
   const size = outputSize(settings, project.width, project.height);
   const stamp = `${Date.now().toString(36)}_${index}`;
-  const textPngs: Record<string, string> = {};
-  if (!isAudioOnlyCodec(settings.codec)) {
-    for (const text of project.texts) {
-      const png = await renderTextPng(size.w, size.h, text);
-      const path = joinPath(info.cache, `text_${stamp}_${fileStem(text.id)}.png`);
-      await writeBase64(path, png);
-      textPngs[text.id] = path;
-    }
-  }
+  const textPngs: Record<string, string> = isAudioOnlyCodec(settings.codec)
+    ? {}
+    : Object.fromEntries(project.texts.map((text) => [text.id, joinPath(info.cache, `text_${stamp}_${fileStem(text.id)}.png`)]));
   const graphPath = joinPath(info.cache, `graph_${stamp}.txt`);
   // FFmpeg writes beside the output and the file takes the output's name only when it has ended
   // well: a failed or cancelled export leaves an earlier file of that name as it was.
@@ -175,7 +206,12 @@ async function renderOnDesktop({ project, info, index, job, cancel, change }: Jo
     // The host moves framed stills for the pieces, at about half the cost of FFmpeg's filter.
     motionSources: true,
   });
-  if (segmented) return runSegmented(segmented, { job, stamp, part, cancel, change, progress });
+  if (segmented) {
+    const framedStillBytes = segmented.pictures.length * size.w * size.h * 1.5;
+    await ensureRoom(room, settings, project, { pieced: true, framedStillBytes });
+    await writeTitlePictures(project, size, textPngs, work);
+    return runSegmented(segmented, { job, stamp, part, cancel, change, progress, work });
+  }
   const graph = buildExportGraph({
     project,
     settings,
@@ -185,7 +221,9 @@ async function renderOnDesktop({ project, info, index, job, cancel, change }: Jo
     textPngs,
     ffmpegVersion: info.version,
   });
-  await writeText(graphPath, graph.graph);
+  await ensureRoom(room, settings, project, { pieced: false, framedStillBytes: 0 });
+  await writeTitlePictures(project, size, textPngs, work);
+  await work.writeText(graphPath, graph.graph);
   change({ encoder: graph.encoder });
   // A GIF's palette comes from every frame before the first is written: FFmpeg's first report
   // comes when it is made. That stretch is most of the work, as it draws the whole movie.
@@ -244,6 +282,7 @@ interface SegmentedContext {
   cancel: CancelState;
   change: (patch: Partial<ExportJob>) => void;
   progress: JobProgress;
+  work: WorkFiles;
 }
 
 /** The sound counts for this share of its length in the job's progress: it renders far faster than pictures. */
@@ -263,7 +302,7 @@ const joinWeight = 0.02;
  * cancelled run stops the others, and every temporary file is removed however the job ends, each
  * framed picture as soon as the last piece that reads it has ended.
  */
-async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change, progress }: SegmentedContext): Promise<void> {
+async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, change, progress, work }: SegmentedContext): Promise<void> {
   const steps = runOrder(plan);
   // Each run's share: the photos' framings count too, so the figure moves before the first piece ends.
   const shares = new Map(steps.map((step): [ExportStep, RunShare] => {
@@ -284,8 +323,8 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
   const readers = new Map<string, number>();
   for (const need of plan.pieces.flatMap((piece) => piece.needs)) readers.set(need, (readers.get(need) ?? 0) + 1);
   try {
-    for (const step of steps) await writeText(step.graphPath, step.graph);
-    await writeText(plan.join.listPath, plan.join.list);
+    for (const step of steps) await work.writeText(step.graphPath, step.graph);
+    await work.writeText(plan.join.listPath, plan.join.list);
     const runStep = async (step: ExportStep) => {
       const share = shares.get(step)!;
       share.running = true;
@@ -408,8 +447,9 @@ export function runExports(request: ExportRunRequest): ExportRun {
 }
 
 async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }: ExportRunRequest, cancel: CancelState): Promise<void> {
-  // The whole run, kit included, exports the project as it was when the user pressed Export.
-  const project = store.getState().project;
+  // The whole run, kit included, exports the project as it was when the user pressed Export, each
+  // file it uses as its preparation left it (see whenPrepared).
+  let project = store.getState().project;
   store.setState({ playing: false });
   let current = [...jobs];
   const change = (index: number, patch: Partial<ExportJob>) => {
@@ -427,6 +467,11 @@ async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }
     change(index, { state: 'rendering', progress: 0 });
     try {
       if (info instanceof Error) throw info;
+      project = await whenPrepared(store, project, {
+        onWaiting: () => change(index, { phase: 'preparing' }),
+        cancelled: () => cancel.requested,
+        cancelledError: () => new Error(cancelledMessage),
+      });
       const job = current[index];
       const refusal = unreadableMediaMessage(project) ?? outputClashMessage(project, job.file, realPath);
       if (refusal) throw new Error(refusal);

@@ -27,6 +27,8 @@ export interface ClipChainRequest {
   background: string;
   /** Makes this clip's internal labels unique. */
   prefix: string;
+  /** A video's input: seconds of it before the clip's first instant (see clip-source). */
+  sourceOffset?: number;
 }
 
 const n = graphNumber;
@@ -43,6 +45,26 @@ export function rotatedSize(media: Pick<Media, 'width' | 'height'>, rotate: numb
   return sideways ? { w: media.height, h: media.width } : { w: media.width, h: media.height };
 }
 
+/** Lets a frame count as shown at an instant it starts up to this long after: rounding in time bases. */
+const frameStartAllowance = 0.001;
+
+/**
+ * A video's frames on a clip's clock: each frame of the export shows the source frame on screen at
+ * its instant (the clip's first instant plus the time since, times the speed), as the preview shows
+ * it. The input's own clock starts `sourceOffset` seconds before the clip's first instant; each
+ * frame is put one frame (less the allowance) later, so that the rate filter, rounding down, gives
+ * each output frame the last source frame that started by its instant.
+ */
+export function videoTimingFilters(sourceOffset: number, speed: number, fps: number): string[] {
+  const ahead = 1 / fps - frameStartAllowance;
+  return [
+    `setpts=(PTS-${n(sourceOffset)}/TB)/${n(speed)}+${n(ahead)}/TB`,
+    `fps=fps=${n(fps)}:start_time=0:round=down`,
+  ];
+}
+
+const videoTiming = (r: ClipChainRequest) => videoTimingFilters(r.sourceOffset ?? 0, r.clip.speed, r.fps);
+
 /** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour.
  * With `keepAlpha` the colour step keeps the picture's transparency. */
 function sourceFilters(r: ClipChainRequest, keepAlpha = false): string[] {
@@ -50,7 +72,7 @@ function sourceFilters(r: ClipChainRequest, keepAlpha = false): string[] {
   const v = clip.visual;
   const isVideo = media.kind === 'video';
   // A still picture is one frame until it is framed; the tail repeats it.
-  const filters = isVideo ? [`setpts=(PTS-STARTPTS)/${n(clip.speed)}`, `fps=${n(r.fps)}`] : ['setpts=PTS-STARTPTS'];
+  const filters = isVideo ? videoTiming(r) : ['setpts=PTS-STARTPTS'];
   if (v.stabilize && isVideo) filters.push('deshake');
   if (Object.hasOwn(quarterTurns, v.rotate)) filters.push(quarterTurns[v.rotate]);
   if (v.flipH) filters.push('hflip');

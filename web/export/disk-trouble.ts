@@ -28,3 +28,8 @@ export function lacksRoom(freeBytes: number, neededMB: number): boolean {
 export function cannotWriteMessage(folder: string): string {
   return `Tesselon cannot write into ${folder}. Choose another folder in the export settings.`;
 }
+
+/** The export folder is not there (removed, or on a disk no longer attached). */
+export function missingFolderMessage(folder: string): string {
+  return `The folder ${folder} does not exist. Choose another folder in the export settings.`;
+}

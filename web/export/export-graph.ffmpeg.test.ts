@@ -152,7 +152,8 @@ const scenarios: [string, () => Project, ExportSettings, Expected][] = [
   // encoder's start-up moves every stream), which the pieced export, copying its sound, avoids.
   ...(['mp4', 'mkv', 'mov'] as const).map((container): [string, () => Project, ExportSettings, Expected] => [
     `flashes and beeps in step at the start, middle and end, after a clip between two frames (${container})`,
-    () => flashBeepMovie(at), small('yt-1080', { container }), { duration: 12, video: 'h264', audio: 'aac', flashes: flashesIn }]),
+    // 12.008 s of movie: its last frame starts at 12 s and ends at 12.033 s.
+    () => flashBeepMovie(at), small('yt-1080', { container }), { duration: 361 / 30, video: 'h264', audio: 'aac', flashes: flashesIn }]),
   ['a WebM', () => movie({ fps: 24, media: all(), main: [clip(portrait, { out: 2, visual: { ...clip(photo).visual, fit: 'fit' } })] }),
     small('webm'), { duration: 2, size: [320, 180], fps: '24/1', video: 'vp9', audio: 'opus' }],
 ];

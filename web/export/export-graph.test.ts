@@ -34,7 +34,7 @@ describe('buildExportGraph, the whole 1920 x 1080 example', () => {
       ...words('-ss 0 -t 7 -i file:/media/song -filter_complex_script /work/graph_1.txt -map [vout] -map [aout]'),
       ...words('-c:v libx264 -preset medium -profile:v high -b:v 10000k -maxrate 15000k -bufsize 20000k -g 60 -bf 2'),
       ...words('-pix_fmt yuv420p -color_range tv -colorspace bt709 -color_primaries bt709 -color_trc bt709'),
-      ...words('-c:a aac -b:a 384k -movflags +faststart -t 7 -metadata'),
+      ...words('-c:a aac -b:a 384k -movflags +faststart -frames:v 210 -t 7 -metadata'),
       'title=My movie',
       '/out/My movie.mp4',
     ]);
@@ -103,7 +103,7 @@ describe('buildExportGraph, main track', () => {
     expect(graph).toContain('[track]tpad=stop_mode=add:stop=600:color=0x203040[base]');
     expect(graph).toContain('[base]format=yuv420p[vout]');
     expect(graph.at(-1)).toBe(loud('au0', '30'));
-    expect(build(project).args.slice(-5, -3)).toEqual(['-t', '30']);
+    expect(build(project).args.slice(-7, -3)).toEqual(['-frames:v', '900', '-t', '30']);
   });
 
   it('cross-fades clip sound through a transition and fades every clip at least 0.02 s', () => {
@@ -111,11 +111,12 @@ describe('buildExportGraph, main track', () => {
       media: [camera],
       main: [clip(camera, { out: 4 }), clip(camera, { id: 'm2', in: 4, out: 8, transition: fade(1), speed: 2 })],
     });
-    expect(build(project).args.slice(0, 12)).toEqual(words('-ss 0 -t 4 -i file:/media/cam -ss 4 -t 4 -i file:/media/cam'));
+    // The second clip's input opens a quarter second early; its sound skips that and what the stretch delays it by.
+    expect(build(project).args.slice(0, 12)).toEqual(words('-ss 0 -t 4 -i file:/media/cam -ss 3.75 -t 4.25 -i file:/media/cam'));
     expect(lines(project).filter((l) => l.includes('[ma'))).toEqual([
       soundOf(0, 'ma0', 'atrim=duration=4,volume=1,afade=t=in:st=0:d=0.02,afade=t=out:st=3:d=1'),
       soundOf(1, 'ma1', 'atrim=duration=2,volume=1,afade=t=in:st=0:d=1,afade=t=out:st=1.98:d=0.02,adelay=delays=3000:all=1')
-        .replace('asetpts=PTS-STARTPTS,', 'asetpts=PTS-STARTPTS,atempo=2,'),
+        .replace('[1:a]asetpts=PTS-STARTPTS,aresample=48000,', '[1:a]atrim=start=0.2746,asetpts=PTS-STARTPTS,aresample=48000,rubberband=tempo=2,'),
       '[ma0][ma1]amix=inputs=2:normalize=0:dropout_transition=0[voicebus]',
     ]);
   });
@@ -174,10 +175,12 @@ describe('buildExportGraph, sound', () => {
 
   it('hears a picture-in-picture video with volume in MP4 and MP3 alike', () => {
     const project = movie({ media: [camera], overlays: [{ ...newOverlayItem(camera, 1), volume: 0.8, duration: 6, in: 2 }] });
-    const chain = soundOf(0, 'oa0', 'atrim=duration=6,volume=0.8,afade=t=in:st=0:d=0.3,afade=t=out:st=5.7:d=0.3,adelay=delays=1000:all=1');
+    // Opened a quarter second early, which the sound skips.
+    const chain = soundOf(0, 'oa0', 'atrim=duration=6,volume=0.8,afade=t=in:st=0:d=0.3,afade=t=out:st=5.7:d=0.3,adelay=delays=1000:all=1')
+      .replace('[0:a]', '[0:a]atrim=start=0.25,');
     for (const preset of ['yt-1080', 'mp3']) {
       const result = build(project, { settings: settings(preset) });
-      expect(result.args.slice(0, 6)).toEqual(words('-ss 2 -t 6 -i file:/media/cam'));
+      expect(result.args.slice(0, 6)).toEqual(words('-ss 1.75 -t 6.25 -i file:/media/cam'));
       expect(result.graph.split(';\n')).toContain(chain);
     }
   });
@@ -231,7 +234,7 @@ describe('buildExportGraph, formats', () => {
     const result = build(slideShow, { settings: settings('gif'), out: '/out/a.gif' });
     expect(result.graph.split(';\n').at(-1)).toBe(
       '[v0]fps=15,split[g1][g2];[g1]palettegen=stats_mode=diff[pal];[g2][pal]paletteuse=dither=bayer:bayer_scale=4[vout]');
-    expect(result.args.slice(-11)).toEqual([...words('-filter_complex_script /work/graph_1.txt -map [vout] -loop 0 -t 4 -metadata'),
+    expect(result.args.slice(-13)).toEqual([...words('-filter_complex_script /work/graph_1.txt -map [vout] -loop 0 -frames:v 60 -t 4 -metadata'),
       'title=My movie', '/out/a.gif']);
     expect(result).toMatchObject({ encoder: null, width: 480, height: 270, fps: 15 });
   });
@@ -253,7 +256,7 @@ describe('buildExportGraph, formats', () => {
     expect(result.graph).toContain('[v0]format=yuv422p10le[vout]');
     expect(result.args.join(' ')).toContain(
       '-c:v prores_ks -profile:v 3 -vendor apl0 -pix_fmt yuv422p10le -color_range tv -colorspace bt709 ' +
-        '-color_primaries bt709 -color_trc bt709 -c:a pcm_s24le -movflags +faststart -t 4');
+        '-color_primaries bt709 -color_trc bt709 -c:a pcm_s24le -movflags +faststart -frames:v 100 -t 4');
     expect(result).toMatchObject({ encoder: 'prores_ks', width: 3840, height: 2160, fps: 25 });
   });
 

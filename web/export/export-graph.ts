@@ -6,7 +6,7 @@ import { layoutMain, mediaById, movieLength, type LaidOutClip } from '../model/t
 import { mediaFile } from '../model/media-file';
 import { itemSpan, overlayFadeLength, textFadeLength, textSlideAmount, type Span } from '../model/frame';
 import { overlayRect } from '../render/overlays';
-import { clipVideoChain, framedStillChain, movingStillChain, stillFramingChain, stillMotion } from './clip-chain';
+import { clipVideoChain, framedStillChain, movingStillChain, stillFramingChain, stillMotion, videoTimingFilters } from './clip-chain';
 import { isAudioOnlyCodec, pixelFormatOf, soundEncoding } from './codecs';
 import { frameNumberAt, mainPieces, type MainFrames, type MainPiece } from './main-pieces';
 import { audioEncoderArgs, videoEncoderArgs, videoEncoderFor } from './encoders';
@@ -18,6 +18,7 @@ import { effectiveVideoKbps, evenSize, outputSize, titleMetadata } from './outpu
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
+import { clipSource, soundSkip, type ClipSource } from './clip-source';
 import { clipSoundFades, soundItemRepeats } from './sound-rules';
 import {
   firstMotionPipe, framedStillInput, framedStillOutput, framesFor, motionSourceInput, repeatStill, stillInput, type MotionSource,
@@ -80,6 +81,11 @@ function pictureInput(media: Media, fps: number): string[] {
 
 function videoInput(media: Media, from: number, seconds: number): string[] {
   return ['-ss', g(from), '-t', g(seconds), '-i', ffmpegInput(mediaFile(media, 'full'))];
+}
+
+/** A clip's video input up to its source time `out`, opened before its first instant (see clip-source). */
+function clipInput(media: Media, source: ClipSource, out: number): string[] {
+  return videoInput(media, source.seek, Math.max(0, out - source.seek));
 }
 
 /** Shows a layer only while the frame description has it on screen. */
@@ -209,7 +215,14 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
     // The sound alone is joined with the picture later: some sound keeps its start only in one container.
     const aloneIn = soundAlone ? soundEncoding(format, settings.container).aloneIn : undefined;
     if (aloneIn) args.push('-f', aloneIn);
-    args.push('-t', g(len), '-metadata', titleMetadata(project.name), request.out);
+    // The picture ends with the frame shown at the movie's end, as the joined pieces end: "-t" of
+    // the movie's length drops a last frame that starts before the end and lasts past it. The
+    // output is cut where that frame ends (the sound, cut to the length in the graph, may run on
+    // there by the loudness filter's tail).
+    const frames = window.to - window.from;
+    if (a.hasPicture) args.push('-frames:v', String(frames), '-t', g(frames / F));
+    else args.push('-t', g(len));
+    args.push('-metadata', titleMetadata(project.name), request.out);
   }
 
   return { args, graph: a.chains.join(';\n'), duration: len, encoder, width: W, height: H, fps: F, motion: a.motion };
@@ -264,14 +277,16 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const from = framed && read ? firstPartFrame(read) : 0;
     const motion = framed && a.motionSources ? stillMotion({ clip, length, fps: F, from }) : null;
     if (framed && motion) a.motion.push({ still: framed, width: W, height: H, ...motion });
+    const source = usable && media.kind === 'video' ? clipSource(clip.in, media.fps) : null;
     const input = !usable ? -1 : addInput(a, framed ? (motion ? motionSourceInput(firstMotionPipe + a.motion.length - 1, W, H, F)
       : framedStillInput(framed, W, H, F))
-      : media.kind === 'image' ? pictureInput(media, F) : videoInput(media, clip.in, clip.out - clip.in));
+      : source ? clipInput(media, source, clip.out) : pictureInput(media, F));
     if (a.hasPicture) {
       const label = `v${n}`;
       const request = { input: `${input}:v`, output: label, clip, length, fps: F };
       a.chains.push(motion ? movingStillChain({ ...request, from }) : framed ? framedStillChain({ ...request, from })
-        : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}` })
+        : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}`,
+          sourceOffset: source ? source.start - source.seek : 0 })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
         : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
@@ -284,6 +299,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       const span = plan.spans[n];
       a.chains.push(soundChain({
         input, label: `ma${n}`, speed: clip.speed, length: (span.end - span.start) / F, volume: clip.volume, start: span.start / F,
+        skip: source ? soundSkip(source, clip.speed) : 0,
         ...clipSoundFades(laidOut, n),
       }));
       a.voice.push(`ma${n}`);
@@ -471,11 +487,13 @@ function addOverlays(a: Assembly, base: string): string {
     const fl = overlayFadeLength(item);
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
+    // A video over the picture starts from one instant of its source, picture and sound, as a main clip does.
+    const source = media.kind === 'video' ? clipSource(item.in, media.fps) : null;
     if (a.hasPicture) {
-      const still = media.kind === 'image';
-      input = addInput(a, still ? pictureInput(media, F) : videoInput(media, item.in, item.duration));
+      input = addInput(a, source ? clipInput(media, source, item.in + item.duration) : pictureInput(media, F));
       const rect = overlayRect(item, media.width, media.height, W, H);
-      const filters = ['setpts=PTS-STARTPTS', ...(still ? [] : [`fps=${g(F)}`]),
+      const still = !source;
+      const filters = [...(source ? videoTimingFilters(source.start - source.seek, 1, F) : ['setpts=PTS-STARTPTS']),
         `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
       if (item.opacity < 1) filters.push(`colorchannelmixer=aa=${g(item.opacity)}`);
       if (still) filters.push(repeatStill(framesFor(item.duration, F)));
@@ -487,12 +505,12 @@ function addOverlays(a: Assembly, base: string): string {
       a.chains.push(`[${base}][ov${n}]overlay=x=${Math.round(rect.x)}:y=${Math.round(rect.y)}:eof_action=pass:` +
         `${between(itemSpan(item))}[oc${n}]`);
       base = `oc${n}`;
-    } else if (heard) {
-      input = addInput(a, videoInput(media, item.in, item.duration));
+    } else if (heard && source) {
+      input = addInput(a, clipInput(media, source, item.in + item.duration));
     }
-    if (heard) {
+    if (heard && source) {
       a.chains.push(soundChain({ input, label: `oa${n}`, length: item.duration, volume: item.volume, fadeIn: fl,
-        fadeOut: fl, start: item.start }));
+        fadeOut: fl, start: item.start, skip: soundSkip(source, 1) }));
       a.voice.push(`oa${n}`);
     }
   });

@@ -1,6 +1,6 @@
 // One queued export and the small rules for advancing it. Jobs are never changed in place:
 // every change yields a new list in which only that job is a new record.
-import { unreadableText, type Project } from '../model/project';
+import { unreadableText, type Media, type Project } from '../model/project';
 import type { ExportPhase } from './job-progress';
 import type { ExportSettings } from './presets';
 import { byteLength, cutToBytes, maxFileNameBytes } from './file-names';
@@ -79,15 +79,25 @@ export function outputClashMessage(project: Pick<Project, 'media'>, output: stri
   return `This export would overwrite "${clash.name}", which the movie uses. Choose another folder or file name.`;
 }
 
+/** The ids of the media files the movie's items use. */
+export function usedMediaIds(project: Pick<Project, 'main' | 'overlays' | 'audio'>): Set<string> {
+  return new Set([...project.main, ...project.overlays, ...project.audio].map((item) => item.mediaId));
+}
+
 /**
- * A picture or sound on the timeline that failed preparation would fail the export after minutes
- * of work: the message to refuse the export with before it starts, naming the first such file, or
- * null when every file it uses can be read.
+ * Pictures or sounds on the timeline that failed preparation (or are not prepared) would fail the
+ * export after minutes of work: the message to refuse the export with before it starts, naming
+ * every such file, or null when every file it uses can be read.
  */
 export function unreadableMediaMessage(project: Pick<Project, 'media' | 'main' | 'overlays' | 'audio'>): string | null {
-  const used = new Set([...project.main, ...project.overlays, ...project.audio].map((item) => item.mediaId));
-  const unreadable = project.media.find((m) => m.status === 'failed' && used.has(m.id));
-  return unreadable ? unreadableText(unreadable.name) : null;
+  const used = usedMediaIds(project);
+  const names = (status: Media['status']) => project.media.filter((m) => m.status === status && used.has(m.id)).map((m) => m.name);
+  const failed = names('failed');
+  if (failed.length === 1) return unreadableText(failed[0]);
+  if (failed.length > 1) return `${failed.join(', ')} cannot be read: replace or remove them`;
+  const unprepared = names('processing');
+  if (unprepared.length > 0) return `${unprepared.join(', ')} ${unprepared.length > 1 ? 'are' : 'is'} not prepared: add ${unprepared.length > 1 ? 'them' : 'it'} again`;
+  return null;
 }
 
 /**

@@ -4,7 +4,7 @@
 // first frame is written): the figure adds the runs up by their share of the work, so it moves
 // whenever any run moves or ends, and the card can say which kind of work is going on.
 
-export type ExportPhase = 'titles' | 'framing' | 'palette' | 'encoding' | 'sound' | 'joining';
+export type ExportPhase = 'preparing' | 'titles' | 'framing' | 'palette' | 'encoding' | 'sound' | 'joining';
 
 /** One run of a job, or one stretch of a run that reports nothing of its own. */
 export interface RunShare {
@@ -26,7 +26,7 @@ export interface JobFigures {
 }
 
 /** When several kinds of run go at once, the one named is the one the user waits for most. */
-const shownFirst: readonly ExportPhase[] = ['joining', 'encoding', 'palette', 'framing', 'sound', 'titles'];
+const shownFirst: readonly ExportPhase[] = ['joining', 'encoding', 'palette', 'framing', 'sound', 'titles', 'preparing'];
 
 /** Below this much movie made, a speed says more about start-up than about the export. */
 const speedFloorSecs = 0.5;

@@ -44,3 +44,22 @@ export function estimatedSizeMB(settings: ExportSettings, movie: Movie, seconds:
   const soundKbps = settings.codec === 'wav' ? 1536 : settings.audioKbps;
   return ((videoKbps + soundKbps) * seconds) / 8 / 1000;
 }
+
+/** What an export writes beside its output while it runs, besides the movie itself. */
+export interface ExportParts {
+  /** Made in pieces: the pieces and the sound stay until the join has copied them into the movie. */
+  pieced: boolean;
+  /** Raw frames of photos framed once for the pieces (each removed after its last piece). */
+  framedStillBytes: number;
+}
+
+/**
+ * The room in MB an export needs on the output's disk at its fullest moment. One run writes only
+ * the movie. An export in pieces holds its pieces and its sound while the join writes the movie
+ * from them, so the movie is there twice, and the framed photos may all be there before the
+ * first piece ends.
+ */
+export function exportRoomMB(settings: ExportSettings, movie: Movie, seconds: number, parts: ExportParts): number {
+  const movieMB = estimatedSizeMB(settings, movie, seconds);
+  return parts.pieced ? 2 * movieMB + parts.framedStillBytes / (1000 * 1000) : movieMB;
+}

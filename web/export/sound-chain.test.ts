@@ -1,23 +1,19 @@
 import { describe, expect, it } from 'vitest';
-import { atempoChain, mixBus, soundChain } from './sound-chain';
+import { mixBus, soundChain, stretchFilters } from './sound-chain';
 
-describe('atempoChain', () => {
+describe('stretchFilters', () => {
   it.each([
     [1, []],
     [1.0005, []],
-    [1.5, ['atempo=1.5']],
-    [2, ['atempo=2']],
-    [4, ['atempo=2', 'atempo=2']],
-    [8, ['atempo=2', 'atempo=2', 'atempo=2']],
-    [3, ['atempo=2', 'atempo=1.5']],
-    [0.25, ['atempo=0.5', 'atempo=0.5']],
-    [0.3, ['atempo=0.5', 'atempo=0.6']],
-    // A damaged speed must not loop for ever.
+    [2, ['rubberband=tempo=2']],
+    [8, ['rubberband=tempo=8']],
+    [0.25, ['rubberband=tempo=0.25']],
+    // A damaged speed is no change of speed.
     [0, []],
     [-2, []],
     [Number.NaN, []],
   ])('speed %s', (speed, filters) => {
-    expect(atempoChain(speed)).toEqual(filters);
+    expect(stretchFilters(speed)).toEqual(filters);
   });
 });
 
@@ -29,11 +25,15 @@ describe('soundChain', () => {
     );
   });
 
-  it('holds fades within the length and puts the speed before resampling', () => {
-    expect(soundChain({ input: 0, label: 'ma1', speed: 4, length: 1.5, volume: 1, fadeIn: 2, fadeOut: 3, start: 0 }))
-      .toBe('[0:a]asetpts=PTS-STARTPTS,atempo=2,atempo=2,aresample=48000,' +
-        'aformat=sample_fmts=fltp:channel_layouts=stereo,atrim=duration=1.5,volume=1,' +
-        'afade=t=in:st=0:d=1.5,afade=t=out:st=0:d=1.5[ma1]');
+  it.each([
+    // Skipped before the stretch, as source time.
+    [0.2, 'atrim=start=0.2,asetpts=PTS-STARTPTS,aresample=48000,rubberband=tempo=4,aformat=sample_fmts=fltp:channel_layouts=stereo,'],
+    // Missing source time is silence after it, as movie time: 0.02 s of source at 4x is 0.005 s.
+    [-0.02, 'asetpts=PTS-STARTPTS,aresample=48000,rubberband=tempo=4,aformat=sample_fmts=fltp:channel_layouts=stereo,' +
+      'adelay=delays=240S:all=1,'],
+  ])('skips %s s of source and holds fades within the length, the speed after resampling', (skip, head) => {
+    expect(soundChain({ input: 0, label: 'ma1', speed: 4, length: 1.5, volume: 1, fadeIn: 2, fadeOut: 3, start: 0, skip }))
+      .toBe(`[0:a]${head}atrim=duration=1.5,volume=1,afade=t=in:st=0:d=1.5,afade=t=out:st=0:d=1.5[ma1]`);
   });
 });
 

@@ -2,23 +2,15 @@
 import { graphNumber } from '../model/graph-number';
 
 /**
- * `atempo` filters for a speed. One atempo keeps its best quality between 0.5 and 2, so larger
- * changes are made in steps of 2 or 0.5. A speed that is not a positive number is taken as 1
- * (halving or doubling it would never reach the range).
+ * The filters for a speed without a pitch change: one `rubberband` stretch. FFmpeg's `atempo`
+ * moves a tone burst's onset by up to 12 ms one way or the other depending on where it falls in
+ * its window (at 0.5, from 32 to 55 ms early), which no fixed correction can undo; the stretch
+ * here moves every onset alike, and `soundSkip` makes up for it. A speed that is not a positive
+ * number is taken as 1.
  */
-export function atempoChain(speed: number): string[] {
-  const filters: string[] = [];
-  let r = Number.isFinite(speed) && speed > 0 ? speed : 1;
-  while (r > 2) {
-    filters.push('atempo=2');
-    r /= 2;
-  }
-  while (r < 0.5) {
-    filters.push('atempo=0.5');
-    r *= 2;
-  }
-  if (Math.abs(r - 1) > 0.001) filters.push(`atempo=${graphNumber(r)}`);
-  return filters;
+export function stretchFilters(speed: number): string[] {
+  const r = Number.isFinite(speed) && speed > 0 ? speed : 1;
+  return Math.abs(r - 1) > 0.001 ? [`rubberband=tempo=${graphNumber(r)}`] : [];
 }
 
 export interface SoundChainOptions {
@@ -32,16 +24,23 @@ export interface SoundChainOptions {
   fadeOut: number;
   /** Where the sound starts on the movie's time line, seconds. */
   start: number;
+  /** Seconds of the input to skip first (see clip-source's soundSkip); negative: silence before it. */
+  skip?: number;
 }
 
 /** One input's sound, as 48 kHz stereo, cut to its length, with gain, fades and delay. */
 export function soundChain(o: SoundChainOptions): string {
   const n = graphNumber;
+  const speed = o.speed ?? 1;
+  const skip = o.skip ?? 0;
+  // The stretch's delay was measured at 48 kHz: the sound is resampled before it.
   const filters = [
+    ...(skip > 0 ? [`atrim=start=${n(skip)}`] : []),
     'asetpts=PTS-STARTPTS',
-    ...atempoChain(o.speed ?? 1),
     'aresample=48000',
+    ...stretchFilters(speed),
     'aformat=sample_fmts=fltp:channel_layouts=stereo',
+    ...(skip < 0 ? [`adelay=delays=${Math.round((-skip / (speed > 0 ? speed : 1)) * 48000)}S:all=1`] : []),
     `atrim=duration=${n(o.length)}`,
     `volume=${n(o.volume)}`,
   ];

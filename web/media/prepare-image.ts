@@ -9,7 +9,7 @@ import { isMobile } from '../bridge/platform';
 import { mediaUrl, workFilePath } from '../bridge/paths';
 import { runFfmpeg } from '../bridge/ffmpeg';
 import { deviceCall } from '../bridge/device-plugin';
-import { writeBase64 } from '../bridge/commands';
+import { removeWorkFile, writeBase64 } from '../bridge/commands';
 import { conversionArgs, pictureCopyArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
 import { scaledSize } from './picture-size';
@@ -49,12 +49,16 @@ async function fileDataUrl(path: string, type: string): Promise<string> {
 async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: RunJob): Promise<PreparedPicture> {
   const work = { path: workingCopyPath(folder, media), ...scaledSize(media.width, media.height, workingCopyLongestSide) };
   const thumb = {
-    // Read back once into the record; the file itself is not used again.
+    // Read back once into the record, then removed: the file itself is not used again.
     path: workFilePath(folder, media.id, png ? '_thumb.png' : workFileEndings.thumb),
     ...scaledSize(media.width, media.height, thumbnailLongestSide),
   };
-  await run(pictureCopyArgs({ input: media.path, work, thumb, png }));
-  return { work: work.path, width: work.width, height: work.height, thumb: await fileDataUrl(thumb.path, png ? 'image/png' : 'image/jpeg') };
+  try {
+    await run(pictureCopyArgs({ input: media.path, work, thumb, png }));
+    return { work: work.path, width: work.width, height: work.height, thumb: await fileDataUrl(thumb.path, png ? 'image/png' : 'image/jpeg') };
+  } finally {
+    await removeWorkFile(thumb.path).catch(() => undefined);
+  }
 }
 
 /** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */
@@ -81,9 +85,17 @@ async function scaleDecodable(media: Media, folder: string, png: boolean, run: R
     return await scalePicture(mediaUrl(media.path), png);
   } catch {
     const converted = workFilePath(folder, media.id, '_conv.jpg');
-    if (isMobile) await deviceCall('to_jpeg', { path: media.path, out: converted });
-    else await run(conversionArgs(media.path, converted));
-    return scalePicture(mediaUrl(converted), png);
+    if (isMobile) {
+      await deviceCall('to_jpeg', { path: media.path, out: converted });
+      return scalePicture(mediaUrl(converted), png);
+    }
+    // The conversion is only read here: it goes once the picture is scaled, or has failed to be.
+    try {
+      await run(conversionArgs(media.path, converted));
+      return await scalePicture(mediaUrl(converted), png);
+    } finally {
+      await removeWorkFile(converted).catch(() => undefined);
+    }
   }
 }
 

@@ -21,3 +21,55 @@ describe('showVideoFrame', () => {
     await expect(showVideoFrame(video, 0, options)).rejects.toThrow(/^A video could not be read \(.+\)\.$/);
   });
 });
+
+/** Lets the web view's frame reports for `video` through only while `through()` says so, as a web
+ * view under load skips them; the reports keep being asked for meanwhile. Gives the source times of
+ * the reports let through. */
+function holdReports(video: HTMLVideoElement, through: () => boolean): number[] {
+  const delivered: number[] = [];
+  const request = video.requestVideoFrameCallback.bind(video);
+  video.requestVideoFrameCallback = (callback) => {
+    const relay: VideoFrameRequestCallback = (now, frame) => {
+      if (!through()) {
+        request(relay);
+        return;
+      }
+      delivered.push(frame.mediaTime);
+      callback(now, frame);
+    };
+    return request(relay);
+  };
+  return delivered;
+}
+
+describe('showVideoFrame when the web view skips frame reports', () => {
+  it('seeks again until the asked frame is reported, and shows it', async () => {
+    const video = makeFrameVideo(inject('redGreenBlueVideo'));
+    let skipped = 0;
+    // The report of the first seek to the blue part never comes.
+    let holding = false;
+    const delivered = holdReports(video, () => {
+      if (!holding) return true;
+      holding = false;
+      skipped++;
+      return false;
+    });
+    await showVideoFrame(video, 0.5, options);
+    holding = true;
+    await showVideoFrame(video, 2.5, options);
+    expect(skipped).toBe(1);
+    // Shown once the web view said so, not taken from the picture while the report was missing.
+    expect(delivered.some((time) => Math.abs(time - 2.5) < 0.1)).toBe(true);
+    expect(shows(video, 64, 48)).toBe('blue');
+  });
+
+  it('fails with a message rather than take the picture painted when no report comes', async () => {
+    const video = makeFrameVideo(inject('redGreenBlueVideo'));
+    let through = true;
+    holdReports(video, () => through);
+    await showVideoFrame(video, 0.5, options);
+    through = false;
+    await expect(showVideoFrame(video, 2.5, { ...options, timeoutMs: 3000 })).rejects.toThrow(
+      'The video frame at 2.500 s did not come in time, so the work was stopped. Close other programs and try again.');
+  });
+});

@@ -5,9 +5,11 @@
 // is the one drawImage gets: Chromium may still hand over the frame from before the seek, or
 // nothing (about one fresh element in thirty); WebKitGTK may hold no picture at all while it is
 // busy. So a frame counts as shown only once the web view has reported showing a frame near the
-// asked time (`requestVideoFrameCallback`) and the element really draws a picture. Where no report
-// comes (a web view without the call, or one that skips the report), the element's picture is
-// looked at until it has one.
+// asked time (`requestVideoFrameCallback`) and the element really draws a picture. Under load the
+// report can be skipped while the element still paints the frame from before the seek: where the
+// element has reported frames before, the seek is made again until a report comes, and the work
+// fails with a message when none comes in time; what the element paints is never taken on trust.
+// Only a web view that gives this element no reports at all has its picture looked at instead.
 import { unreadableMediaError, waitForMedia } from './wait-for-media';
 
 export interface ShowFrameOptions {
@@ -20,10 +22,13 @@ export interface ShowFrameOptions {
 // How far a shown frame may lie from the asked time and still count as the frame there (a frame
 // lasts at most this long at 10 frames per second or more).
 const frameTolerance = 0.1;
-// How long to wait for the web view to report the new frame before looking at the element's
-// picture instead; the report normally comes with the next painted frame.
+// How long to wait for the web view to report the new frame before seeking again (or, for an
+// element that never reported a frame, looking at its picture instead); the report normally comes
+// with the next painted frame.
 const frameReportWaitMs = 500;
 const pollMs = 20;
+/** How far a seek made again first steps away from the asked time: well past the frame tolerance. */
+const retreat = 3 * frameTolerance;
 /** An element already this close to the asked time is not sought again. */
 const seekTolerance = 0.0005;
 
@@ -100,7 +105,8 @@ function frameShown(video: HTMLVideoElement, reports: FrameReports | null, targe
   const reportedNear = () => reports !== null && Math.abs(reports.last - target) <= frameTolerance;
   return new Promise<void>((resolve, reject) => {
     let poller: ReturnType<typeof setTimeout> | undefined;
-    const fail = () => finish(unreadableMediaError(video));
+    let asked = false;
+    const fail = () => finish(asked ? frameMissingError(target) : unreadableMediaError(video));
     const limit = setTimeout(fail, timeoutMs);
     const onReport = () => {
       if (reportedNear() && drawsPicture(video, probe)) finish();
@@ -117,6 +123,20 @@ function frameShown(video: HTMLVideoElement, reports: FrameReports | null, targe
       if (drawsPicture(video, probe)) finish();
       else poller = setTimeout(poll, pollMs);
     };
+    // No report yet: the element is sought away and back, which paints the frame anew and reports
+    // it (a seek to the time it is at already paints nothing new).
+    const seekAgain = () => {
+      if (!reports?.reported) {
+        poll();
+        return;
+      }
+      asked = true;
+      video.addEventListener('seeked', () => {
+        video.currentTime = target;
+      }, { once: true });
+      video.currentTime = target >= retreat || !(video.duration > target + retreat) ? Math.max(0, target - retreat) : target + retreat;
+      poller = setTimeout(seekAgain, frameReportWaitMs);
+    };
     video.addEventListener('error', fail);
     if (!reports) {
       poll();
@@ -124,9 +144,14 @@ function frameShown(video: HTMLVideoElement, reports: FrameReports | null, targe
       finish();
     } else {
       reports.listeners.add(onReport);
-      poller = setTimeout(poll, frameReportWaitMs);
+      poller = setTimeout(seekAgain, frameReportWaitMs);
     }
   });
+}
+
+/** The frame asked for never came: the work stops rather than use another frame. */
+export function frameMissingError(time: number): Error {
+  return new Error(`The video frame at ${time.toFixed(3)} s did not come in time, so the work was stopped. Close other programs and try again.`);
 }
 
 /**

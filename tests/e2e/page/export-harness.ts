@@ -10,6 +10,7 @@ import { runOrder, segmentedExport } from '../../../web/export/segmented-export'
 import { runExports, type ExportRunRequest } from '../../../web/export-run/export-runner';
 import { probeFile, toolsInfo } from '../../../web/bridge/commands';
 import { mediaFromProbe } from '../../../web/media/probe-media';
+import { importFiles } from '../../../web/media/media-import';
 import { joinPath } from '../../../web/bridge/paths';
 import { makeJobs } from '../../../web/dialogs/export/start-export';
 
@@ -36,5 +37,7 @@ onToasts((list) => {
   makeJobs,
   probeFile,
   mediaFromProbe,
+  // Adds files as the library does: probed, then prepared in the background.
+  importFiles: (paths: string[]) => importFiles(editorStore, paths),
   toasts,
 };

@@ -47,7 +47,9 @@ beforeEach(() => {
   localStorage.clear();
   shell.calls.length = 0;
   shell.handle('tools_info', () => info);
-  shell.handle('exists', ({ path }) => present.has(String(path)));
+  // The folders an export may go to are there.
+  shell.handle('exists', ({ path }) => present.has(String(path)) || ['/home/me/Videos', '/home/me/Picked'].includes(String(path)));
+  shell.handle('remove_work_file', () => null);
   shell.handle('write_text', () => null);
   shell.handle('write_base64', () => null);
   shell.handle('reveal', () => null);

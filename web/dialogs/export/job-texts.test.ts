@@ -17,6 +17,7 @@ const pieces = (framed: number, piece: number[], sound = 0, join = 0): RunShare[
 describe('a card from the runs of its job', () => {
   it.each([
     // What the job is doing             runs                                          elapsed made  state text                                       time line
+    ['waiting for its files',            [run('preparing', 1, 0, true)],                2,      0,    'Waiting for files to be prepared',                '0:02 elapsed'],
     ['drawing the titles',               [run('titles', 1, 0, true)],                   0.4,    0,    'Drawing the titles · 0%',                         '0:00 elapsed'],
     ['a GIF making its palette',         [run('palette', 180, 0, true), run('encoding', 60, 0)], 100, 0, 'Making the colour palette',                '1:40 elapsed'],
     ['a GIF once the palette is made',   [run('palette', 180, 1), run('encoding', 60, 0.5, true)], 110, 30, 'Encoding · 88% · 0.27x speed',          '1:50 elapsed · about 20 s left'],

@@ -5,6 +5,7 @@ import { encoderWords } from './encoder-words';
 import type { DialogPlatform } from './preset-choice';
 
 const phaseWords: Record<ExportPhase, string> = {
+  preparing: 'Waiting for files to be prepared',
   titles: 'Drawing the titles',
   framing: 'Framing photos',
   palette: 'Making the colour palette',
@@ -14,7 +15,7 @@ const phaseWords: Record<ExportPhase, string> = {
 };
 
 /** Phases whose runs report nothing until they end: their percentage would stand still, the clock moves. */
-export const unmeasuredPhases: readonly ExportPhase[] = ['palette'];
+export const unmeasuredPhases: readonly ExportPhase[] = ['palette', 'preparing'];
 
 /** The words at the right of a job's first line. */
 export function jobStateText(job: Pick<ExportJob, 'state' | 'progress' | 'speed' | 'phase'>): string {

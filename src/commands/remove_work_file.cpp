@@ -1,0 +1,43 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "commands/host_commands.h"
+#include "platform/folders.h"
+#include "platform/os_error.h"
+
+namespace tesselon {
+
+// The page removes the work files it recorded making (an export's graphs and title pictures, a
+// picture's thumbnail) once they are read. Whatever the page sends, only a plain file lying directly
+// in the work folder goes: never a link (its target could be any file of the user's), never a
+// folder, never anything elsewhere.
+Answer remove_work_file(const std::string& path, const std::string& identifier) {
+  auto app_folder = platform::app_data_folder(identifier);
+  if (!app_folder) return std::unexpected(app_folder.error());
+  const std::filesystem::path file(path);
+  const std::string refused = "Not a work file: " + path;
+  if (!file.is_absolute() || !file.has_filename() || file.filename() == "." || file.filename() == "..") {
+    return std::unexpected(refused);
+  }
+  std::error_code error;
+  const std::filesystem::path work = std::filesystem::canonical(*app_folder / "work", error);
+  if (error) return std::unexpected(refused);
+  const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
+  if (error) return error.value() == ENOENT ? Answer(nullptr) : std::unexpected(refused);
+  if (folder != work) return std::unexpected(refused);
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    // Already gone: what the caller wanted.
+    if (errno == ENOENT) return nullptr;
+    return std::unexpected(platform::os_error_text(errno));
+  }
+  if (!S_ISREG(info.st_mode)) return std::unexpected(refused);
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return std::unexpected(platform::os_error_text(errno));
+  return nullptr;
+}
+
+}  // namespace tesselon
