@@ -105,6 +105,67 @@ describe('crafted projects in the program', () => {
     await app.screenshot('hundred-hours-opened');
   });
 
+  test('a project with damaged records opens with every clip and says what was repaired', async (t) => {
+    const photo = path.join(dir, 'sunset.jpg');
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', photo);
+    const file = path.join(dir, 'damaged.tesselon');
+    const good = clip('mclip000001', 'mediavid0001', 2);
+    const { visual: _lost, ...withoutVisual } = clip('mclip000002', 'mediaphoto01', 3);
+    const unknown = { ...clip('mclip000003', 'mediavid0001', 2), transition: { kind: 'spiral', duration: 0.5 } };
+    unknown.visual = { ...unknown.visual, look: 'sparkle', fit: 'crop', motion: 'spin' };
+    writeProject(file, 'Damaged', {
+      media: [media('mediavid0001', video, 'video', 2), { ...media('mediaphoto01', photo, 'image', 0), width: undefined }],
+      main: [good, withoutVisual, unknown],
+      texts: [{ id: 'tdamaged001', start: 0, duration: 4, text: 'Old file', role: 'title',
+        style: { font: 'Fancy Font', size: 0.1, color: 'url(x)' } }],
+    });
+    const { app } = await openInProgram(file, 'Damaged');
+    t.after(() => app.stop());
+    const messages = await until(() => toastTexts(app), (texts) => texts.some((text) => text.includes('put back to their defaults')),
+      'the message about the repairs', { timeoutMs: 60_000 });
+    const message = messages.find((text) => text.includes('put back to their defaults'));
+    for (const word of ['visual', 'look', 'fit', 'motion', '1 media file, 2 clips, 1 text']) {
+      assert.ok(message.includes(word), `${word} in: ${message}`);
+    }
+    assert.deepEqual(await app.exec(`return [...document.querySelectorAll('[data-track="main"] [data-block]')].map((b) => b.dataset.block);`),
+      ['mclip000001', 'mclip000002', 'mclip000003']);
+    await until(() => app.exec(`return document.querySelector('[data-block="mclip000002"]')?.textContent ?? '';`),
+      (text) => !text.includes('preparing'), 'the repaired photo to be prepared again', { timeoutMs: 120_000 });
+    await app.screenshot('damaged-project-opened');
+  });
+
+  for (const [form, background] of [
+    ['url()', (remote) => `url("${remote}/bg-leak")`],
+    ['image-set', (remote) => `-webkit-image-set(url("${remote}/bg-leak-set") 1x)`],
+  ]) {
+    test(`a background given as ${form} is not fetched on Open`, async (t) => {
+      const requests = [];
+      const server = createServer((request, response) => {
+        requests.push(request.url);
+        response.end('');
+      });
+      // Another loopback address than the media server's, as a page on the network would be.
+      await new Promise((done) => server.listen(0, '127.0.0.2', done));
+      t.after(() => server.close());
+      const file = path.join(dir, 'background.tesselon');
+      writeProject(file, 'Backdrop', {
+        background: background(`http://127.0.0.2:${server.address().port}`),
+        media: [media('mediavid0001', video, 'video', 2)], main: [clip('mclip000001', 'mediavid0001', 2)],
+      });
+      const { app } = await openInProgram(file, 'Backdrop');
+      t.after(() => app.stop());
+      // The preview's style has been applied: the project's colour, the default.
+      const shown = await until(() => app.exec(`const style = getComputedStyle(document.querySelector('[data-testid="preview-canvas"]'));
+        return [style.backgroundColor, style.backgroundImage];`), ([colour]) => colour === 'rgb(0, 0, 0)', 'the preview\'s background',
+      { timeoutMs: 60_000 });
+      assert.deepEqual(shown, ['rgb(0, 0, 0)', 'none']);
+      // Any fetch the style started would reach the stub within moments; none may come.
+      await until(() => requests.length, (n) => n > 0, 'a request', { timeoutMs: 3000 }).then(
+        () => assert.fail(`the web view fetched ${requests.join(', ')}`), (error) => assert.match(error.message, /^a request: still 0/));
+      await app.screenshot(`background-${form === 'url()' ? 'url' : 'image-set'}`);
+    });
+  }
+
   test('two pipes named as media are refused at once with a message, and the rest is prepared', async (t) => {
     const pipes = ['first.mp4', 'second.mp4'].map((name) => path.join(dir, name));
     for (const pipe of pipes) execFileSync('mkfifo', [pipe]);
