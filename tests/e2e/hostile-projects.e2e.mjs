@@ -154,14 +154,14 @@ describe('crafted projects in the program', () => {
       });
       const { app } = await openInProgram(file, 'Backdrop');
       t.after(() => app.stop());
-      // The preview's style has been applied: the project's colour, the default.
-      const shown = await until(() => app.exec(`const style = getComputedStyle(document.querySelector('[data-testid="preview-canvas"]'));
-        return [style.backgroundColor, style.backgroundImage];`), ([colour]) => colour === 'rgb(0, 0, 0)', 'the preview\'s background',
-      { timeoutMs: 60_000 });
-      assert.deepEqual(shown, ['rgb(0, 0, 0)', 'none']);
-      // Any fetch the style started would reach the stub within moments; none may come.
+      // The preview is on screen with its style applied; any fetch that style started would reach
+      // the stub within moments, and none may come.
+      const style = () => app.exec(`const style = getComputedStyle(document.querySelector('[data-testid="preview-canvas"]'));
+        return [style.backgroundColor, style.backgroundImage];`);
+      await until(style, (value) => Array.isArray(value), 'the preview canvas', { timeoutMs: 60_000 });
       await until(() => requests.length, (n) => n > 0, 'a request', { timeoutMs: 3000 }).then(
         () => assert.fail(`the web view fetched ${requests.join(', ')}`), (error) => assert.match(error.message, /^a request: still 0/));
+      assert.deepEqual(await style(), ['rgb(0, 0, 0)', 'none']);
       await app.screenshot(`background-${form === 'url()' ? 'url' : 'image-set'}`);
     });
   }
