@@ -13,6 +13,7 @@ import { prepareImage } from './prepare-image';
 import { prepareVideo, prepareWaveform } from './prepare-video';
 import { jobScope, type RunJob } from './job-scope';
 import { isNotRegularFile } from './not-regular';
+import { PictureRefused } from './picture-limits';
 import { mediaFromProbe } from './probe-media';
 
 export const preparationQueue = createWorkQueue(2);
@@ -69,6 +70,11 @@ async function prepareRecord(store: EditorStore, media: Media): Promise<void> {
     if (isNotRegularFile(error)) {
       store.updateMedia(media.id, { status: 'failed' });
       toast(notAFileMessage(media.name), 'bad');
+      return;
+    }
+    if (error instanceof PictureRefused) {
+      store.updateMedia(media.id, { status: 'failed' });
+      toast(error.message, 'bad', 15_000);
       return;
     }
     // A video still plays from its own file; a picture or sound without its files cannot be used.
