@@ -193,7 +193,7 @@ describe('the project reader against mutated files', () => {
       // Every FFmpeg input preparation makes for a read project is a local file.
       for (const m of project.media) {
         const jobs = [conversionArgs(m.path, '/work/c.jpg', 5000), videoThumbnailArgs(m.path, 1, '/work/t.jpg'),
-          proxyArgs(m.path, 'libx264', '/work/p.mp4'), waveformArgs(m.path, '/work/w.png')];
+          proxyArgs(m.path, 'libx264', '/work/p.mp4', 10), waveformArgs(m.path, '/work/w.png', 10)];
         expect(jobs.flatMap(inputsOf).filter((arg) => !localInput(arg)), text).toEqual([]);
       }
       // No CSS or markup is built from project text: a derived file is one the program made, and

@@ -30,6 +30,3 @@ export function damagedPictureMessage(name: string): string {
   return `"${name}" is damaged: part of the picture could not be read and shows as a flat colour. ` +
     'Replace it with a complete copy, or remove it from the movie.';
 }
-
-/** A preparation that must not go on, with the words the user is told. */
-export class PictureRefused extends Error {}

@@ -47,14 +47,17 @@ describe('preparation argument lists', () => {
     ]);
     expect(thumbnailTime(0.6)).toBeCloseTo(0.2, 12);
     expect(thumbnailTime(120)).toBe(1);
-    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/m_proxy.mp4')).toEqual([
+    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/m_proxy.mp4', 0)).toEqual([
       '-i', 'file:/u/a.mp4', '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
       '-c:v', 'libx264', '-preset', 'ultrafast', '-crf', '24', '-g', '15', '-pix_fmt', 'yuv420p',
       '-c:a', 'aac', '-b:a', '128k', '-ac', '2', '-movflags', '+faststart', '/w/m_proxy.mp4',
     ]);
-    const qsv = proxyArgs('/u/a.mp4', 'h264_qsv', '/w/p.mp4');
+    const qsv = proxyArgs('/u/a.mp4', 'h264_qsv', '/w/p.mp4', 0);
     expect(qsv.slice(4, 12)).toEqual(['-c:v', 'h264_qsv', '-b:v', '4000k', '-g', '15', '-pix_fmt', 'nv12']);
-    expect(waveformArgs('/u/a.mp3', '/w/m_wave.png')).toEqual([
+    // A file's probed length bounds what is read of it.
+    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/p.mp4', 12.3).slice(0, 4)).toEqual(['-t', '14', '-i', 'file:/u/a.mp4']);
+    expect(waveformArgs('/u/a.mp3', '/w/w.png', 3600).slice(0, 4)).toEqual(['-t', '3601', '-i', 'file:/u/a.mp3']);
+    expect(waveformArgs('/u/a.mp3', '/w/m_wave.png', 0)).toEqual([
       '-i', 'file:/u/a.mp3', '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
       '-frames:v', '1', '/w/m_wave.png',
     ]);
@@ -75,7 +78,7 @@ describe('preparation argument lists', () => {
     afterAll(() => scratch?.remove());
 
     it('makes a proxy within 1280, even-sized, a key frame every 15 frames, AAC stereo, index first', async () => {
-      await ffmpeg(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4')));
+      await ffmpeg(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4'), 2));
       const video = await streamOf(file('m_proxy.mp4'), 'v');
       expect([video.codec_name, video.pix_fmt]).toEqual(['h264', 'yuv420p']);
       expect(Math.max(video.width, video.height)).toBeLessThanOrEqual(1280);
@@ -96,7 +99,7 @@ describe('preparation argument lists', () => {
       await ffmpeg(videoThumbnailArgs(file('tall.mov'), thumbnailTime(2), file('m_thumb.jpg')));
       const thumb = await streamOf(file('m_thumb.jpg'), 'v');
       expect(Math.max(thumb.width, thumb.height)).toBe(320);
-      await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png')));
+      await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png'), 2));
       const wave = await streamOf(file('m_wave.png'), 'v');
       expect([wave.codec_name, wave.width, wave.height]).toEqual(['png', 1600, 120]);
     });
@@ -115,8 +118,8 @@ describe('preparation argument lists', () => {
       const builders = [
         (path: string) => conversionArgs(path, file('x_conv.jpg'), 5000),
         (path: string) => videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
-        (path: string) => proxyArgs(path, 'libx264', file('x_proxy.mp4')),
-        (path: string) => waveformArgs(path, file('x_wave.png')),
+        (path: string) => proxyArgs(path, 'libx264', file('x_proxy.mp4'), 2),
+        (path: string) => waveformArgs(path, file('x_wave.png'), 2),
         (path: string) => pictureCopyArgs({ input: path, work: { path: file('x_work.png'), width: 8, height: 8 },
           thumb: { path: file('x_thumb.png'), width: 2, height: 2 }, png: true }),
       ];

@@ -76,8 +76,18 @@ export function proxyRateArgs(encoder: string): string[] {
   return encoder === 'libx264' ? ['-preset', 'ultrafast', '-crf', '24'] : ['-b:v', '4000k'];
 }
 
-export function proxyArgs(input: string, encoder: string, out: string): string[] {
+/**
+ * Reads at most the length the file was probed to have, and a second more: a file that goes on
+ * past what it said (a growing recording, a playlist that loops) is not read for ever. Nothing
+ * when the length is unknown.
+ */
+function readAtMost(probedSeconds: number): string[] {
+  return probedSeconds > 0 ? ['-t', String(Math.ceil(probedSeconds) + 1)] : [];
+}
+
+export function proxyArgs(input: string, encoder: string, out: string, probedSeconds: number): string[] {
   return [
+    ...readAtMost(probedSeconds),
     '-i', ffmpegInput(input),
     // Within 1280 × 1280, then down to even sizes, which H.264 in 4:2:0 requires.
     '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
@@ -92,8 +102,9 @@ export function proxyArgs(input: string, encoder: string, out: string): string[]
   ];
 }
 
-export function waveformArgs(input: string, out: string): string[] {
+export function waveformArgs(input: string, out: string, probedSeconds: number): string[] {
   return [
+    ...readAtMost(probedSeconds),
     '-i', ffmpegInput(input),
     '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
     '-frames:v', '1',

@@ -21,7 +21,8 @@ import { isCancelled, type RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
 import { toast } from '../model/toasts';
 import { headerBytes, pictureHeaderSize, type PixelSize } from './picture-header';
-import { damagedPictureMessage, isTooLarge, largestPagePixels, PictureRefused, pictureTooLargeMessage } from './picture-limits';
+import { damagedPictureMessage, isTooLarge, largestPagePixels, pictureTooLargeMessage } from './picture-limits';
+import { MediaRefused } from './refused';
 
 export const workingCopyLongestSide = 5000;
 export const thumbnailLongestSide = 320;
@@ -165,7 +166,7 @@ async function scaleWithPage(media: Media, folder: string, png: boolean, run: Ru
  */
 async function preparePicture(media: Media, folder: string, run: RunJob): Promise<PreparedPicture & { damaged: boolean }> {
   const size = statedSize(media, pictureHeaderSize(await fileHead(media.path)));
-  if (size && isTooLarge(size)) throw new PictureRefused(pictureTooLargeMessage(media.name, size));
+  if (size && isTooLarge(size)) throw new MediaRefused(pictureTooLargeMessage(media.name, size));
   const png = keepsTransparency(media.path);
   let damaged = false;
   if (!isMobile && media.width > 0 && media.height > 0) {
