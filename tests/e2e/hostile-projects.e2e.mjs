@@ -8,7 +8,7 @@ import { createServer } from 'node:http';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
-import { sleep, startApp, until, waitForElement } from './harness.mjs';
+import { processesOf, sleep, startApp, until, waitForElement } from './harness.mjs';
 import { ffmpeg, makeVideo } from './fixtures.mjs';
 
 
@@ -165,6 +165,43 @@ describe('crafted projects in the program', () => {
       await app.screenshot(`background-${form === 'url()' ? 'url' : 'image-set'}`);
     });
   }
+
+  test('local playlists that never end are refused at once, and a video added later is prepared at once', async (t) => {
+    // Pieces beside the playlists, named by them: an HLS playlist with no end tag, and an ffconcat
+    // list repeating one piece 20,000 times. The project claims an hour for each.
+    ffmpeg('-i', video, '-c', 'copy', '-f', 'mpegts', path.join(dir, 'piece.ts'));
+    const live = path.join(dir, 'live.mp4');
+    writeFileSync(live, '#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\npiece.ts\n');
+    const loop = path.join(dir, 'loop.mp4');
+    writeFileSync(loop, `ffconcat version 1.0\n${'file piece.ts\n'.repeat(20_000)}`);
+    const later = makeVideo(path.join(dir, 'later.mp4'), { seconds: 2 });
+    const file = path.join(dir, 'endless.tesselon');
+    const records = [{ ...media('medialive001', live, 'video', 3600), status: 'processing' },
+      { ...media('medialoop001', loop, 'video', 3600), status: 'processing' }];
+    writeProject(file, 'Endless', { media: records, main: records.map((m, i) => clip(`mclip00000${i}`, m.id, 2)) });
+    const app = await startApp({ dialogScript: [file, [later]], timeoutMs: 120_000 });
+    t.after(() => app.stop());
+    const button = await waitForElement(app, `//button[contains(normalize-space(.), 'Open a saved project')]`);
+    const opened = Date.now();
+    await app.wd('POST', `/session/${app.session()}/element/${button}/click`, {});
+    await until(() => app.exec(`return document.querySelectorAll('[data-media-tile]').length;`), (n) => n === 2, 'the opened project');
+    // A normal video added now goes straight through the queue: the playlists hold no place in it.
+    const add = await waitForElement(app, `//button[normalize-space(.)="＋ Add photos, videos, music"]`);
+    const added = Date.now();
+    await app.wd('POST', `/session/${app.session()}/element/${add}/click`, {});
+    await until(() => app.exec(`return [...document.querySelectorAll('[data-media-tile]')].map((t) => t.textContent);`),
+      (tiles) => tiles.length === 3 && tiles[2].includes('later.mp4') && !tiles[2].includes('preparing'), 'the later video prepared',
+      { timeoutMs: 90_000 });
+    const laterMs = Date.now() - added;
+    const messages = await until(() => toastTexts(app), (texts) => texts.filter((text) => text.includes('is a playlist')).length === 2,
+      'the two refusals', { timeoutMs: 30_000 });
+    assert.ok(messages.includes('"live.mp4" is a playlist that names other files, not a video or sound file. Add the files it names instead.'),
+      messages.join('\n'));
+    assert.deepEqual(processesOf(app.home, 'ffmpeg'), []);
+    console.log(`# never-ending local playlists: Open to a later video prepared ${Date.now() - opened} ms; ` +
+      `the later video took ${laterMs} ms from Add`);
+    await app.screenshot('endless-playlists-refused');
+  });
 
   test('two pipes named as media are refused at once with a message, and the rest is prepared', async (t) => {
     const pipes = ['first.mp4', 'second.mp4'].map((name) => path.join(dir, name));
