@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
-import { processesOf, startApp, until } from './harness.mjs';
+import { closeWelcome, processesOf, startApp, until } from './harness.mjs';
 import { ffmpeg } from './fixtures.mjs';
 
 /** A real JPEG whose frame header is made to claim `width` × `height`: a few hundred bytes. */
@@ -82,8 +82,7 @@ describe('pictures added in the program', () => {
     app = await startApp({ timeoutMs: 240_000, dialogScript: [
       [file('bomb.jpg'), file('bomb.png')], [file('half.jpg'), file('third.png'), file('whole.jpg')], [file('panorama.jpg')]] });
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
-    await until(() => app.exec(`return document.querySelector('[data-dialog]')?.dataset.dialog ?? null;`), (d) => d === 'welcome', 'the editor');
-    await app.run(`document.querySelector('[role="dialog"] button[aria-label="Close"]')?.click();`);
+    await closeWelcome(app);
   });
   after(async () => {
     await app?.stop();
