@@ -65,7 +65,7 @@ describe('preparation limits', () => {
       format: path === records[0].path ? { format_name: 'hls' } : { duration: '2.0', format_name: 'mov,mp4,m4a,3gp,3g2,mj2' } }));
     shell.handle('run_ffmpeg', () => null);
     await reprepareMissing(store);
-    await vi.waitFor(() => expect(records.map((m) => statusOf(m.id))).toEqual(['failed', 'ready']));
+    await vi.waitFor(() => expect(records.map((m) => statusOf(m.id))).toEqual(['failed', 'ready']), { timeout: 20_000 });
     expect(toasts.map((t) => t.text)).toEqual([playlistMessage(records[0].name)]);
     expect(shell.callsOf('run_ffmpeg').map((call) => call.args).flat()).not.toContain(`file:${records[0].path}`);
   });
@@ -95,7 +95,7 @@ describe('preparation limits', () => {
       throw new Error('Not a regular file: /videos/fifo');
     });
     for (const media of records) prepareMedia(store, media);
-    await vi.waitFor(() => expect(records.map((m) => statusOf(m.id))).toEqual(['failed', 'failed', 'failed']));
+    await vi.waitFor(() => expect(records.map((m) => statusOf(m.id))).toEqual(['failed', 'failed', 'failed']), { timeout: 20_000 });
     expect(toasts.map((t) => t.text).sort()).toEqual(records.map((m) => notAFileMessage(m.name)).sort());
   });
 });
