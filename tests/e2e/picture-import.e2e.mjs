@@ -126,4 +126,28 @@ describe('pictures added in the program', () => {
     assert.ok(peak < 1024, `${peak} MB`);
     await app.screenshot('panorama-imported');
   });
+
+  test('a project that places a 20000 × 20000 picture on the timeline opens without decoding it', async (t) => {
+    const project = file('bomb.tesselon');
+    const photo = { id: 'mediabomb001', path: file('bomb.png'), name: 'bomb.png', kind: 'image', duration: 0, width: 3000, height: 2000,
+      rotation: 0, fps: 25, hasAudio: false, status: 'ready' };
+    writeFileSync(project, JSON.stringify({ version: 1, name: 'Bomb', width: 640, height: 360, fps: 25, media: [photo],
+      main: [{ id: 'mbomb000001', mediaId: photo.id, in: 0, out: 4 }] }));
+    const opener = await startApp({ timeoutMs: 120_000, dialogScript: [project] });
+    t.after(() => opener.stop());
+    const button = await until(() => opener.wd('POST', `/session/${opener.session()}/element`, { using: 'xpath',
+      value: "//button[contains(normalize-space(.), 'Open a saved project')]" }), Boolean, 'the welcome dialog', { timeoutMs: 60_000 });
+    const before = webProcessPeakMb(opener);
+    await opener.wd('POST', `/session/${opener.session()}/element/${Object.values(button)[0]}/click`, {});
+    // The preview asks for the picture at once; preparation refuses it.
+    await until(() => opener.exec(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent);`),
+      (texts) => texts.some((text) => text.startsWith('"bomb.png" is 20000 × 20000 pixels')), 'the refusal', { timeoutMs: 60_000 });
+    await until(() => opener.exec(`return document.querySelector('[data-media-tile]')?.textContent ?? '';`),
+      (text) => text.includes('cannot read'), 'the refused tile');
+    await opener.screenshot('bomb-project-opened');
+    const peak = webProcessPeakMb(opener);
+    console.log(`# web process peak with a bomb on the timeline of an opened project: ${before} MB before Open, ${peak} MB after`);
+    // Decoding even part of it takes hundreds of megabytes more than opening a small project.
+    assert.ok(peak < 1024 && peak - before < 400, `${before} MB, then ${peak} MB`);
+  });
 });

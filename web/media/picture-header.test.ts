@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { readFile } from 'node:fs/promises';
 import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
-import { pictureHeaderSize } from './picture-header';
+import { pictureHeaderSize } from '../render/picture-header';
 import { isTooLarge, pictureTooLargeMessage } from './picture-limits';
 import { withExifOrientation } from './testing/media-fixtures';
 

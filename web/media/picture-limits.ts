@@ -1,5 +1,5 @@
 // How large a picture may be, and what the user is told about one that is too large or damaged.
-import type { PixelSize } from './picture-header';
+import type { PixelSize } from '../render/picture-header';
 
 /**
  * The most pixels a picture may have: what FFmpeg, which makes every picture's working copy, can
@@ -9,12 +9,7 @@ import type { PixelSize } from './picture-header';
  */
 export const largestPicturePixels = 250_000_000;
 
-/**
- * The most pixels the web view itself may decode, where FFmpeg cannot make the copy: the bitmap
- * alone takes four bytes a pixel, and two pictures are prepared at a time, so 40 megapixels keep
- * the web process far under a gigabyte. A larger picture is scaled down by FFmpeg first.
- */
-export const largestPagePixels = 40_000_000;
+export { largestPagePixels } from '../render/picture-file';
 
 export function isTooLarge({ width, height }: PixelSize): boolean {
   return width * height > largestPicturePixels;

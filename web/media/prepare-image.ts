@@ -20,7 +20,7 @@ import type { EditorStore } from '../model/store';
 import { isCancelled, type RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
 import { toast } from '../model/toasts';
-import { headerBytes, pictureHeaderSize, type PixelSize } from './picture-header';
+import { headerBytes, pictureHeaderSize, type PixelSize } from '../render/picture-header';
 import { damagedPictureMessage, isTooLarge, largestPagePixels, pictureTooLargeMessage } from './picture-limits';
 import { MediaRefused } from './refused';
 
