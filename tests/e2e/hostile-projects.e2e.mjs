@@ -42,6 +42,18 @@ async function openInProgram(projectFile, name) {
   return { app, openedMs: Date.now() - started };
 }
 
+/** A web server on a loopback address that answers every request empty and records its path; closed after the test. */
+async function requestStub(t, host) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.end('');
+  });
+  await new Promise((done) => server.listen(0, host, done));
+  t.after(() => server.close());
+  return { requests, remote: `http://${host}:${server.address().port}` };
+}
+
 const toastTexts = (app) => app.exec(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent);`);
 
 describe('crafted projects in the program', () => {
@@ -55,14 +67,7 @@ describe('crafted projects in the program', () => {
   after(() => rmSync(dir, { recursive: true, force: true }));
 
   test('a data: playlist naming pieces on the network makes no request on Open and preparation', async (t) => {
-    const requests = [];
-    const server = createServer((request, response) => {
-      requests.push(request.url);
-      response.end('');
-    });
-    await new Promise((done) => server.listen(0, '127.0.0.1', done));
-    t.after(() => server.close());
-    const remote = `http://127.0.0.1:${server.address().port}`;
+    const { requests, remote } = await requestStub(t, '127.0.0.1');
     const playlist = `#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n${remote}/piece0.ts\n#EXT-X-ENDLIST\n`;
     const file = path.join(dir, 'playlist.tesselon');
     const hls = { ...media('mediahls0001', `data:application/vnd.apple.mpegurl;base64,${Buffer.from(playlist).toString('base64')}`, 'video', 2),
@@ -139,17 +144,11 @@ describe('crafted projects in the program', () => {
     ['image-set', (remote) => `-webkit-image-set(url("${remote}/bg-leak-set") 1x)`],
   ]) {
     test(`a background given as ${form} is not fetched on Open`, async (t) => {
-      const requests = [];
-      const server = createServer((request, response) => {
-        requests.push(request.url);
-        response.end('');
-      });
       // Another loopback address than the media server's, as a page on the network would be.
-      await new Promise((done) => server.listen(0, '127.0.0.2', done));
-      t.after(() => server.close());
+      const { requests, remote } = await requestStub(t, '127.0.0.2');
       const file = path.join(dir, 'background.tesselon');
       writeProject(file, 'Backdrop', {
-        background: background(`http://127.0.0.2:${server.address().port}`),
+        background: background(remote),
         media: [media('mediavid0001', video, 'video', 2)], main: [clip('mclip000001', 'mediavid0001', 2)],
       });
       const { app } = await openInProgram(file, 'Backdrop');
