@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { processesOf, sleep, startApp, until, waitForElement } from './harness.mjs';
@@ -196,7 +196,10 @@ describe('crafted projects in the program', () => {
       'the two refusals', { timeoutMs: 30_000 });
     assert.ok(messages.includes('"live.mp4" is a playlist that names other files, not a video or sound file. Add the files it names instead.'),
       messages.join('\n'));
-    assert.deepEqual(processesOf(app.home, 'ffmpeg'), []);
+    // No FFmpeg reads either playlist (the later video's waveform may still be made).
+    const reading = processesOf(app.home, 'ffmpeg').map((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8'))
+      .filter((command) => command.includes(live) || command.includes(loop));
+    assert.deepEqual(reading, []);
     console.log(`# never-ending local playlists: Open to a later video prepared ${Date.now() - opened} ms; ` +
       `the later video took ${laterMs} ms from Add`);
     await app.screenshot('endless-playlists-refused');
