@@ -80,6 +80,12 @@ export async function until(read, accept, what, { timeoutMs = 120000, everyMs = 
   assert.fail(`${what}: still ${JSON.stringify(last)}`);
 }
 
+/** Waits for the editor's welcome dialog and closes it, leaving the empty editor. */
+export async function closeWelcome(app) {
+  await until(() => app.exec(`return document.querySelector('[data-dialog]')?.dataset.dialog ?? null;`), (d) => d === 'welcome', 'the editor');
+  await app.run(`document.querySelector('[role="dialog"] button[aria-label="Close"]')?.click();`);
+}
+
 /** The WebDriver id of the first element at `xpath`, once the page shows one. */
 export async function waitForElement(app, xpath, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;

@@ -5,10 +5,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
-import { sleep, startApp, until, waitForElement } from './harness.mjs';
+import { processesOf, sleep, startApp, until, waitForElement } from './harness.mjs';
 import { ffmpeg, makeVideo } from './fixtures.mjs';
 
 
@@ -42,6 +42,18 @@ async function openInProgram(projectFile, name) {
   return { app, openedMs: Date.now() - started };
 }
 
+/** A web server on a loopback address that answers every request empty and records its path; closed after the test. */
+async function requestStub(t, host) {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.end('');
+  });
+  await new Promise((done) => server.listen(0, host, done));
+  t.after(() => server.close());
+  return { requests, remote: `http://${host}:${server.address().port}` };
+}
+
 const toastTexts = (app) => app.exec(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent);`);
 
 describe('crafted projects in the program', () => {
@@ -55,14 +67,7 @@ describe('crafted projects in the program', () => {
   after(() => rmSync(dir, { recursive: true, force: true }));
 
   test('a data: playlist naming pieces on the network makes no request on Open and preparation', async (t) => {
-    const requests = [];
-    const server = createServer((request, response) => {
-      requests.push(request.url);
-      response.end('');
-    });
-    await new Promise((done) => server.listen(0, '127.0.0.1', done));
-    t.after(() => server.close());
-    const remote = `http://127.0.0.1:${server.address().port}`;
+    const { requests, remote } = await requestStub(t, '127.0.0.1');
     const playlist = `#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n${remote}/piece0.ts\n#EXT-X-ENDLIST\n`;
     const file = path.join(dir, 'playlist.tesselon');
     const hls = { ...media('mediahls0001', `data:application/vnd.apple.mpegurl;base64,${Buffer.from(playlist).toString('base64')}`, 'video', 2),
@@ -103,6 +108,101 @@ describe('crafted projects in the program', () => {
     const ticks = await app.exec(`return document.querySelectorAll('[data-ruler] > div').length;`);
     assert.ok(ticks < 200, `${ticks} ticks drawn`);
     await app.screenshot('hundred-hours-opened');
+  });
+
+  test('a project with damaged records opens with every clip and says what was repaired', async (t) => {
+    const photo = path.join(dir, 'sunset.jpg');
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', photo);
+    const file = path.join(dir, 'damaged.tesselon');
+    const good = clip('mclip000001', 'mediavid0001', 2);
+    const { visual: _lost, ...withoutVisual } = clip('mclip000002', 'mediaphoto01', 3);
+    const unknown = { ...clip('mclip000003', 'mediavid0001', 2), transition: { kind: 'spiral', duration: 0.5 } };
+    unknown.visual = { ...unknown.visual, look: 'sparkle', fit: 'crop', motion: 'spin' };
+    writeProject(file, 'Damaged', {
+      media: [media('mediavid0001', video, 'video', 2), { ...media('mediaphoto01', photo, 'image', 0), width: undefined }],
+      main: [good, withoutVisual, unknown],
+      texts: [{ id: 'tdamaged001', start: 0, duration: 4, text: 'Old file', role: 'title',
+        style: { font: 'Fancy Font', size: 0.1, color: 'url(x)' } }],
+    });
+    const { app } = await openInProgram(file, 'Damaged');
+    t.after(() => app.stop());
+    const messages = await until(() => toastTexts(app), (texts) => texts.some((text) => text.includes('put back to their defaults')),
+      'the message about the repairs', { timeoutMs: 60_000 });
+    const message = messages.find((text) => text.includes('put back to their defaults'));
+    for (const word of ['visual', 'look', 'fit', 'motion', '1 media file, 2 clips, 1 text']) {
+      assert.ok(message.includes(word), `${word} in: ${message}`);
+    }
+    assert.deepEqual(await app.exec(`return [...document.querySelectorAll('[data-track="main"] [data-block]')].map((b) => b.dataset.block);`),
+      ['mclip000001', 'mclip000002', 'mclip000003']);
+    await until(() => app.exec(`return document.querySelector('[data-block="mclip000002"]')?.textContent ?? '';`),
+      (text) => !text.includes('preparing'), 'the repaired photo to be prepared again', { timeoutMs: 120_000 });
+    await app.screenshot('damaged-project-opened');
+  });
+
+  for (const [form, background] of [
+    ['url()', (remote) => `url("${remote}/bg-leak")`],
+    ['image-set', (remote) => `-webkit-image-set(url("${remote}/bg-leak-set") 1x)`],
+  ]) {
+    test(`a background given as ${form} is not fetched on Open`, async (t) => {
+      // Another loopback address than the media server's, as a page on the network would be.
+      const { requests, remote } = await requestStub(t, '127.0.0.2');
+      const file = path.join(dir, 'background.tesselon');
+      writeProject(file, 'Backdrop', {
+        background: background(remote),
+        media: [media('mediavid0001', video, 'video', 2)], main: [clip('mclip000001', 'mediavid0001', 2)],
+      });
+      const { app } = await openInProgram(file, 'Backdrop');
+      t.after(() => app.stop());
+      // The preview is on screen with its style applied; any fetch that style started would reach
+      // the stub within moments, and none may come.
+      const style = () => app.exec(`const style = getComputedStyle(document.querySelector('[data-testid="preview-canvas"]'));
+        return [style.backgroundColor, style.backgroundImage];`);
+      await until(style, (value) => Array.isArray(value), 'the preview canvas', { timeoutMs: 60_000 });
+      await until(() => requests.length, (n) => n > 0, 'a request', { timeoutMs: 3000 }).then(
+        () => assert.fail(`the web view fetched ${requests.join(', ')}`), (error) => assert.match(error.message, /^a request: still 0/));
+      assert.deepEqual(await style(), ['rgb(0, 0, 0)', 'none']);
+      await app.screenshot(`background-${form === 'url()' ? 'url' : 'image-set'}`);
+    });
+  }
+
+  test('local playlists that never end are refused at once, and a video added later is prepared at once', async (t) => {
+    // Pieces beside the playlists, named by them: an HLS playlist with no end tag, and an ffconcat
+    // list repeating one piece 20,000 times. The project claims an hour for each.
+    ffmpeg('-i', video, '-c', 'copy', '-f', 'mpegts', path.join(dir, 'piece.ts'));
+    const live = path.join(dir, 'live.mp4');
+    writeFileSync(live, '#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\npiece.ts\n');
+    const loop = path.join(dir, 'loop.mp4');
+    writeFileSync(loop, `ffconcat version 1.0\n${'file piece.ts\n'.repeat(20_000)}`);
+    const later = makeVideo(path.join(dir, 'later.mp4'), { seconds: 2 });
+    const file = path.join(dir, 'endless.tesselon');
+    const records = [{ ...media('medialive001', live, 'video', 3600), status: 'processing' },
+      { ...media('medialoop001', loop, 'video', 3600), status: 'processing' }];
+    writeProject(file, 'Endless', { media: records, main: records.map((m, i) => clip(`mclip00000${i}`, m.id, 2)) });
+    const app = await startApp({ dialogScript: [file, [later]], timeoutMs: 120_000 });
+    t.after(() => app.stop());
+    const button = await waitForElement(app, `//button[contains(normalize-space(.), 'Open a saved project')]`);
+    const opened = Date.now();
+    await app.wd('POST', `/session/${app.session()}/element/${button}/click`, {});
+    await until(() => app.exec(`return document.querySelectorAll('[data-media-tile]').length;`), (n) => n === 2, 'the opened project');
+    // A normal video added now goes straight through the queue: the playlists hold no place in it.
+    const add = await waitForElement(app, `//button[normalize-space(.)="＋ Add photos, videos, music"]`);
+    const added = Date.now();
+    await app.wd('POST', `/session/${app.session()}/element/${add}/click`, {});
+    await until(() => app.exec(`return [...document.querySelectorAll('[data-media-tile]')].map((t) => t.textContent);`),
+      (tiles) => tiles.length === 3 && tiles[2].includes('later.mp4') && !tiles[2].includes('preparing'), 'the later video prepared',
+      { timeoutMs: 90_000 });
+    const laterMs = Date.now() - added;
+    const messages = await until(() => toastTexts(app), (texts) => texts.filter((text) => text.includes('is a playlist')).length === 2,
+      'the two refusals', { timeoutMs: 30_000 });
+    assert.ok(messages.includes('"live.mp4" is a playlist that names other files, not a video or sound file. Add the files it names instead.'),
+      messages.join('\n'));
+    // No FFmpeg reads either playlist (the later video's waveform may still be made).
+    const reading = processesOf(app.home, 'ffmpeg').map((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8'))
+      .filter((command) => command.includes(live) || command.includes(loop));
+    assert.deepEqual(reading, []);
+    console.log(`# never-ending local playlists: Open to a later video prepared ${Date.now() - opened} ms; ` +
+      `the later video took ${laterMs} ms from Add`);
+    await app.screenshot('endless-playlists-refused');
   });
 
   test('two pipes named as media are refused at once with a message, and the rest is prepared', async (t) => {

@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ffmpeg, makeVideo } from './fixtures.mjs';
-import { startApp, until as waitUntil } from './harness.mjs';
+import { closeWelcome, startApp, until as waitUntil } from './harness.mjs';
 
 
 // Generous: preparation and composing run on a machine shared with other suites.
@@ -41,8 +41,7 @@ describe('the library in the program', () => {
     app = await startApp({ dialogScript: [files, saved], timeoutMs: 240000 });
     await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
-    await until(() => app.exec(`return document.querySelector('[data-dialog]')?.dataset.dialog ?? null;`), (d) => d === 'welcome', 'the editor');
-    await app.run(`document.querySelector('[role="dialog"] button[aria-label="Close"]')?.click();`);
+    await closeWelcome(app);
   });
   after(async () => {
     await app?.stop();

@@ -6,7 +6,9 @@ import { makeId, isMadeId } from '../model/ids';
 import {
   newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem, type Media, type Project,
 } from '../model/project';
-import { notAProjectMessage, projectToJson, readProjectFile } from '../model/project-file';
+import { notAProjectMessage, projectToJson, readProjectFile, type ReadReport } from '../model/project-file';
+import { isColour } from '../model/colour';
+import { fontFamilies } from '../model/catalogues';
 import { fakeMedia } from '../model/test-fixtures';
 import { projectProblems } from '../model/testing/check-project';
 import { buildExportGraph, emptyTimelineMessage } from '../export/export-graph';
@@ -54,6 +56,8 @@ const hostileTexts = [
   `../../../../tmp/${mark}holiday`, `/etc/${mark}`, `http://127.0.0.1:9/${mark}.mp4`, `concat:/a|/b${mark}`,
   `subfile:,start,0,end,9,:/etc/${mark}`, `${mark}';[0:v]split[x]`, `${mark}:x=1`, `${mark}\u0000.png`, `C:\\${mark}\\x`, mark,
   `holiday.jpg\ud800${mark}`, `${mark}\n\r\t\u0085\u2028\udfac`,
+  // Whole CSS values the web view would fetch, were they to reach a style.
+  `url("http://127.0.0.2:9/${mark}")`, `-webkit-image-set(url("http://127.0.0.2:9/${mark}") 1x)`, `#000000; background: url(${mark})`,
 ];
 const extremeNumbers = [
   1e308, -1e308, 1e300, 5e-324, -5e-324, 0, -1, -0.0001, 1e21, 31 * 365 * 86400, 1e9, 2 ** 53, 0.3, 7,
@@ -170,20 +174,26 @@ describe('the project reader against mutated files', () => {
       const file = mutant(random);
       const text = JSON.stringify(file);
       let project: Project;
+      let report: ReadReport;
       try {
-        project = readProjectFile(text, '/work').project;
+        ({ project, report } = readProjectFile(text, '/work'));
       } catch (error) {
         expect((error as Error).message, text).toBe(notAProjectMessage);
         continue;
       }
       accepted++;
       expect(projectProblems(project), text).toEqual([]);
+      // Every record is kept, repaired where it must be, or told about as left out.
+      for (const list of lists) {
+        const given = (file[list] ?? []) as unknown[];
+        expect(project[list].length + report.leftOut.filter((l) => l.list === list).length, text).toBe(given.length);
+      }
       expect(readProjectFile(projectToJson(project), '/work').project, text).toEqual(project);
 
       // Every FFmpeg input preparation makes for a read project is a local file.
       for (const m of project.media) {
-        const jobs = [conversionArgs(m.path, '/work/c.jpg'), videoThumbnailArgs(m.path, 1, '/work/t.jpg'),
-          proxyArgs(m.path, 'libx264', '/work/p.mp4'), waveformArgs(m.path, '/work/w.png')];
+        const jobs = [conversionArgs(m.path, '/work/c.jpg', 5000), videoThumbnailArgs(m.path, 1, '/work/t.jpg'),
+          proxyArgs(m.path, 'libx264', '/work/p.mp4', 10), waveformArgs(m.path, '/work/w.png', 10)];
         expect(jobs.flatMap(inputsOf).filter((arg) => !localInput(arg)), text).toEqual([]);
       }
       // No CSS or markup is built from project text: a derived file is one the program made, and
@@ -196,7 +206,11 @@ describe('the project reader against mutated files', () => {
         }
         if (m.thumb) expect(readCssString(cssUrl(mediaUrl(m.thumb)).slice(4, -1)), text).toBe(mediaUrl(m.thumb));
       }
+      // What reaches a style or a canvas's colour and font is of the program's own form.
+      expect(isColour(project.background), text).toBe(true);
       for (const t of project.texts) {
+        expect([t.style.color, t.style.outline ?? '#000000', t.style.box ?? '#000000'].every(isColour), text).toBe(true);
+        expect(fontFamilies, text).toContain(t.style.font);
         expect(titleFont(t.style, 10), text).toContain(`px ${cssString(t.style.font)}, `);
         expect(readCssString(cssString(t.style.font)), text).toBe(t.style.font);
       }

@@ -111,7 +111,7 @@ describe('preparation queue', () => {
     // Finish jobs in turn, always the oldest running one, until every video is done.
     while (jobs.length > 0 && (preparationQueue.running > 0 || preparationQueue.waiting > 0)) {
       const running = jobs.splice(0, 1)[0];
-      running.finish(outputOf(running).endsWith('_proxy.mp4') && running.args[1] === 'file:/u/2.mp4' ? new Error('proxy failed') : undefined);
+      running.finish(outputOf(running).endsWith('_proxy.mp4') && running.args.includes('file:/u/2.mp4') ? new Error('proxy failed') : undefined);
       await settle();
       await settle();
       peak = Math.max(peak, jobs.length);

@@ -10,6 +10,8 @@ import { deviceCall } from '../bridge/device-plugin';
 import { mediaExtensions } from './media-kinds';
 import { mediaFromProbe } from './probe-media';
 import { prepareMedia } from './preparation';
+import { MediaRefused } from './refused';
+import { toast } from '../model/toasts';
 
 export type PickKind = 'all' | 'visual' | 'audio';
 
@@ -73,7 +75,11 @@ export async function importFiles(store: EditorStore, paths: readonly string[]):
     let media: Media;
     try {
       media = mediaFromProbe(await probeFile(path), path);
-    } catch {
+    } catch (error) {
+      if (error instanceof MediaRefused) {
+        toast(error.message, 'bad', 15_000);
+        continue;
+      }
       // The shell hands over a name that was not valid text with U+FFFD in place of its odd
       // bytes; such a path names no file, and the user needs to know why.
       failed.push(path.includes('\uFFFD') ? `${baseName(path)} (its name is not valid text: rename the file)` : baseName(path));

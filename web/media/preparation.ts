@@ -13,17 +13,22 @@ import { prepareImage } from './prepare-image';
 import { prepareVideo, prepareWaveform } from './prepare-video';
 import { jobScope, type RunJob } from './job-scope';
 import { isNotRegularFile } from './not-regular';
+import { MediaRefused } from './refused';
 import { mediaFromProbe } from './probe-media';
 
 export const preparationQueue = createWorkQueue(2);
 
+/** The longest any one record's preparation may take, whatever its length: six hours. */
+export const longestPreparation = 6 * 3600;
+
 /**
- * How long one record's preparation may take, in seconds: a minute, or four times the media's
- * length, well beyond what a proxy of a long video takes. A file that never ends or a stuck job
+ * How long one record's preparation may take, in seconds: a minute, or four times the length its
+ * file was probed to have (never what a project file claims), well beyond what a proxy of a long
+ * video takes, and never more than `longestPreparation`. A file that never ends or a stuck job
  * would otherwise hold one of the queue's two places until the program closes.
  */
-export function preparationTimeLimit(duration: number): number {
-  return Math.max(60, 4 * duration);
+export function preparationTimeLimit(probedDuration: number): number {
+  return Math.min(longestPreparation, Math.max(60, 4 * probedDuration));
 }
 
 export function tooLongMessage(name: string, seconds: number): string {
@@ -71,6 +76,11 @@ async function prepareRecord(store: EditorStore, media: Media): Promise<void> {
       toast(notAFileMessage(media.name), 'bad');
       return;
     }
+    if (error instanceof MediaRefused) {
+      store.updateMedia(media.id, { status: 'failed' });
+      toast(error.message, 'bad', 15_000);
+      return;
+    }
     // A video still plays from its own file; a picture or sound without its files cannot be used.
     store.updateMedia(media.id, { status: media.kind === 'video' ? 'ready' : 'failed' });
   } finally {
@@ -100,21 +110,32 @@ export async function reprepareMissing(store: EditorStore): Promise<void> {
     const current = findMedia(store.getState().project, media.id);
     if (!current) continue;
     store.updateMedia(media.id, { status: 'processing' });
-    prepareMedia(store, await withFileSize({ ...current, status: 'processing' }));
+    try {
+      prepareMedia(store, await withProbedFacts({ ...current, status: 'processing' }));
+    } catch (error) {
+      if (!(error instanceof MediaRefused)) throw error;
+      store.updateMedia(media.id, { status: 'failed' });
+      toast(error.message, 'bad', 15_000);
+    }
   }
 }
 
-/** A picture record read from a project holds its working copy's size, and its file may have
- * changed since: preparation scales to the size the file has now. Unknown (0) when it cannot be
- * probed, and preparation finds out itself. */
-async function withFileSize(media: Media): Promise<Media> {
-  if (media.kind !== 'image') return media;
+/**
+ * A record read from a project says what its file was when it was saved, and a project file is
+ * outside input: preparation takes the size (a picture's file may have changed since) and the
+ * length (which sets the time limit and how much is read) from the file as it is now. Unknown (0)
+ * when it cannot be probed, and preparation finds out itself. Throws `MediaRefused` for a file
+ * that is a playlist.
+ */
+async function withProbedFacts(media: Media): Promise<Media> {
+  let probed: Media;
   try {
-    const { width, height } = mediaFromProbe(await probeFile(media.path), media.path);
-    return { ...media, width, height };
-  } catch {
-    return { ...media, width: 0, height: 0 };
+    probed = mediaFromProbe(await probeFile(media.path), media.path);
+  } catch (error) {
+    if (error instanceof MediaRefused) throw error;
+    return media.kind === 'image' ? { ...media, width: 0, height: 0 } : { ...media, duration: 0 };
   }
+  return media.kind === 'image' ? { ...media, width: probed.width, height: probed.height } : { ...media, duration: probed.duration };
 }
 
 export type GeneratedMediaFields = Pick<

@@ -1,12 +1,13 @@
 // The preparation argument lists, run through the real FFmpeg on fixtures made here.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { execFile } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { promisify } from 'node:util';
 import {
   conversionArgs,
+  decoderComplained,
   pictureCopyArgs,
   proxyArgs,
   thumbnailTime,
@@ -28,8 +29,9 @@ async function streamOf(path: string, select: 'v' | 'a') {
 
 describe('preparation argument lists', () => {
   it('are exactly as specified', () => {
-    expect(conversionArgs('/u/a.heic', '/w/m_conv.jpg')).toEqual(['-i', 'file:/u/a.heic', '-frames:v', '1', '-q:v', '2', '/w/m_conv.jpg']);
-    expect(conversionArgs('/u/a%20b.TIF', '/w/c.jpg').slice(0, 5)).toEqual(['-f', 'image2', '-pattern_type', 'none', '-i']);
+    expect(conversionArgs('/u/a.heic', '/w/m_conv.jpg', 5000)).toEqual(['-i', 'file:/u/a.heic',
+      '-vf', "scale='min(5000,iw)':'min(5000,ih)':force_original_aspect_ratio=decrease", '-frames:v', '1', '-q:v', '2', '/w/m_conv.jpg']);
+    expect(conversionArgs('/u/a%20b.TIF', '/w/c.jpg', 5000).slice(0, 5)).toEqual(['-f', 'image2', '-pattern_type', 'none', '-i']);
     expect(videoThumbnailArgs('/u/a.mp4', thumbnailTime(0.75), '/w/m_thumb.jpg')).toEqual([
       '-ss', '0.25', '-i', 'file:/u/a.mp4', '-frames:v', '1', '-vf', 'scale=320:320:force_original_aspect_ratio=decrease',
       '-q:v', '4', '/w/m_thumb.jpg',
@@ -45,14 +47,17 @@ describe('preparation argument lists', () => {
     ]);
     expect(thumbnailTime(0.6)).toBeCloseTo(0.2, 12);
     expect(thumbnailTime(120)).toBe(1);
-    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/m_proxy.mp4')).toEqual([
+    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/m_proxy.mp4', 0)).toEqual([
       '-i', 'file:/u/a.mp4', '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
       '-c:v', 'libx264', '-preset', 'ultrafast', '-crf', '24', '-g', '15', '-pix_fmt', 'yuv420p',
       '-c:a', 'aac', '-b:a', '128k', '-ac', '2', '-movflags', '+faststart', '/w/m_proxy.mp4',
     ]);
-    const qsv = proxyArgs('/u/a.mp4', 'h264_qsv', '/w/p.mp4');
+    const qsv = proxyArgs('/u/a.mp4', 'h264_qsv', '/w/p.mp4', 0);
     expect(qsv.slice(4, 12)).toEqual(['-c:v', 'h264_qsv', '-b:v', '4000k', '-g', '15', '-pix_fmt', 'nv12']);
-    expect(waveformArgs('/u/a.mp3', '/w/m_wave.png')).toEqual([
+    // A file's probed length bounds what is read of it.
+    expect(proxyArgs('/u/a.mp4', 'libx264', '/w/p.mp4', 12.3).slice(0, 4)).toEqual(['-t', '14', '-i', 'file:/u/a.mp4']);
+    expect(waveformArgs('/u/a.mp3', '/w/w.png', 3600).slice(0, 4)).toEqual(['-t', '3601', '-i', 'file:/u/a.mp3']);
+    expect(waveformArgs('/u/a.mp3', '/w/m_wave.png', 0)).toEqual([
       '-i', 'file:/u/a.mp3', '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
       '-frames:v', '1', '/w/m_wave.png',
     ]);
@@ -73,7 +78,7 @@ describe('preparation argument lists', () => {
     afterAll(() => scratch?.remove());
 
     it('makes a proxy within 1280, even-sized, a key frame every 15 frames, AAC stereo, index first', async () => {
-      await ffmpeg(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4')));
+      await ffmpeg(proxyArgs(file('tall.mov'), 'libx264', file('m_proxy.mp4'), 2));
       const video = await streamOf(file('m_proxy.mp4'), 'v');
       expect([video.codec_name, video.pix_fmt]).toEqual(['h264', 'yuv420p']);
       expect(Math.max(video.width, video.height)).toBeLessThanOrEqual(1280);
@@ -94,7 +99,7 @@ describe('preparation argument lists', () => {
       await ffmpeg(videoThumbnailArgs(file('tall.mov'), thumbnailTime(2), file('m_thumb.jpg')));
       const thumb = await streamOf(file('m_thumb.jpg'), 'v');
       expect(Math.max(thumb.width, thumb.height)).toBe(320);
-      await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png')));
+      await ffmpeg(waveformArgs(file('tall.mov'), file('m_wave.png'), 2));
       const wave = await streamOf(file('m_wave.png'), 'v');
       expect([wave.codec_name, wave.width, wave.height]).toEqual(['png', 1600, 120]);
     });
@@ -111,10 +116,10 @@ describe('preparation argument lists', () => {
       // An HLS playlist inside a data: URL, naming its pieces on the network.
       const playlist = `#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n${remote}/piece0.ts\n#EXTINF:2,\n${remote}/piece1.ts\n#EXT-X-ENDLIST\n`;
       const builders = [
-        (path: string) => conversionArgs(path, file('x_conv.jpg')),
+        (path: string) => conversionArgs(path, file('x_conv.jpg'), 5000),
         (path: string) => videoThumbnailArgs(path, 0, file('x_thumb.jpg')),
-        (path: string) => proxyArgs(path, 'libx264', file('x_proxy.mp4')),
-        (path: string) => waveformArgs(path, file('x_wave.png')),
+        (path: string) => proxyArgs(path, 'libx264', file('x_proxy.mp4'), 2),
+        (path: string) => waveformArgs(path, file('x_wave.png'), 2),
         (path: string) => pictureCopyArgs({ input: path, work: { path: file('x_work.png'), width: 8, height: 8 },
           thumb: { path: file('x_thumb.png'), width: 2, height: 2 }, png: true }),
       ];
@@ -139,10 +144,31 @@ describe('preparation argument lists', () => {
       }
     }, 180_000);
 
-    it('converts a picture to one JPEG frame', async () => {
-      await ffmpeg(conversionArgs(file('scan%20day%d.tif'), file('m_conv.jpg')));
-      const picture = await streamOf(file('m_conv.jpg'), 'v');
-      expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', 400, 300]);
+    it('converts a picture to one JPEG frame, scaled down to the longest side given and never up', async () => {
+      for (const [longest, size] of [[5000, [400, 300]], [200, [200, 150]]] as const) {
+        await ffmpeg(conversionArgs(file('scan%20day%d.tif'), file('m_conv.jpg'), longest));
+        const picture = await streamOf(file('m_conv.jpg'), 'v');
+        expect([picture.codec_name, picture.width, picture.height]).toEqual(['mjpeg', ...size]);
+      }
+    });
+
+    it('finds a JPEG or PNG cut short damaged when copying strictly, and still copies what it holds', async () => {
+      await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=1600x1200', '-frames:v', '1', '-q:v', '2', '-update', '1', file('whole.jpg')]);
+      await ffmpeg(['-f', 'lavfi', '-i', 'testsrc2=s=800x600', '-frames:v', '1', '-update', '1', file('whole.png')]);
+      for (const [whole, cut, share] of [['whole.jpg', 'cut.jpg', 1 / 2], ['whole.png', 'cut.png', 1 / 3]] as const) {
+        const bytes = await readFile(file(whole));
+        await writeFile(file(cut), bytes.subarray(0, Math.round(bytes.length * share)));
+      }
+      // As the host runs FFmpeg: at its usual log level, the error output answered when it fails.
+      const copy = (name: string, strict: boolean) => run('ffmpeg', ['-hide_banner', '-y', '-nostats', ...pictureCopyArgs({
+        input: file(name), work: { path: file('c_work.jpg'), width: 400, height: 300 },
+        thumb: { path: file('c_thumb.jpg'), width: 40, height: 30 }, png: false, strict })])
+        .then(() => 'copied', (error: { stderr: string }) => (decoderComplained(error.stderr) ? 'damaged' : `failed: ${error.stderr}`));
+      expect(await Promise.all(['whole.jpg', 'whole.png', 'cut.jpg', 'cut.png'].map((name) => copy(name, true))))
+        .toEqual(['copied', 'copied', 'damaged', 'damaged']);
+      // Without the strict check the half JPEG is copied, its lower half a flat colour.
+      expect(await copy('cut.jpg', false)).toBe('copied');
+      expect(decoderComplained('[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0] moov atom not found\nConversion failed!')).toBe(false);
     });
 
     /** The picture's pixels as RGBA bytes, through a filter (`null`: as they are). */

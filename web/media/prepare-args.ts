@@ -5,9 +5,22 @@ import { ffmpegInput } from '../export/ffmpeg-input';
 import { literalPictureArgs } from '../export/literal-picture';
 
 /** A picture the web view cannot decode becomes one high-quality JPEG frame, read as the one file
- * its name names even when that looks like a frame-number pattern. */
-export function conversionArgs(input: string, out: string): string[] {
-  return [...literalPictureArgs(input), '-i', ffmpegInput(input), '-frames:v', '1', '-q:v', '2', out];
+ * its name names even when that looks like a frame-number pattern, and never larger than `longest`
+ * on its longest side: the web view decodes it next. */
+export function conversionArgs(input: string, out: string, longest: number): string[] {
+  return [...literalPictureArgs(input), '-i', ffmpegInput(input),
+    '-vf', `scale='min(${longest},iw)':'min(${longest},ih)':force_original_aspect_ratio=decrease`,
+    '-frames:v', '1', '-q:v', '2', out];
+}
+
+/** Decoders of still pictures; a line of theirs in FFmpeg's errors is about the picture's own data. */
+const pictureDecoders = ['mjpeg', 'png', 'apng', 'webp', 'gif', 'bmp', 'tiff', 'jpeg2000', 'jpegls', 'pam', 'ppm', 'pgm',
+  'pbm', 'qoi', 'sgi', 'targa', 'pcx', 'sunrast', 'psd', 'dpx', 'exr', 'hdr', 'xbm', 'xpm', 'xwd', 'photocd'];
+const decoderLine = new RegExp(`^\\[(${pictureDecoders.join('|')}) @ 0x[0-9a-f]+\\] `, 'm');
+
+/** Whether FFmpeg's error text holds a picture decoder's complaint: the picture's data is damaged. */
+export function decoderComplained(errors: string): boolean {
+  return decoderLine.test(errors);
 }
 
 export interface PictureCopyRequest {
@@ -16,6 +29,8 @@ export interface PictureCopyRequest {
   thumb: { path: string; width: number; height: number };
   /** PNG with an alpha channel (a picture that may be transparent) rather than JPEG. */
   png: boolean;
+  /** Stop at the decoder's first error, so that a picture that decodes only in part fails. */
+  strict?: boolean;
 }
 
 /**
@@ -24,10 +39,12 @@ export interface PictureCopyRequest {
  * copy's size, and the thumbnail scaled down from that. Sizes are given, not left to FFmpeg, so
  * they are exactly those the page would make.
  */
-export function pictureCopyArgs({ input, work, thumb, png }: PictureCopyRequest): string[] {
+export function pictureCopyArgs({ input, work, thumb, png, strict = false }: PictureCopyRequest): string[] {
   // 4:2:0 JPEG at about the page's quality 0.93 (working copy) and 0.8 (thumbnail).
   const encoding = (quality: number) => (png ? ['-pix_fmt', 'rgba'] : ['-pix_fmt', 'yuvj420p', '-q:v', String(quality)]);
   return [
+    // A JPEG cut short otherwise decodes without an error, its missing part grey or green.
+    ...(strict ? ['-xerror', '-err_detect', 'explode'] : []),
     ...literalPictureArgs(input), '-i', ffmpegInput(input),
     // Averaging over the area each pixel covers comes closest to the page's canvases (0.9 levels
     // apart on average on a 24-megapixel photo).
@@ -59,8 +76,18 @@ export function proxyRateArgs(encoder: string): string[] {
   return encoder === 'libx264' ? ['-preset', 'ultrafast', '-crf', '24'] : ['-b:v', '4000k'];
 }
 
-export function proxyArgs(input: string, encoder: string, out: string): string[] {
+/**
+ * Reads at most the length the file was probed to have, and a second more: a file that goes on
+ * past what it said (a growing recording, a playlist that loops) is not read for ever. Nothing
+ * when the length is unknown.
+ */
+function readAtMost(probedSeconds: number): string[] {
+  return probedSeconds > 0 ? ['-t', String(Math.ceil(probedSeconds) + 1)] : [];
+}
+
+export function proxyArgs(input: string, encoder: string, out: string, probedSeconds: number): string[] {
   return [
+    ...readAtMost(probedSeconds),
     '-i', ffmpegInput(input),
     // Within 1280 × 1280, then down to even sizes, which H.264 in 4:2:0 requires.
     '-vf', 'scale=1280:1280:force_original_aspect_ratio=decrease,scale=trunc(iw/2)*2:trunc(ih/2)*2',
@@ -75,8 +102,9 @@ export function proxyArgs(input: string, encoder: string, out: string): string[]
   ];
 }
 
-export function waveformArgs(input: string, out: string): string[] {
+export function waveformArgs(input: string, out: string, probedSeconds: number): string[] {
   return [
+    ...readAtMost(probedSeconds),
     '-i', ffmpegInput(input),
     '-filter_complex', 'aformat=channel_layouts=mono,showwavespic=s=1600x120:colors=white',
     '-frames:v', '1',

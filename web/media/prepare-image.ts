@@ -10,7 +10,7 @@ import { mediaUrl, workFilePath } from '../bridge/paths';
 import { runFfmpeg } from '../bridge/ffmpeg';
 import { deviceCall } from '../bridge/device-plugin';
 import { removeWorkFile, writeBase64 } from '../bridge/commands';
-import { conversionArgs, pictureCopyArgs } from './prepare-args';
+import { conversionArgs, decoderComplained, pictureCopyArgs } from './prepare-args';
 import { dataUrlPayload, loadImage, releaseCanvas, scaledCanvas } from './picture';
 import { scaledSize } from './picture-size';
 import { blobDataUrl } from './blob-data-url';
@@ -19,6 +19,10 @@ import { scalePictureOffThread, type ScaledPicture } from './picture-workers';
 import type { EditorStore } from '../model/store';
 import { isCancelled, type RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
+import { toast } from '../model/toasts';
+import { headerBytes, pictureHeaderSize, type PixelSize } from '../render/picture-header';
+import { damagedPictureMessage, isTooLarge, largestPagePixels, pictureTooLargeMessage } from './picture-limits';
+import { MediaRefused } from './refused';
 
 export const workingCopyLongestSide = 5000;
 export const thumbnailLongestSide = 320;
@@ -46,7 +50,7 @@ async function fileDataUrl(path: string, type: string): Promise<string> {
 }
 
 /** Both files made by FFmpeg, at the sizes the page would make (the probe's size is upright). */
-async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: RunJob): Promise<PreparedPicture> {
+async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: RunJob, strict: boolean): Promise<PreparedPicture> {
   const work = { path: workingCopyPath(folder, media), ...scaledSize(media.width, media.height, workingCopyLongestSide) };
   const thumb = {
     // Read back once into the record, then removed: the file itself is not used again.
@@ -54,11 +58,64 @@ async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: R
     ...scaledSize(media.width, media.height, thumbnailLongestSide),
   };
   try {
-    await run(pictureCopyArgs({ input: media.path, work, thumb, png }));
+    await run(pictureCopyArgs({ input: media.path, work, thumb, png, strict }));
     return { work: work.path, width: work.width, height: work.height, thumb: await fileDataUrl(thumb.path, png ? 'image/png' : 'image/jpeg') };
   } finally {
     await removeWorkFile(thumb.path).catch(() => undefined);
   }
+}
+
+const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
+const mustStop = (error: unknown) => isCancelled(error) || isNotRegularFile(error);
+
+/**
+ * FFmpeg's copy, decoding strictly first. A picture FFmpeg's decoder complains about is damaged (a
+ * JPEG or PNG cut short decodes in part, the rest a flat colour): it is then copied as far as it
+ * goes, and the user is told. Null when FFmpeg cannot copy it at all.
+ */
+async function copyWithFfmpegChecked(media: Media, folder: string, png: boolean, run: RunJob): Promise<{ picture: PreparedPicture | null; damaged: boolean }> {
+  try {
+    return { picture: await copyWithFfmpeg(media, folder, png, run, true), damaged: false };
+  } catch (error) {
+    if (mustStop(error)) throw error;
+    const damaged = decoderComplained(errorText(error));
+    try {
+      return { picture: await copyWithFfmpeg(media, folder, png, run, false), damaged };
+    } catch (again) {
+      if (mustStop(again)) throw again;
+      return { picture: null, damaged };
+    }
+  }
+}
+
+/** The first bytes of a file through the media server, to read its header; none when it cannot be read. */
+async function fileHead(path: string): Promise<Uint8Array> {
+  try {
+    const response = await fetch(mediaUrl(path), { headers: { Range: `bytes=0-${headerBytes - 1}` } });
+    if (!response.ok || !response.body) return new Uint8Array();
+    // A server that ignored the range would send the whole file: only the head is read.
+    const reader = response.body.getReader();
+    const head = new Uint8Array(headerBytes);
+    let size = 0;
+    while (size < headerBytes) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      const part = value.subarray(0, headerBytes - size);
+      head.set(part, size);
+      size += part.length;
+    }
+    await reader.cancel().catch(() => undefined);
+    return head.subarray(0, size);
+  } catch {
+    return new Uint8Array();
+  }
+}
+
+/** The larger of the probe's size and the header's: a crafted file must not pass on the smaller claim. */
+function statedSize(media: Media, header: PixelSize | null): PixelSize | null {
+  const probed = media.width > 0 && media.height > 0 ? { width: media.width, height: media.height } : null;
+  if (!probed || !header) return probed ?? header;
+  return probed.width * probed.height >= header.width * header.height ? probed : header;
 }
 
 /** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */
@@ -79,48 +136,61 @@ async function scalePicture(url: string, png: boolean): Promise<ScaledPicture> {
   return (await scalePictureOffThread(url, sizes)) ?? scaleInPage(url, png);
 }
 
-/** Scales the picture, or when the web view cannot decode it, a JPEG conversion of it. */
-async function scaleDecodable(media: Media, folder: string, png: boolean, run: RunJob): Promise<ScaledPicture> {
-  try {
-    return await scalePicture(mediaUrl(media.path), png);
-  } catch {
-    const converted = workFilePath(folder, media.id, '_conv.jpg');
-    if (isMobile) {
-      await deviceCall('to_jpeg', { path: media.path, out: converted });
-      return scalePicture(mediaUrl(converted), png);
-    }
-    // The conversion is only read here: it goes once the picture is scaled, or has failed to be.
+/**
+ * Scales the picture, or a JPEG conversion of it when the web view cannot decode it. The web view
+ * decodes only a picture whose header states a size it can hold; any other is converted (and
+ * scaled down) by FFmpeg first.
+ */
+async function scaleDecodable(media: Media, folder: string, png: boolean, run: RunJob, size: PixelSize | null): Promise<ScaledPicture> {
+  if (size && size.width * size.height <= largestPagePixels) {
     try {
-      await run(conversionArgs(media.path, converted));
-      return await scalePicture(mediaUrl(converted), png);
-    } finally {
-      await removeWorkFile(converted).catch(() => undefined);
+      return await scalePicture(mediaUrl(media.path), png);
+    } catch {
+      // converted below
     }
+  }
+  const converted = workFilePath(folder, media.id, '_conv.jpg');
+  if (isMobile) {
+    await deviceCall('to_jpeg', { path: media.path, out: converted });
+    return scalePicture(mediaUrl(converted), png);
+  }
+  // The conversion is only read here: it goes once the picture is scaled, or has failed to be.
+  try {
+    await run(conversionArgs(media.path, converted, workingCopyLongestSide));
+    return await scalePicture(mediaUrl(converted), png);
+  } finally {
+    await removeWorkFile(converted).catch(() => undefined);
   }
 }
 
 /** Both files made in the page, the working copy then written through the host. */
-async function scaleWithPage(media: Media, folder: string, png: boolean, run: RunJob): Promise<PreparedPicture> {
-  const scaled = await scaleDecodable(media, folder, png, run);
+async function scaleWithPage(media: Media, folder: string, png: boolean, run: RunJob, size: PixelSize | null): Promise<PreparedPicture> {
+  const scaled = await scaleDecodable(media, folder, png, run, size);
   const work = workingCopyPath(folder, media);
   await writeBase64(work, scaled.work);
   return { work, thumb: scaled.thumb, width: scaled.width, height: scaled.height };
 }
 
-async function preparePicture(media: Media, folder: string, run: RunJob): Promise<PreparedPicture> {
+/**
+ * The working copy and thumbnail, and whether the picture is damaged. Its size is read before
+ * anything decodes it, from the probe and from the file's own header: a picture larger than the
+ * program can frame is refused (a decompression bomb would otherwise be decoded whole).
+ */
+async function preparePicture(media: Media, folder: string, run: RunJob): Promise<PreparedPicture & { damaged: boolean }> {
+  const size = statedSize(media, pictureHeaderSize(await fileHead(media.path)));
+  if (size && isTooLarge(size)) throw new MediaRefused(pictureTooLargeMessage(media.name, size));
   const png = keepsTransparency(media.path);
+  let damaged = false;
   if (!isMobile && media.width > 0 && media.height > 0) {
-    try {
-      return await copyWithFfmpeg(media, folder, png, run);
-    } catch (error) {
-      // A preparation stopped for taking too long, or a file that is not a file, ends here.
-      if (isCancelled(error) || isNotRegularFile(error)) throw error;
-    }
+    const copy = await copyWithFfmpegChecked(media, folder, png, run);
+    if (copy.picture) return { ...copy.picture, damaged: copy.damaged };
+    damaged = copy.damaged;
   }
-  return scaleWithPage(media, folder, png, run);
+  return { ...(await scaleWithPage(media, folder, png, run, size)), damaged };
 }
 
 export async function prepareImage(store: EditorStore, media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
-  const picture = await preparePicture(media, folder, run);
+  const { damaged, ...picture } = await preparePicture(media, folder, run);
   store.updateMedia(media.id, { ...picture, status: 'ready' });
+  if (damaged) toast(damagedPictureMessage(media.name), 'bad', 15_000);
 }

@@ -28,7 +28,7 @@ export async function prepareVideo(store: EditorStore, media: Media, folder: str
   await run(videoThumbnailArgs(media.path, at, thumb)).catch(() => undefined);
   store.updateMedia(media.id, { thumb });
   const proxy = workFilePath(folder, media.id, workFileEndings.proxy);
-  await run(proxyArgs(media.path, proxyEncoder(encoders), proxy));
+  await run(proxyArgs(media.path, proxyEncoder(encoders), proxy, media.duration));
   store.updateMedia(media.id, { proxy, status: 'ready' });
 }
 
@@ -36,7 +36,7 @@ export async function prepareWaveform(store: EditorStore, media: Media, folder: 
   const wave = workFilePath(folder, media.id, workFileEndings.wave);
   try {
     if (isMobile) await deviceCall('waveform', { path: media.path, out: wave, width: 1600, height: 120 });
-    else await run(waveformArgs(media.path, wave));
+    else await run(waveformArgs(media.path, wave, media.duration));
   } catch (error) {
     // A file that cannot be read at all is the record's failure; otherwise silent: the sound rows
     // then draw without a waveform.

@@ -1,6 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { join } from 'node:path';
-import { mediaFromProbe, unusableFileMessage } from './probe-media';
+import { writeFile } from 'node:fs/promises';
+import { mediaFromProbe, playlistMessage, unusableFileMessage } from './probe-media';
+import { MediaRefused } from './refused';
 import { fileExtension, kindFromExtension, mediaExtensions } from './media-kinds';
 import { fixtureRecipes, probeReport } from './testing/media-fixtures';
 import { scratchFolder } from '../tests/ffmpeg-tools';
@@ -35,6 +37,17 @@ describe('mediaFromProbe on ffprobe reports of real files', () => {
     expect(Object.keys(media)).toEqual([
       'id', 'path', 'name', 'kind', 'duration', 'width', 'height', 'rotation', 'fps', 'hasAudio', 'status',
     ]);
+  });
+
+  it.each([
+    ['an HLS playlist without an end tag naming a local piece', 'live.mp4',
+      '#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:2.0,\nphone.mp4\n'],
+    ['an ffconcat list repeating one piece 20,000 times', 'loop.mov', `ffconcat version 1.0\n${'file phone.mp4\n'.repeat(20_000)}`],
+  ])('refuses %s, whatever its name says', async (_name, file, text) => {
+    const path = join(scratch.dir, file);
+    await writeFile(path, text);
+    const report = await probeReport(path);
+    expect(() => mediaFromProbe(report, path)).toThrow(new MediaRefused(playlistMessage(file)));
   });
 });
 

@@ -3,8 +3,20 @@ import type { Media, MediaKind } from '../model/project';
 import { makeId } from '../model/ids';
 import { baseName } from '../bridge/paths';
 import { kindFromExtension } from './media-kinds';
+import { MediaRefused } from './refused';
 
 export const unusableFileMessage = 'This file has no picture or sound Tesselon can use.';
+
+/**
+ * FFmpeg's readers of files that name other files or streams rather than holding media: an HLS
+ * playlist without an end tag is read for ever, an ffconcat list may repeat one piece 20,000
+ * times, an SDP file opens network streams. Such a file is refused whatever its name says.
+ */
+export const playlistFormats: readonly string[] = ['hls', 'applehttp', 'concat', 'dash', 'imf', 'sdp', 'rtsp', 'rtp'];
+
+export function playlistMessage(name: string): string {
+  return `"${name}" is a playlist that names other files, not a video or sound file. Add the files it names instead.`;
+}
 
 interface ProbeStream {
   codec_type?: unknown;
@@ -91,6 +103,8 @@ export function mediaFromProbe(json: string, path: string): Media {
   const frames = Array.isArray(parsed.frames) ? (parsed.frames.filter(isRecord) as ProbeFrame[]) : [];
   const firstPictureFrame = frames.find((f) => f.media_type === 'video');
   const length = decimal(format.duration ?? picture?.duration ?? '0');
+  const formatNames = typeof format.format_name === 'string' ? format.format_name.split(',') : [];
+  if (formatNames.some((name) => playlistFormats.includes(name))) throw new MediaRefused(playlistMessage(baseName(path)));
 
   let kind: MediaKind | undefined = kindFromExtension(path);
   // Voice notes and music often come in video containers (AAC in .mp4, Opus in .webm): without a

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Media, Project } from './project';
-import { newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem } from './project';
+import { defaultTextStyle, newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem } from './project';
+import { openReportText } from './open-report';
 import { fakeMedia } from './test-fixtures';
 import { isMadeId } from './ids';
 import { projectProblems } from './testing/check-project';
@@ -79,20 +80,95 @@ describe('readProjectFile', () => {
     expect(projectToJson(project).endsWith(',"audio":[],"extra":{"a":1}}')).toBe(true);
   });
 
-  it('leaves out records of the wrong shape and items whose media is missing', () => {
+  it('leaves out only what cannot stand, and says why', () => {
     const good = fullProject();
     const { mediaId: _drop, ...clipWithoutMedia } = good.main[0];
     const file = {
       ...good,
-      media: [...good.media, { id: 'media-x', path: '/x' }, 'junk'],
-      main: [...good.main, clipWithoutMedia, { ...good.main[0], mediaId: song.id }, { ...good.main[0], in: '0' }],
-      texts: [...good.texts, { ...good.texts[0], style: null }],
-      overlays: [...good.overlays, { ...good.overlays[0], mediaId: 'media-x' }],
-      audio: [...good.audio, { ...good.audio[0], track: 'main' }, null],
+      media: [...good.media, { id: 'mediax00001', path: '/x' }, { ...clip, path: 'http://127.0.0.1:9/a.mp4' }, 'junk'],
+      main: [...good.main, clipWithoutMedia, { ...good.main[0], mediaId: song.id }, 7],
+      texts: [...good.texts, null],
+      overlays: [...good.overlays, { ...good.overlays[0], mediaId: 'mediax00001' }],
+      audio: [...good.audio, [good.audio[0]]],
     };
-    const { project, dropped } = readProjectFile(JSON.stringify(file), work);
+    const { project, dropped, report } = readProjectFile(JSON.stringify(file), work);
     expect(project).toEqual(good);
     expect(dropped).toBe(9);
+    expect(report.repaired).toEqual([]);
+    expect(openReportText(report)).toBe('Parts of this project were damaged or made by another version. Left out: ' +
+      '2 media files without a file on this computer; 1 media file that could not be read; 1 clip whose media file is missing; ' +
+      '1 clip that would show a sound file as a picture; 1 clip that could not be read; 1 text that could not be read; ' +
+      '1 picture-in-picture item whose media file is missing; 1 sound that could not be read. Check the movie before you export it.');
+  });
+});
+
+describe('readProjectFile repairs a damaged record rather than leaving it out', () => {
+  const good = fullProject();
+  const [still, video] = good.main;
+  const without = <T extends object>(record: T, key: keyof T): T => {
+    const { [key]: _gone, ...rest } = record;
+    return rest as T;
+  };
+  const visual = (patch: object) => ({ ...video, visual: { ...video.visual, ...patch } });
+  const style = (patch: object) => ({ ...good.texts[0], style: { ...good.texts[0].style, ...patch } });
+  // Each damaged record, the list it is in, what it reads as, and the settings reported.
+  it.each<[string, 'main' | 'texts' | 'overlays' | 'audio', object, object, string[]]>([
+    ['a clip without its visual settings', 'main', without(video, 'visual'), { ...video, visual: newMainClip(clip).visual }, ['visual']],
+    ['a clip with an unknown look', 'main', visual({ look: 'sparkle' }), visual({ look: 'none' }), ['visual.look']],
+    ['a clip with an unknown fit', 'main', visual({ fit: 'crop' }), visual({ fit: 'blur' }), ['visual.fit']],
+    ['a clip with an unknown motion', 'main', visual({ motion: 'spin' }), visual({ motion: 'none' }), ['visual.motion']],
+    ['a clip without zoom and with a flip in words', 'main', visual({ zoom: undefined, flipH: 'yes' }), visual({ zoom: 1, flipH: false }),
+      ['visual.flipH', 'visual.zoom']],
+    ['a clip with an unknown transition', 'main', { ...video, transition: { kind: 'spiral', duration: 1 } },
+      { ...video, transition: { kind: 'fade', duration: 1 } }, ['transition.kind']],
+    ['a clip with a transition in words', 'main', { ...video, transition: 'fade' }, { ...video, transition: null }, ['transition']],
+    ['a clip without speed, and an in point in words', 'main', { ...without(video, 'speed'), in: '0' }, video, ['in', 'speed']],
+    ['a photo without its out point', 'main', { ...without(still, 'out'), in: 1 }, { ...still, in: 1, out: 5 }, ['out']],
+    ['a text whose style is lost', 'texts', { ...good.texts[0], style: null }, style(defaultTextStyle()), ['style']],
+    ['a text with a font, colours and an animation this version does not know', 'texts',
+      style({ font: 'x", monospace; src: url(http://127.0.0.1:9/f)', color: 'url(http://127.0.0.1:9/c)', box: 'red', anim: 'bounce' }),
+      style({ font: 'Segoe UI', color: '#ffffff', box: null, anim: 'fade' }), ['style.font', 'style.color', 'style.box', 'style.anim']],
+    ['a text without words or role', 'texts', without(without(good.texts[0], 'text'), 'role'),
+      { ...good.texts[0], text: '', role: 'title' }, ['text', 'role']],
+    ['an overlay without opacity', 'overlays', without(good.overlays[0], 'opacity'), good.overlays[0], ['opacity']],
+    ['a sound on no known track', 'audio', { ...good.audio[0], track: 'main' }, good.audio[0], ['track']],
+  ])('keeps %s', (_name, list, damaged, read, fields) => {
+    const file = { ...good, [list]: [damaged] };
+    const { project, report } = readProjectFile(JSON.stringify(file), work);
+    expect(project[list]).toEqual([{ ...read, id: (damaged as { id: string }).id }]);
+    expect(report).toEqual({ repaired: [{ list, fields }], leftOut: [] });
+    expect(projectProblems(project)).toEqual([]);
+    // The repair holds: saved and opened again, nothing more is repaired.
+    expect(readProjectFile(projectToJson(project), work).report).toEqual({ repaired: [], leftOut: [] });
+  });
+
+  it('repairs a media record without a name or size and prepares it again', () => {
+    const { name: _n, width: _w, ...damaged } = clip;
+    const { project, report } = readProjectFile(JSON.stringify({ ...good, media: [photo, damaged, song] }), work);
+    expect(project.media[1]).toEqual({ ...without(without(without(without(clip, 'thumb'), 'proxy'), 'wave'), 'work'),
+      name: 'mediaclip001', width: 0, status: 'processing' });
+    expect(project.main).toHaveLength(2);
+    expect(report.repaired).toEqual([{ list: 'media', fields: ['name', 'width'] }]);
+  });
+
+  it('keeps only a colour of the program\'s own form as the background', () => {
+    for (const background of ['url("http://127.0.0.2:9/bg-leak")', '-webkit-image-set(url(x) 1x)', 'red', 7, null]) {
+      const { project, report } = readProjectFile(JSON.stringify({ ...good, background }), work);
+      expect(project.background).toBe('#000000');
+      expect(report.repaired).toEqual([{ list: 'project', fields: ['background'] }]);
+    }
+    expect(readProjectFile(JSON.stringify({ ...good, background: '#12aB34' }), work).project.background).toBe('#12aB34');
+  });
+
+  it('tells in one short message what was repaired, however many records', () => {
+    const many = Array.from({ length: 5000 }, () => visual({ look: 'sparkle', fit: 'crop', motion: 'spin', zoom: 'x', flipV: 1, rotate: null,
+      stabilize: 2 }));
+    const { project, report } = readProjectFile(JSON.stringify({ ...good, main: many, background: 'url(x)' }), work);
+    expect(project.main).toHaveLength(5000);
+    expect(openReportText(report)).toBe('Parts of this project were damaged or made by another version. Settings that were missing or ' +
+      'unknown were put back to their defaults (background, rotate, flipV, fit, zoom, look and 2 more) in 1 project setting, 5000 clips. ' +
+      'Check the movie before you export it.');
+    expect(openReportText(readProjectFile(projectToJson(good), work).report)).toBeNull();
   });
 });
 

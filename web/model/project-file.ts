@@ -1,11 +1,12 @@
 // The project file: the Project record as compact JSON, `version` 1. Reading checks the shape of
 // what it takes in, so a file that parses but holds records of the wrong shape can never reach
-// the editor: wrong top-level values refuse the file, malformed records are left out. A file is
-// outside input besides: what it holds is repaired into a project the editor could have made
-// (ids of the program's own form, each once; numbers in range), or refused.
-import type { AudioItem, MainClip, Media, OverlayItem, Project, TextItem } from './project';
+// the editor: wrong top-level values refuse the file, a record's damaged values are repaired to
+// their defaults. A file is outside input besides: what it holds is repaired into a project the
+// editor could have made (ids of the program's own form, each once; numbers in range), or refused.
+import type { Media, Project, TextItem } from './project';
 import { newProject } from './project';
-import { fitModes, motions, textAnimations } from './catalogues';
+import { isColour } from './colour';
+import { isMediaKind, isRecord, repairAudio, repairMainClip, repairMedia, repairOverlay, repairText, type Repaired } from './record-repair';
 import { isMadeId, makeId } from './ids';
 import { isLocalPath, isThumbnailDataUrl, isWorkFile, workFileEndings } from './local-files';
 import {
@@ -34,71 +35,37 @@ export function projectToJson(project: Project): string {
 type Check = (value: unknown) => boolean;
 
 const isText: Check = (v) => typeof v === 'string';
-const isNumber: Check = (v) => typeof v === 'number' && Number.isFinite(v);
-const isPositive: Check = (v) => isNumber(v) && (v as number) > 0;
+const isPositive: Check = (v) => typeof v === 'number' && Number.isFinite(v) && v > 0;
 const isFlag: Check = (v) => typeof v === 'boolean';
-const textOrNull: Check = (v) => v === null || isText(v);
-const oneOf = (...values: readonly string[]): Check => (v) => typeof v === 'string' && values.includes(v);
-const optional = (check: Check): Check => (v) => v === undefined || check(v);
-const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
-const shaped = (shape: Record<string, Check>): Check => (v) =>
-  isRecord(v) && Object.entries(shape).every(([key, check]) => check(v[key]));
 
-const isVisual = shaped({
-  rotate: isNumber, straighten: isNumber, flipH: isFlag, flipV: isFlag,
-  fit: oneOf(...fitModes), zoom: isNumber, panX: isNumber, panY: isNumber,
-  look: isText, brightness: isNumber, contrast: isNumber, saturation: isNumber,
-  motion: oneOf(...motions),
-  stabilize: isFlag,
-});
-
-const isTransition: Check = (v) => v === null || shaped({ kind: isText, duration: isNumber })(v);
-
-const isStyle = shaped({
-  font: isText, size: isNumber, weight: isNumber, italic: isFlag, color: isText, outline: textOrNull,
-  outlineWidth: isNumber, shadow: isFlag, box: textOrNull, boxOpacity: isNumber,
-  align: oneOf('left', 'center', 'right'), x: isNumber, y: isNumber, uppercase: isFlag, spacing: isNumber,
-  anim: oneOf(...textAnimations),
-});
-
-const isMedia = shaped({
-  id: isText, path: isText, name: isText, kind: oneOf('video', 'image', 'audio'), duration: isNumber,
-  width: isNumber, height: isNumber, rotation: isNumber, fps: isNumber, hasAudio: isFlag,
-  status: oneOf('processing', 'ready', 'failed'),
-  work: optional(isText), thumb: optional(isText), proxy: optional(isText), wave: optional(isText),
-  template: optional(isText),
-});
-
-const isMainClip = shaped({
-  id: isText, mediaId: isText, in: isNumber, out: isNumber, speed: isPositive, volume: isNumber, mute: isFlag,
-  fadeIn: isNumber, fadeOut: isNumber, visual: isVisual, transition: isTransition,
-});
-
-const isTextItem = shaped({
-  id: isText, start: isNumber, duration: isNumber, text: isText, role: oneOf('title', 'chapter', 'caption'),
-  style: isStyle,
-});
-
-const isOverlay = shaped({
-  id: isText, mediaId: isText, start: isNumber, in: isNumber, duration: isNumber, x: isNumber, y: isNumber,
-  w: isNumber, opacity: isNumber, fade: isNumber, volume: isNumber,
-});
-
-const isAudioItem = shaped({
-  id: isText, mediaId: isText, track: oneOf('voice', 'music'), start: isNumber, in: isNumber, duration: isNumber,
-  volume: isNumber, fadeIn: isNumber, fadeOut: isNumber, loop: isFlag,
-});
-
+/** Top-level values that, of the wrong type, mean the file is not a project; `background` is repaired instead. */
 const topLevel: Record<string, Check> = {
-  name: isText, width: isPositive, height: isPositive, fps: isPositive, background: isText,
+  name: isText, width: isPositive, height: isPositive, fps: isPositive,
   duckMusic: isFlag, normalize: isFlag,
   media: Array.isArray, main: Array.isArray, texts: Array.isArray, overlays: Array.isArray, audio: Array.isArray,
 };
 
+export type RecordList = 'media' | 'main' | 'texts' | 'overlays' | 'audio';
+
+/** Why a record was left out. */
+export type LeftOutReason =
+  | 'unreadable' // not a record at all
+  | 'no-local-file' // a media record without an absolute local path or a kind
+  | 'repeated-media' // a later media record of an id already read
+  | 'media-missing' // an item whose media record is not in the file
+  | 'sound-on-main'; // a main clip that would show a sound file
+
+export interface ReadReport {
+  /** One entry per record that kept its place with values repaired to their defaults. */
+  repaired: { list: RecordList | 'project'; fields: string[] }[];
+  leftOut: { list: RecordList; reason: LeftOutReason }[];
+}
+
 export interface ReadProject {
   project: Project;
-  /** How many records were left out because of their shape, a missing media record or a repeated media id. */
+  /** How many records were left out (`report.leftOut.length`). */
   dropped: number;
+  report: ReadReport;
 }
 
 /**
@@ -158,15 +125,17 @@ function withOwnDerivedFiles(m: Media, workFolder: string): Media {
 
 /**
  * Reads a project file's text. Throws `notAProjectMessage` unless it is JSON with `version` the
- * number 1, `main` a list, every other known top-level key of the right type and no value nested
- * deeper than `deepestNesting`. Top-level keys are laid over a new project (missing ones take the
- * defaults, unknown ones are kept). Records of the wrong shape are left out, as are media records
- * whose path is not an absolute local path, items whose media is missing, main clips that would
- * show a sound file and later media records of an id already read. The rest is taken as it is,
- * except that ids not of the program's form, and item ids already used, are replaced by fresh ones
- * (with every reference to them), numbers are held to the ranges the editor works in, and derived
- * files that are not the work folder's (`workFolder`, the host's `cache`) are dropped so that
- * preparation makes them again.
+ * number 1, `main` a list, every other known top-level key but `background` of the right type and
+ * no value nested deeper than `deepestNesting`. Top-level keys are laid over a new project
+ * (missing ones take the defaults, unknown ones are kept). Every record that can be used is kept:
+ * a value missing, of the wrong type or unknown to this version is repaired to what a new record
+ * gets (record-repair.ts). Left out are only what cannot stand: a list entry that is not a record,
+ * a media record without an absolute local path or a kind, a later media record of an id already
+ * read, items whose media is missing and main clips that would show a sound file. Ids not of the
+ * program's form, and item ids already used, are replaced by fresh ones (with every reference to
+ * them), numbers are held to the ranges the editor works in, and derived files that are not the
+ * work folder's (`workFolder`, the host's `cache`) are dropped so that preparation makes them
+ * again. The report says what was repaired and what was left out.
  */
 export function readProjectFile(text: string, workFolder: string): ReadProject {
   let parsed: unknown;
@@ -182,47 +151,69 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
   if (nestsTooDeep(parsed, deepestNesting)) throw new Error(notAProjectMessage);
   const project = { ...newProject(), ...parsed } as Project;
 
-  let dropped = 0;
-  const keep = <T>(items: unknown[], test: (item: unknown) => boolean): T[] => {
-    const kept = items.filter(test) as T[];
-    dropped += items.length - kept.length;
-    return kept;
+  const report: ReadReport = { repaired: [], leftOut: [] };
+  const leaveOut = (list: RecordList, reason: LeftOutReason) => {
+    report.leftOut.push({ list, reason });
+    return false;
   };
+  const noteRepairs = <T>(list: RecordList | 'project', { record, fields }: Repaired<T>): T => {
+    if (fields.length > 0) report.repaired.push({ list, fields });
+    return record;
+  };
+  // The background reaches the preview's style and the export's colour source: a colour of the
+  // program's own form, or the default. Any other text (a url() the web view would fetch) is not kept.
+  const background = noteRepairs('project', isColour(project.background)
+    ? { record: project.background, fields: [] } : { record: newProject().background, fields: ['background'] });
 
   // findMedia answers the first record of an id, so that is the one kept; a media id not of our
   // form is replaced, and the items that use it follow.
   const renamed = new Map<string, string>();
   const media: Media[] = [];
-  for (const m of keep<Media>(project.media, (m) => isMedia(m) && isLocalPath((m as Media).path))) {
-    if (renamed.has(m.id)) {
-      dropped++;
-      continue;
+  for (const m of project.media) {
+    if (!isRecord(m)) leaveOut('media', 'unreadable');
+    else if (!isText(m.path) || !isLocalPath(m.path as string) || !isMediaKind(m.kind)) leaveOut('media', 'no-local-file');
+    else if (isText(m.id) && renamed.has(m.id as string)) leaveOut('media', 'repeated-media');
+    else {
+      const repaired = noteRepairs('media', repairMedia(m as Record<string, unknown> & Pick<Media, 'path' | 'kind'>));
+      const id = isMadeId(m.id) ? m.id : makeId('media');
+      if (isText(m.id)) renamed.set(m.id as string, id);
+      media.push(withOwnDerivedFiles(mediaInRange({ ...repaired, id }), workFolder));
     }
-    renamed.set(m.id, isMadeId(m.id) ? m.id : makeId('media'));
-    media.push(withOwnDerivedFiles(mediaInRange({ ...m, id: renamed.get(m.id)! }), workFolder));
   }
   const byId = new Map(media.map((m) => [m.id, m]));
-  const pointed = <T extends { mediaId: string }>(item: T): T => {
-    const mediaId = renamed.get(item.mediaId);
-    return mediaId === undefined || mediaId === item.mediaId ? item : { ...item, mediaId };
+  const mediaIdOf = (item: Record<string, unknown>) => (isText(item.mediaId) ? renamed.get(item.mediaId as string) : undefined);
+  /** The item's record and media when both can be used, else left out with the reason. */
+  const usable = (list: RecordList, item: unknown): [Record<string, unknown>, Media] | undefined => {
+    if (!isRecord(item)) return void leaveOut(list, 'unreadable');
+    const mediaId = mediaIdOf(item);
+    const found = mediaId === undefined ? undefined : byId.get(mediaId);
+    if (!found) return void leaveOut(list, 'media-missing');
+    if (list === 'main' && found.kind === 'audio') return void leaveOut(list, 'sound-on-main');
+    return [{ ...item, mediaId }, found];
   };
-  const mediaOf = (item: unknown) => byId.get(pointed(item as { mediaId: string }).mediaId);
+  const records = (list: RecordList, items: unknown[]) =>
+    items.filter((item) => isRecord(item) || leaveOut(list, 'unreadable')) as Record<string, unknown>[];
   const keepId = idKeeper();
+  const withItems = <T extends { id: string }>(list: RecordList, items: unknown[], prefix: string,
+    read: (record: Record<string, unknown>, media: Media) => T): T[] =>
+    items.flatMap((item) => {
+      const found = usable(list, item);
+      return found ? [keepId(read(...found), prefix)] : [];
+    });
 
   return {
     project: {
       ...project,
       ...projectSettingsInRange(project),
+      background,
       media,
-      main: keep<MainClip>(project.main, (c) => isMainClip(c) && !!mediaOf(c) && mediaOf(c)!.kind !== 'audio')
-        .map((c) => keepId(mainClipInRange(pointed(c), mediaOf(c)!), 'm')),
-      texts: keep<TextItem>(project.texts, isTextItem).map((t) => keepId(textInRange(withoutInPoint(t)), 't')),
-      overlays: keep<OverlayItem>(project.overlays, (o) => isOverlay(o) && !!mediaOf(o))
-        .map((o) => keepId(overlayInRange(pointed(o)), 'o')),
-      audio: keep<AudioItem>(project.audio, (a) => isAudioItem(a) && !!mediaOf(a))
-        .map((a) => keepId(audioInRange(pointed(a)), 'a')),
+      main: withItems('main', project.main, 'm', (c, m) => mainClipInRange(noteRepairs('main', repairMainClip(c, m)), m)),
+      texts: records('texts', project.texts).map((t) => keepId(textInRange(withoutInPoint(noteRepairs('texts', repairText(t)))), 't')),
+      overlays: withItems('overlays', project.overlays, 'o', (o, m) => overlayInRange(noteRepairs('overlays', repairOverlay(o, m)))),
+      audio: withItems('audio', project.audio, 'a', (a, m) => audioInRange(noteRepairs('audio', repairAudio(a, m)))),
     },
-    dropped,
+    dropped: report.leftOut.length,
+    report,
   };
 }
 

@@ -2,6 +2,7 @@
 // title or overlay by dragging on it, and the transport bar.
 import { useEffect, useRef, type PointerEvent } from 'react';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
+import { colourOr } from '../model/colour';
 import { useEditorStore, useStore } from '../ui/use-store';
 import { useCompact } from '../ui';
 import type { PreviewEngine } from './engine';
@@ -14,7 +15,8 @@ export function PreviewPanel() {
   const selection = useStore((s) => s.selection);
   const width = useStore((s) => s.project.width);
   const height = useStore((s) => s.project.height);
-  const background = useStore((s) => s.project.background);
+  // Only a colour reaches the style: any other text there could be a url() the web view fetches.
+  const background = useStore((s) => colourOr(s.project.background, '#000000'));
   const compact = useCompact();
   const store = useEditorStore();
   const canvasRef = useRef<HTMLCanvasElement>(null);

@@ -84,4 +84,17 @@ describe('ImageCache', () => {
     expect([bitmap.width, bitmap.height]).toEqual([40, 30]);
     await expect(decodePictureFile('data:image/png;base64,AAAA')).rejects.toThrow();
   });
+
+  it('refuses, before decoding, a picture whose header claims more than the web view may hold', async () => {
+    // A real PNG whose header is made to claim 20000 × 20000: decoded, it would take 1.6 GB.
+    const bytes = Uint8Array.from(atob(pngUrl(40, 30).split(',')[1]), (c) => c.charCodeAt(0));
+    const view = new DataView(bytes.buffer);
+    view.setUint32(16, 20000);
+    view.setUint32(20, 20000);
+    const claimed = `data:image/png;base64,${btoa(String.fromCharCode(...bytes))}`;
+    const decode = vi.spyOn(globalThis, 'createImageBitmap');
+    await expect(decodePictureFile(claimed)).rejects.toThrow('image');
+    expect(decode).not.toHaveBeenCalled();
+    decode.mockRestore();
+  });
 });

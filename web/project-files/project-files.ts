@@ -9,6 +9,7 @@ import {
   readProjectFile,
   worthAutosaving,
 } from '../model/project-file';
+import { openReportText } from '../model/open-report';
 import { inShell } from '../bridge/platform';
 import { baseName, joinPath } from '../bridge/paths';
 import { isContentUri, readText, toolsInfo, writeText } from '../bridge/commands';
@@ -48,8 +49,11 @@ export async function openProject(store: EditorStore, path?: string): Promise<vo
   if (!chosen) return;
   try {
     const text = await readText(chosen);
-    const { project } = readProjectFile(text, (await toolsInfo()).cache);
+    const { project, report } = readProjectFile(text, (await toolsInfo()).cache);
     store.loadProject(project, filePathAfterOpening(chosen));
+    const repairs = openReportText(report);
+    // Long enough to read: it names what changed, and the user may want to check those parts.
+    if (repairs) toast(repairs, 'bad', 20_000);
     await reprepareMissing(store);
   } catch {
     toast(notAProjectMessage, 'bad');

@@ -18,11 +18,13 @@ export interface StubAnswer {
   endless?: boolean;
 }
 
-/** A JSON text of `bytes` bytes, sent piece by piece; an endless one until the page hangs up. */
+/** A JSON text of `bytes` bytes naming the running version 0.3.0, sent piece by piece; an endless
+ * one until the page hangs up. */
 function sendBytes(response: ServerResponse, bytes: number): void {
   const piece = Buffer.alloc(64 * 1024, 0x20);
-  let left = bytes - 2;
-  response.write('{');
+  const head = '{"version":"0.3.0"';
+  let left = bytes - head.length - 1;
+  response.write(head);
   const more = () => {
     while (left > 0 && !response.destroyed) {
       const part = left >= piece.length ? piece : piece.subarray(0, left);

@@ -61,7 +61,6 @@ describe('a check against the service', () => {
   it.each([
     ['204: no update, and latest.json is not asked', { '/tesselon/update': { status: 204 } }, [endpoint]],
     ['200 with the running version', { '/tesselon/update': { status: 200, body: { version: '0.3.0' } } }, [endpoint]],
-    ['200 without a version', { '/tesselon/update': { status: 200, body: { notes: 'hi' } } }, [endpoint]],
     ['404, then latest.json with an older version', { '/tesselon/update': missing, '/tesselon/latest.json': latest({ version: '0.2.0' }) },
       [endpoint, '/tesselon/latest.json']],
   ])('%s', async (_name, routes, asked) => {
@@ -155,6 +154,8 @@ describe('a check against the service', () => {
   });
 
   it.each([
+    ['an empty answer', {}],
+    ['an answer without a version', { notes: 'hi', url: 'https://dl.example/t.deb' }],
     ['a version that is a number', { version: 4 }],
     ['a version that is not one', { version: 'latest' }],
     ['a version in a list', { version: ['9.9.9'] }],
@@ -182,7 +183,7 @@ describe('a check against the service', () => {
 
   it('an answer of just under a megabyte is read', async () => {
     const base = await service({ '/tesselon/update': { status: 200, bytes: 999_000 } });
-    // "{   ...   }": a record without a version, so no update.
+    // '{"version":"0.3.0"   ...   }': the running version, so no update.
     expect(await query(base, 15_000)).toBeNull();
   });
 

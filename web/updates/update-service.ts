@@ -101,9 +101,12 @@ async function getJson(fetcher: typeof fetch, url: string, signal: AbortSignal):
 // Dotted numbers, perhaps with a pre-release or build tail ("1.2.3-beta").
 const versionForm = /^\d+(?:\.\d+)*(?:[-+][0-9A-Za-z.-]+)?$/;
 
-/** A `version` that is there but is no version text makes the answer unusable, not "no update". */
-const hasUsableVersion = (json: Json): boolean =>
-  json.version === undefined || (typeof json.version === 'string' && versionForm.test(json.version));
+/**
+ * An answer without a version text (`{}`, a version that is a number or a word) lacks what the
+ * check needs: it is unusable, and never read as "no update", which would tell the user that the
+ * running version is the newest when nothing was checked.
+ */
+const hasUsableVersion = (json: Json): boolean => typeof json.version === 'string' && versionForm.test(json.version);
 
 function isNewer(json: Json, running: string): boolean {
   const version = text(json.version);

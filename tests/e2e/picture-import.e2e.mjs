@@ -1,0 +1,153 @@
+// Pictures added through the real program: decompression bombs refused by name before anything
+// decodes them, with the web process's peak memory measured; pictures cut short reported as
+// damaged when they are added; a 100-megapixel panorama still imported.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { deflateSync } from 'node:zlib';
+import { closeWelcome, processesOf, startApp, until } from './harness.mjs';
+import { ffmpeg } from './fixtures.mjs';
+
+/** A real JPEG whose frame header is made to claim `width` × `height`: a few hundred bytes. */
+function jpegBomb(dir, name, width, height) {
+  const small = path.join(dir, 'small.jpg');
+  ffmpeg('-f', 'lavfi', '-i', 'color=c=red:s=16x16', '-frames:v', '1', '-update', '1', small);
+  const bytes = readFileSync(small);
+  const frame = bytes.indexOf(Buffer.from([0xff, 0xc0]));
+  bytes.writeUInt16BE(height, frame + 5);
+  bytes.writeUInt16BE(width, frame + 7);
+  writeFileSync(path.join(dir, name), bytes);
+  return path.join(dir, name);
+}
+
+/** A whole, valid black PNG of `width` × `height` one-bit pixels, which compresses to little. */
+function pngBomb(dir, name, width, height) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => (bytes.reduce((c, b) => crcTable[(c ^ b) & 255] ^ (c >>> 8), 0xffffffff) ^ 0xffffffff) >>> 0;
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const out = Buffer.alloc(8 + data.length + 4);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), 8 + data.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 1; // one bit a pixel, grey
+  const rows = Buffer.alloc((1 + Math.ceil(width / 8)) * height);
+  writeFileSync(path.join(dir, name), Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]));
+  return path.join(dir, name);
+}
+
+/** The peak resident memory of the program's web process so far, in MB. */
+function webProcessPeakMb(app) {
+  const [pid] = processesOf(app.home, 'WebKitWebProces');
+  assert.ok(pid, 'the web process');
+  const peak = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+  return Math.round(Number(peak[1]) / 1024);
+}
+
+describe('pictures added in the program', () => {
+  let app;
+  let dir;
+  const file = (name) => path.join(dir, name);
+  const tiles = () => app.exec(`return [...document.querySelectorAll('[data-media-tile]')].map((t) => t.textContent);`);
+  const toastTexts = () => app.exec(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent);`);
+  const addFiles = async () => {
+    const found = await app.wd('POST', `/session/${app.session()}/element`, { using: 'xpath',
+      value: '//button[normalize-space(.)="＋ Add photos, videos, music"]' });
+    await app.wd('POST', `/session/${app.session()}/element/${Object.values(found)[0]}/click`, {});
+  };
+
+  before(async () => {
+    dir = mkdtempSync(path.join(tmpdir(), 'tesselon-pictures-'));
+    jpegBomb(dir, 'bomb.jpg', 20000, 20000);
+    pngBomb(dir, 'bomb.png', 20000, 20000);
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=4000x3000', '-frames:v', '1', '-q:v', '2', '-update', '1', file('whole.jpg'));
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=2000x1500', '-frames:v', '1', '-update', '1', file('whole.png'));
+    for (const [whole, cut, share] of [['whole.jpg', 'half.jpg', 1 / 2], ['whole.png', 'third.png', 1 / 3]]) {
+      const bytes = readFileSync(file(whole));
+      writeFileSync(file(cut), bytes.subarray(0, Math.round(bytes.length * share)));
+    }
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=20000x5000', '-frames:v', '1', '-q:v', '4', '-update', '1', file('panorama.jpg'));
+    app = await startApp({ timeoutMs: 240_000, dialogScript: [
+      [file('bomb.jpg'), file('bomb.png')], [file('half.jpg'), file('third.png'), file('whole.jpg')], [file('panorama.jpg')]] });
+    await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
+    await closeWelcome(app);
+  });
+  after(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('a 20000 × 20000 JPEG and PNG are refused by name before anything decodes them', async () => {
+    const before = webProcessPeakMb(app);
+    await addFiles();
+    const messages = await until(toastTexts, (texts) => texts.filter((text) => text.includes('20000 × 20000 pixels')).length === 2,
+      'the two refusals', { timeoutMs: 120_000 });
+    for (const name of ['bomb.jpg', 'bomb.png']) {
+      assert.ok(messages.includes(`"${name}" is 20000 × 20000 pixels (400 megapixels), more than the 250 megapixels Tesselon can frame. ` +
+        'Save a smaller copy of it and add that.'), messages.join('\n'));
+    }
+    await until(tiles, (list) => list.length === 2 && list.every((text) => text.includes('cannot read')), 'two refused tiles');
+    await app.screenshot('bombs-refused');
+    const peak = webProcessPeakMb(app);
+    console.log(`# web process peak: ${before} MB before the bombs, ${peak} MB after`);
+    assert.ok(peak < 1024, `${peak} MB`);
+  });
+
+  test('a JPEG cut in half and a PNG cut at a third are named as damaged when added; a whole one is not', async () => {
+    await addFiles();
+    const damaged = (texts) => texts.filter((text) => text.includes('is damaged'));
+    const messages = await until(toastTexts, (texts) => damaged(texts).length === 2, 'two damaged pictures', { timeoutMs: 120_000 });
+    assert.deepEqual(damaged(messages).map((text) => text.split('"')[1]).sort(), ['half.jpg', 'third.png']);
+    assert.match(damaged(messages)[0], /part of the picture could not be read and shows as a flat colour\. Replace it with a complete copy/);
+    await until(tiles, (list) => list.length === 5 && list.slice(2).every((text) => !text.includes('preparing')), 'three prepared tiles');
+    assert.deepEqual(damaged(await toastTexts()).length, 2);
+    await app.screenshot('damaged-pictures-added');
+  });
+
+  test('a 100-megapixel panorama still imports, and the web process stays under a gigabyte', async () => {
+    await addFiles();
+    const list = await until(tiles, (texts) => texts.length === 6 && !texts[5].includes('preparing'), 'the panorama prepared',
+      { timeoutMs: 180_000 });
+    assert.doesNotMatch(list[5], /cannot read/);
+    const peak = webProcessPeakMb(app);
+    console.log(`# web process peak after the panorama: ${peak} MB`);
+    assert.ok(peak < 1024, `${peak} MB`);
+    await app.screenshot('panorama-imported');
+  });
+
+  test('a project that places a 20000 × 20000 picture on the timeline opens without decoding it', async (t) => {
+    const project = file('bomb.tesselon');
+    const photo = { id: 'mediabomb001', path: file('bomb.png'), name: 'bomb.png', kind: 'image', duration: 0, width: 3000, height: 2000,
+      rotation: 0, fps: 25, hasAudio: false, status: 'ready' };
+    writeFileSync(project, JSON.stringify({ version: 1, name: 'Bomb', width: 640, height: 360, fps: 25, media: [photo],
+      main: [{ id: 'mbomb000001', mediaId: photo.id, in: 0, out: 4 }] }));
+    const opener = await startApp({ timeoutMs: 120_000, dialogScript: [project] });
+    t.after(() => opener.stop());
+    const button = await until(() => opener.wd('POST', `/session/${opener.session()}/element`, { using: 'xpath',
+      value: "//button[contains(normalize-space(.), 'Open a saved project')]" }), Boolean, 'the welcome dialog', { timeoutMs: 60_000 });
+    const before = webProcessPeakMb(opener);
+    await opener.wd('POST', `/session/${opener.session()}/element/${Object.values(button)[0]}/click`, {});
+    // The preview asks for the picture at once; preparation refuses it.
+    await until(() => opener.exec(`return [...document.querySelectorAll('[role="status"] > *')].map((t) => t.textContent);`),
+      (texts) => texts.some((text) => text.startsWith('"bomb.png" is 20000 × 20000 pixels')), 'the refusal', { timeoutMs: 60_000 });
+    await until(() => opener.exec(`return document.querySelector('[data-media-tile]')?.textContent ?? '';`),
+      (text) => text.includes('cannot read'), 'the refused tile');
+    await opener.screenshot('bomb-project-opened');
+    const peak = webProcessPeakMb(opener);
+    console.log(`# web process peak with a bomb on the timeline of an opened project: ${before} MB before Open, ${peak} MB after`);
+    // Decoding even part of it takes hundreds of megabytes more than opening a small project.
+    assert.ok(peak < 1024 && peak - before < 400, `${before} MB, then ${peak} MB`);
+  });
+});
