@@ -11,34 +11,18 @@
 // by the host through build/bench/run_job, as in the program (--filter-motion: by FFmpeg's motion
 // filter, as before the host made their frames). The machine's load is
 // printed with the figures: on a shared machine every figure moves with it.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { childrenCpuSeconds, machineMemory } from './processes.mjs';
+import { ffmpegPeak, pureEncode, runFigures } from './pure-encode.mjs';
 import { hostMotion, runSegmented } from './segmented-run.mjs';
-import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
+import { ffmpeg, loadWebModules, slideShow, slideShowFiles } from './slide-show.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
 const graphAlone = process.argv.includes('--graph-alone');
 const oneRun = process.argv.includes('--one-run');
 const framingsAlone = process.argv.includes('--framings-alone');
-
-/** Decodes `file` and pipes its frames as raw video into an encode with `encoderArgs`. */
-function pureEncode(file, { width, height, fps }, encoderArgs, out) {
-  return new Promise((resolve, reject) => {
-    const started = process.hrtime.bigint();
-    const decode = spawn('ffmpeg', [...quiet, '-i', file, '-map', '0:v', '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    const encode = spawn('ffmpeg', [...quiet, '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-s', `${width}x${height}`,
-      '-framerate', String(fps), '-i', '-', ...encoderArgs, '-an', out], { stdio: ['pipe', 'ignore', 'inherit'] });
-    decode.stdout.pipe(encode.stdin);
-    decode.on('error', reject);
-    encode.on('error', reject);
-    encode.on('exit', (code) => code === 0
-      ? resolve(Number(process.hrtime.bigint() - started) / 1e9)
-      : reject(new Error(`pure encode exited ${code}`)));
-  });
-}
 
 const files = slideShowFiles(work);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
@@ -53,7 +37,7 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `${presetId}.part-b_0${name}.mp4`),
-    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism() });
+    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism(), memory: machineMemory() });
   if (plan && framingsAlone) {
     for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);
     const framingLoad = load();
@@ -62,19 +46,30 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
       `on average over ${seconds.length} (load average before ${framingLoad}, after ${load()})`);
   }
   const loadBefore = load();
-  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).total : ffmpeg(built.args);
+  const cpuBefore = childrenCpuSeconds();
+  const started = performance.now();
+  let exportPeak;
+  if (plan) {
+    exportPeak = (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).peak;
+  } else {
+    exportPeak = await ffmpegPeak(built.args);
+  }
+  const exportSeconds = (performance.now() - started) / 1000;
+  const exported = { seconds: exportSeconds, busyCores: (childrenCpuSeconds() - cpuBefore) / exportSeconds, peak: exportPeak };
 
   // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
   const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
-  const encodeSeconds = await pureEncode(out, built, encoderArgs, join(work, `pure-${presetId}.mp4`));
+  const pure = await pureEncode(out, built, encoderArgs, join(work, `pure-${presetId}.mp4`));
   let alone = '';
   if (graphAlone) {
     const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
     alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
   }
-  const form = plan ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once` : 'one run';
-  console.log(`${built.width} x ${built.height} (${form}): export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
-    `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
+  const form = plan
+    ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once, encoder threads ${plan.budget.pieceThreads ?? "x264's own"}, budget ${plan.budget.memoryMB} MB`
+    : 'one run';
+  console.log(`${built.width} x ${built.height} (${form}): export ${runFigures(exported)}; pure encode of its frames ` +
+    `${runFigures(pure)}; ratio ${(exportSeconds / pure.seconds).toFixed(2)}${alone} ` +
     `(load average before ${loadBefore}, after ${load()})`);
 }
 rmSync(work, { recursive: true, force: true });
