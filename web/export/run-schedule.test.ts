@@ -46,6 +46,7 @@ describe('how many runs an export holds at once, and its pieces\' encoder thread
     ['1080p on 8 cores, room for two', 1920, 1080, machine(8, 1300 + 3072), 2, 3],
     // A piece alone lets its encoder choose, as a pure encode does (null).
     ['1080p on 4 cores', 1920, 1080, machine(4, 16000), 1, null],
+    ['1080p on 3 cores', 1920, 1080, machine(3, 16000), 1, null],
     ['4K on 8 cores, roomy', 3840, 2160, machine(8, 16000), 3, 2],
     ['4K on 8 cores, room for one piece', 3840, 2160, machine(8, 3000 + 3072), 1, null],
     // Little memory: still one piece at a time, its encoder with fewer threads.

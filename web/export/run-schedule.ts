@@ -25,6 +25,8 @@ export interface RunBudget {
   cores: number;
   memoryMB: number;
   costs: Record<ScheduledStep['kind'], RunCost>;
+  /** Pieces that may run at once: their encoders' threads are sized for that many. */
+  pieces: number;
   /** Threads of each piece's encoder: the cores the schedule gives it, or null for the encoder's
    * own choice (a piece running alone, as a pure encode of the movie would). */
   pieceThreads: number | null;
@@ -93,29 +95,30 @@ export function runBudget(width: number, height: number, machine: Machine): RunB
   const memoryMB = exportMemoryMB(machine);
   const sound: RunCost = { cores: 1, memoryMB: soundMB };
   const forPieces = Math.max(1, cores - sound.cores - framingCores);
-  const budget = (pieceThreads: number | null, piece: RunCost): RunBudget => ({
+  const budget = (pieces: number, pieceThreads: number | null, piece: RunCost): RunBudget => ({
     cores,
     memoryMB,
     costs: { piece, picture: { cores: framingCores, memoryMB: Math.round(framingMB(pixels)) }, sound },
+    pieces,
     pieceThreads,
   });
   for (let n = Math.floor(forPieces / pieceCores); n >= 2; n--) {
     const threads = Math.floor(forPieces / n);
     const piece = { cores: threads, memoryMB: Math.round(pieceMB(pixels, threads)) };
-    if (sound.memoryMB + n * piece.memoryMB <= memoryMB) return budget(threads, piece);
+    if (sound.memoryMB + n * piece.memoryMB <= memoryMB) return budget(n, threads, piece);
   }
   const own = x264OwnThreads(cores);
   const room = memoryMB - sound.memoryMB;
   const fitting = Math.floor((room - pieceMB(pixels, 0)) / (pieceMB(pixels, 1) - pieceMB(pixels, 0)));
   const threads = Math.max(1, Math.min(own, fitting));
-  return budget(threads === own ? null : threads, { cores: forPieces, memoryMB: Math.round(pieceMB(pixels, threads)) });
+  return budget(1, threads === own ? null : threads, { cores: forPieces, memoryMB: Math.round(pieceMB(pixels, threads)) });
 }
 
 /** How many pieces the budget runs at once beside the sound, at least one. */
 export function piecesAtOnce(budget: RunBudget): number {
   const { piece, sound } = budget.costs;
   const room = (total: number, own: number, each: number) => Math.floor((total - own) / each);
-  return Math.max(1, Math.min(room(budget.cores, sound.cores, piece.cores), room(budget.memoryMB, sound.memoryMB, piece.memoryMB)));
+  return Math.max(1, Math.min(budget.pieces, room(budget.cores, sound.cores, piece.cores), room(budget.memoryMB, sound.memoryMB, piece.memoryMB)));
 }
 
 export interface RunState<Step extends ScheduledStep> {
@@ -128,11 +131,11 @@ export interface RunState<Step extends ScheduledStep> {
 
 /**
  * The waiting runs to start now, in order. A run starts once every run it reads has ended and what
- * it holds fits beside the running ones; a picture run with no other picture run going, and any run
- * with none going, starts whatever it holds, so an export runs even where one piece alone, or the
- * sound, passes the budget. Framings
- * start only for the next few pieces, and none while a piece that is ready waits for the room
- * that running framings hold: they end within about a second.
+ * it holds fits beside the running ones, and no more pieces run than the budget's encoder threads
+ * are sized for; a picture run with no other picture run going, and any run with none going,
+ * starts whatever it holds, so an export runs even where one piece alone, or the sound, passes the
+ * budget. Framings start only for the next few pieces, and none while a piece that is ready waits
+ * for the room that running framings hold: they end within about a second.
  */
 export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, budget: RunBudget): Step[] {
   const held = (steps: readonly Step[]) => steps.reduce(
@@ -140,6 +143,7 @@ export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, 
     { cores: 0, memoryMB: 0 });
   const fitsBeside = (step: Step, running: readonly Step[]) => {
     if (running.length === 0 || (step.kind !== 'sound' && running.every((s) => s.kind === 'sound'))) return true;
+    if (step.kind === 'piece' && running.filter((s) => s.kind === 'piece').length >= piecesAtOnce(budget)) return false;
     const sum = held([...running, step]);
     return sum.cores <= budget.cores && sum.memoryMB <= budget.memoryMB;
   };
