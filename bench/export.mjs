@@ -1,5 +1,5 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
+//   node bench/export.mjs [--seconds 30] [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
@@ -23,17 +23,20 @@ const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
 const graphAlone = process.argv.includes('--graph-alone');
 const oneRun = process.argv.includes('--one-run');
 const framingsAlone = process.argv.includes('--framings-alone');
+// A shorter slide show for a quick check that the benchmark works.
+const secondsAt = process.argv.indexOf('--seconds');
+const seconds = secondsAt > 0 ? Number(process.argv[secondsAt + 1]) : 30;
 
-const files = slideShowFiles(work);
+const files = slideShowFiles(work, seconds);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
-console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
+console.log(`export of a ${seconds} s slide show (photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
 for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
   const out = join(work, `${presetId}.mp4`);
-  const base = x.request(slideShow(x, files), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
+  const base = x.request(slideShow(x, files, seconds), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `${presetId}.part-b_0${name}.mp4`),
@@ -41,9 +44,9 @@ for (const presetId of ['yt-1080', 'yt-4k']) {
   if (plan && framingsAlone) {
     for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);
     const framingLoad = load();
-    const seconds = plan.pictures.map((step) => ffmpeg(step.args));
-    console.log(`${built.width} x ${built.height}: framing a photo alone ${(seconds.reduce((sum, s) => sum + s, 0) / seconds.length).toFixed(2)} s ` +
-      `on average over ${seconds.length} (load average before ${framingLoad}, after ${load()})`);
+    const took = plan.pictures.map((step) => ffmpeg(step.args));
+    console.log(`${built.width} x ${built.height}: framing a photo alone ${(took.reduce((sum, s) => sum + s, 0) / took.length).toFixed(2)} s ` +
+      `on average over ${took.length} (load average before ${framingLoad}, after ${load()})`);
   }
   const loadBefore = load();
   const cpuBefore = childrenCpuSeconds();
