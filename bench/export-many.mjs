@@ -16,7 +16,8 @@ import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { memoryOf } from './processes.mjs';
+import { childrenCpuSeconds, machineMemory, memoryOf } from './processes.mjs';
+import { pureEncode, runFigures } from './pure-encode.mjs';
 import { hostMotion, runSegmented } from './segmented-run.mjs';
 
 const { values: options } = parseArgs({
@@ -114,8 +115,9 @@ for (const size of sizes) for (const count of counts) {
   });
   const built = x.buildExportGraph(base);
   const plan = x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `many-${count}.part-b_0${name}.mp4`),
-    workPath: (name) => join(work, `${count}-${name}`), cores: availableParallelism() });
+    workPath: (name) => join(work, `${count}-${name}`), cores: availableParallelism(), memory: machineMemory() });
   const loadBefore = loadavg()[0].toFixed(1);
+  const cpuBefore = childrenCpuSeconds();
   let run;
   if (plan) {
     run = await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled, limit });
@@ -124,9 +126,19 @@ for (const size of sizes) for (const count of counts) {
     run = await exportTimed(built.args);
   }
   const program = process.resourceUsage().maxRSS * 1024;
-  console.log(`${size} ${String(count).padStart(3)} photo clips (${built.duration.toFixed(1)} s, ${plan ? `${plan.pieces.length} pieces` : 'one run'}): peak memory FFmpeg ${mb(run.peak)} + ` +
+  const finished = run.stopped === null || run.stopped === undefined;
+  let comparison = '';
+  if (finished) {
+    // The export's frames encoded again in one run with the same encoder arguments.
+    const exported = { seconds: run.total, busyCores: (childrenCpuSeconds() - cpuBefore) / run.total, peak: run.peak };
+    const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
+    const pure = await pureEncode(base.out, built, encoderArgs, join(work, `pure-${count}.mp4`));
+    comparison = `; export ${runFigures(exported)}; pure encode of its frames ${runFigures(pure)}; ratio ${(run.total / pure.seconds).toFixed(2)}`;
+  }
+  const form = plan ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once, encoder threads ${plan.budget.pieceThreads ?? "x264's own"}, budget ${plan.budget.memoryMB} MB` : 'one run';
+  console.log(`${size} ${String(count).padStart(3)} photo clips (${built.duration.toFixed(1)} s, ${form}): peak memory FFmpeg ${mb(run.peak)} + ` +
     `program ${mb(program)} = ${mb(run.peak + program)}, first frame after ${run.firstFrame === null ? '(none)' : `${run.firstFrame.toFixed(1)} s`}, ` +
-    (run.stopped === null || run.stopped === undefined ? `whole export ${run.total.toFixed(1)} s`
-      : `stopped after ${run.stopped.toFixed(1)} s over the ${options['limit-mb']} MB limit`) + ` (load ${loadBefore} before, ${loadavg()[0].toFixed(1)} after)`);
+    (finished ? `whole export ${run.total.toFixed(1)} s` : `stopped after ${run.stopped.toFixed(1)} s over the ${options['limit-mb']} MB limit`) +
+    `${comparison} (load ${loadBefore} before, ${loadavg()[0].toFixed(1)} after)`);
 }
 rmSync(work, { recursive: true, force: true });

@@ -1,5 +1,5 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
+//   node bench/export.mjs [--seconds 30] [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
@@ -11,70 +11,68 @@
 // by the host through build/bench/run_job, as in the program (--filter-motion: by FFmpeg's motion
 // filter, as before the host made their frames). The machine's load is
 // printed with the figures: on a shared machine every figure moves with it.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { childrenCpuSeconds, machineMemory } from './processes.mjs';
+import { ffmpegPeak, pureEncode, runFigures } from './pure-encode.mjs';
 import { hostMotion, runSegmented } from './segmented-run.mjs';
-import { ffmpeg, loadWebModules, quiet, slideShow, slideShowFiles } from './slide-show.mjs';
+import { ffmpeg, loadWebModules, slideShow, slideShowFiles } from './slide-show.mjs';
 
 const work = mkdtempSync(join(tmpdir(), 'tesselon-bench-'));
 const graphAlone = process.argv.includes('--graph-alone');
 const oneRun = process.argv.includes('--one-run');
 const framingsAlone = process.argv.includes('--framings-alone');
+// A shorter slide show for a quick check that the benchmark works.
+const secondsAt = process.argv.indexOf('--seconds');
+const seconds = secondsAt > 0 ? Number(process.argv[secondsAt + 1]) : 30;
 
-/** Decodes `file` and pipes its frames as raw video into an encode with `encoderArgs`. */
-function pureEncode(file, { width, height, fps }, encoderArgs, out) {
-  return new Promise((resolve, reject) => {
-    const started = process.hrtime.bigint();
-    const decode = spawn('ffmpeg', [...quiet, '-i', file, '-map', '0:v', '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    const encode = spawn('ffmpeg', [...quiet, '-f', 'rawvideo', '-pix_fmt', 'yuv420p', '-s', `${width}x${height}`,
-      '-framerate', String(fps), '-i', '-', ...encoderArgs, '-an', out], { stdio: ['pipe', 'ignore', 'inherit'] });
-    decode.stdout.pipe(encode.stdin);
-    decode.on('error', reject);
-    encode.on('error', reject);
-    encode.on('exit', (code) => code === 0
-      ? resolve(Number(process.hrtime.bigint() - started) / 1e9)
-      : reject(new Error(`pure encode exited ${code}`)));
-  });
-}
-
-const files = slideShowFiles(work);
+const files = slideShowFiles(work, seconds);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
-console.log(`export of a 30 s slide show (8 photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
+console.log(`export of a ${seconds} s slide show (photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
 for (const presetId of ['yt-1080', 'yt-4k']) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
   const out = join(work, `${presetId}.mp4`);
-  const base = x.request(slideShow(x, files), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
+  const base = x.request(slideShow(x, files, seconds), { settings, encoders: ['libx264'], out, graphPath, textPngs: {} });
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `${presetId}.part-b_0${name}.mp4`),
-    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism() });
+    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism(), memory: machineMemory() });
   if (plan && framingsAlone) {
     for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);
     const framingLoad = load();
-    const seconds = plan.pictures.map((step) => ffmpeg(step.args));
-    console.log(`${built.width} x ${built.height}: framing a photo alone ${(seconds.reduce((sum, s) => sum + s, 0) / seconds.length).toFixed(2)} s ` +
-      `on average over ${seconds.length} (load average before ${framingLoad}, after ${load()})`);
+    const took = plan.pictures.map((step) => ffmpeg(step.args));
+    console.log(`${built.width} x ${built.height}: framing a photo alone ${(took.reduce((sum, s) => sum + s, 0) / took.length).toFixed(2)} s ` +
+      `on average over ${took.length} (load average before ${framingLoad}, after ${load()})`);
   }
   const loadBefore = load();
-  const exportSeconds = plan ? (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).total : ffmpeg(built.args);
+  const cpuBefore = childrenCpuSeconds();
+  const started = performance.now();
+  let exportPeak;
+  if (plan) {
+    exportPeak = (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).peak;
+  } else {
+    exportPeak = await ffmpegPeak(built.args);
+  }
+  const exportSeconds = (performance.now() - started) / 1000;
+  const exported = { seconds: exportSeconds, busyCores: (childrenCpuSeconds() - cpuBefore) / exportSeconds, peak: exportPeak };
 
   // The export's own output options for its picture: encoder, rate, key frames, pixel format, colour tags.
   const encoderArgs = built.args.slice(built.args.lastIndexOf('-map') + 2, built.args.indexOf('-c:a'));
-  const encodeSeconds = await pureEncode(out, built, encoderArgs, join(work, `pure-${presetId}.mp4`));
+  const pure = await pureEncode(out, built, encoderArgs, join(work, `pure-${presetId}.mp4`));
   let alone = '';
   if (graphAlone) {
     const inputs = built.args.slice(0, built.args.indexOf(graphPath) + 1);
     alone = `, graph alone to -f null ${ffmpeg([...inputs, '-map', '[vout]', '-map', '[aout]', '-t', String(built.duration), '-f', 'null', '-']).toFixed(1)} s`;
   }
-  const form = plan ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once` : 'one run';
-  console.log(`${built.width} x ${built.height} (${form}): export ${exportSeconds.toFixed(1)} s, pure encode of its frames ` +
-    `${encodeSeconds.toFixed(1)} s, ratio ${(exportSeconds / encodeSeconds).toFixed(2)}${alone} ` +
+  const form = plan
+    ? `${plan.pieces.length} pieces, up to ${x.piecesAtOnce(plan.budget)} at once, encoder threads ${plan.budget.pieceThreads ?? "x264's own"}, budget ${plan.budget.memoryMB} MB`
+    : 'one run';
+  console.log(`${built.width} x ${built.height} (${form}): export ${runFigures(exported)}; pure encode of its frames ` +
+    `${runFigures(pure)}; ratio ${(exportSeconds / pure.seconds).toFixed(2)}${alone} ` +
     `(load average before ${loadBefore}, after ${load()})`);
 }
 rmSync(work, { recursive: true, force: true });

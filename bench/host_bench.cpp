@@ -61,8 +61,17 @@ double run_direct(const std::vector<std::string>& argv) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  char folder_pattern[] = "/tmp/tesselon-bench-XXXXXX";
-  const std::filesystem::path folder = ::mkdtemp(folder_pattern);
+  // Under TMPDIR, as the other benchmarks write, so a machine whose /tmp is small or shared can
+  // send the work elsewhere.
+  std::error_code no_temp;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(no_temp);
+  const char* asked = std::getenv("TMPDIR");
+  std::string folder_pattern = ((no_temp ? std::filesystem::path(asked ? asked : "/tmp") : temp) / "tesselon-bench-XXXXXX").string();
+  if (no_temp || ::mkdtemp(folder_pattern.data()) == nullptr) {
+    std::fprintf(stderr, "cannot make a work folder as %s (set TMPDIR to a writable folder)\n", folder_pattern.c_str());
+    return 1;
+  }
+  const std::filesystem::path folder = folder_pattern;
   ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
 
   // 1. tools_info against its slowest encoder test.

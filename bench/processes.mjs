@@ -1,5 +1,5 @@
 // Small process helpers the benchmarks share.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 
 /** A line of `/proc/<pid>/status` in bytes ("VmRSS": resident now, "VmHWM": its peak); 0 once the
@@ -41,4 +41,47 @@ export async function runTwoAtATime(lines) {
     child.stdin.end(lines.map((line) => `${line}\0`).join(''));
   });
   return (performance.now() - started) / 1000;
+}
+
+const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
+
+/** CPU seconds (user and system) of every child of this process that has ended, with their own
+ * children: the kernel adds a child's time to its parent's when the parent reaps it. Taken before
+ * and after a run of child processes, the difference is what they cost. */
+export function childrenCpuSeconds() {
+  const stat = readFileSync('/proc/self/stat', 'utf8');
+  // The fields after the command's name, whose brackets may hold spaces: cutime and cstime are the
+  // 16th and 17th fields of the line.
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[13]) + Number(fields[14])) / ticksPerSecond;
+}
+
+/** The machine's memory now, as the host's machine_resources tells the program: MemAvailable and MemTotal in MB. */
+export function machineMemory() {
+  const text = readFileSync('/proc/meminfo', 'utf8');
+  const mb = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)[1]) / 1024;
+  return { availableMB: mb('MemAvailable'), totalMB: mb('MemTotal') };
+}
+
+/** Samples the summed resident memory of the processes `pids()` names (each with its children)
+ * every 50 ms until `stop()`, which answers the peak in bytes. */
+export function sampleMemory(pids) {
+  let peak = 0;
+  const poll = setInterval(() => {
+    peak = Math.max(peak, pids().reduce((sum, pid) => sum + treeMemoryOf(pid, 'VmRSS'), 0));
+  }, 50);
+  return () => {
+    clearInterval(poll);
+    return peak;
+  };
+}
+
+/** Runs `work` (which starts child processes and waits for them) and answers its result with the
+ * wall seconds and the busy cores: the children's CPU time over the wall time. */
+export async function timedChildren(work) {
+  const cpu = childrenCpuSeconds();
+  const started = performance.now();
+  const result = await work();
+  const seconds = (performance.now() - started) / 1000;
+  return { result, seconds, busyCores: (childrenCpuSeconds() - cpu) / seconds };
 }

@@ -113,6 +113,7 @@ constexpr Command commands[] = {
        TAKE(folder, take_path, "free_space", "folder");
        return free_space(*folder);
      }},
+    {"machine_resources", Runs::task, [](const HostContext&, const Json&) -> Answer { return machine_resources(); }},
     {"reveal", Runs::at_once,
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "reveal", "path");

@@ -26,6 +26,9 @@ Answer real_paths(const std::vector<std::string>& paths);
 Answer remove_work_file(const std::string& path, const std::string& identifier);
 // Bytes free for the user on the disk that holds the folder: how the page tells a full disk.
 Answer free_space(const std::string& folder);
+// The memory free for a new program now, all the memory, and the cores this program may use: what
+// an export's runs may hold together is sized from them when it starts.
+Answer machine_resources();
 Answer reveal(const std::string& path, TaskPool& tasks);
 Answer open_url(const std::string& url);
 Answer read_text(const std::string& path);

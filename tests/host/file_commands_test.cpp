@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 
 #include "commands/base64.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/temporary_files.h"
 #include "platform/unique_fd.h"
 #include "test_support.h"
@@ -275,6 +277,23 @@ TEST(FileCommands, FreeSpaceIsTheRoomLeftForTheUserOrTheSystemsReason) {
   const double expected = static_cast<double>(std::filesystem::space(temp.path()).available);
   EXPECT_NEAR(answer->get<double>(), expected, 256.0 * 1024 * 1024);
   EXPECT_EQ(host.call("free_space", {{"folder", temp / "missing"}}).error(), "No such file or directory (os error 2)");
+}
+
+// An export sizes its runs from this answer: the machine's memory as the kernel tells it and the
+// cores this program may run on.
+TEST(FileCommands, MachineResourcesAreTheKernelsFigures) {
+  Host host;
+  const shell::Answer answer = host.call("machine_resources");
+  ASSERT_TRUE(answer.has_value()) << answer.error();
+  const auto memory = platform::machine_memory();
+  ASSERT_TRUE(memory.has_value()) << memory.error();
+  EXPECT_EQ(answer->at("total").get<std::uint64_t>(), memory->total_bytes);
+  // Other programs take and free memory meanwhile: the two readings agree within a margin.
+  EXPECT_NEAR(answer->at("available").get<double>(), static_cast<double>(memory->available_bytes), 512.0 * 1024 * 1024);
+  EXPECT_LE(answer->at("available").get<std::uint64_t>(), memory->total_bytes);
+  cpu_set_t set;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+  EXPECT_EQ(answer->at("cores").get<int>(), CPU_COUNT(&set));
 }
 
 TEST(FileCommands, APathHoldingNulIsRefusedNotCut) {

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "platform/folders.h"
+#include "platform/memory.h"
 #include "platform/os_error.h"
 #include "platform/process.h"
 #include "test_support.h"
@@ -131,3 +133,30 @@ TEST(Folders, DataHomeFollowsTheEnvironment) {
 }
 
 }  // namespace
+
+// An export's room is sized from these lines: a line missing or in another unit gives no figures
+// rather than a wrong one.
+TEST(Memory, MeminfoLines) {
+  struct Case {
+    std::string text;
+    std::optional<platform::MemoryFigures> figures;
+  };
+  const Case cases[] = {
+      {"MemTotal:       24682112 kB\nMemFree:        14179740 kB\nMemAvailable:   16042728 kB\n",
+       platform::MemoryFigures{.available_bytes = 16042728ull * 1024, .total_bytes = 24682112ull * 1024}},
+      // A name that only begins like the one looked for is another line.
+      {"MemAvailableX: 1 kB\nMemTotal: 8 kB\nMemAvailable: 4 kB", platform::MemoryFigures{.available_bytes = 4096, .total_bytes = 8192}},
+      {"MemTotal:       24682112 kB\nMemFree:        14179740 kB\n", std::nullopt},
+      {"MemTotal: 8 MB\nMemAvailable: 4 kB\n", std::nullopt},
+      {"MemTotal: lots kB\nMemAvailable: 4 kB\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto figures = platform::parse_meminfo(c.text);
+    ASSERT_EQ(figures.has_value(), c.figures.has_value()) << c.text;
+    if (figures) {
+      EXPECT_EQ(figures->available_bytes, c.figures->available_bytes) << c.text;
+      EXPECT_EQ(figures->total_bytes, c.figures->total_bytes) << c.text;
+    }
+  }
+}

@@ -1,7 +1,7 @@
 // One small function per host command. Host errors reject with the host's text unchanged;
 // callers turn them into notifications. Functions marked "shell only" are called only after the
 // caller has tested `inShell`.
-import { invokeShell, type ToolsInfo } from './shell-api';
+import { invokeShell, type MachineResources, type ToolsInfo } from './shell-api';
 import { inShell, isMobile } from './platform';
 import type { DeviceCaps } from './mobile';
 import { deviceCall } from './device-plugin';
@@ -60,6 +60,12 @@ export async function realPaths(paths: readonly string[]): Promise<string[]> {
 export async function freeSpace(folder: string): Promise<number | null> {
   if (!inShell || isMobile) return null;
   return invokeShell('free_space', { folder }).catch(() => null);
+}
+
+/** The machine's free and total memory and its cores; null where that cannot be known. */
+export async function machineResources(): Promise<MachineResources | null> {
+  if (!inShell || isMobile) return null;
+  return invokeShell('machine_resources', {}).catch(() => null);
 }
 
 /** Shell only. */

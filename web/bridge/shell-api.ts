@@ -6,6 +6,14 @@ import type { MotionSource } from '../export/still-picture';
 
 /** The answer of `tools_info`: the FFmpeg found, the encoders that passed a test encode,
  * the work folder and the default export folder. */
+/** The machine's room for an export, as the host reads it when asked. */
+export interface MachineResources {
+  /** Bytes of memory a new program may take without pushing others out (the kernel's MemAvailable). */
+  available: number;
+  total: number;
+  cores: number;
+}
+
 export interface ToolsInfo {
   ffmpeg: string;
   version: string;
@@ -68,6 +76,8 @@ export interface ShellCommands {
   exists: { args: { path: string }; result: boolean };
   real_paths: { args: { paths: string[] }; result: string[] };
   free_space: { args: { folder: string }; result: number };
+  /** Bytes of memory free for a new program (MemAvailable) and in all, and the cores the program may use. */
+  machine_resources: { args: Record<string, never>; result: MachineResources };
   reveal: { args: { path: string }; result: null };
   open_url: { args: { url: string }; result: null };
   'plugin:dialog|open': { args: OpenDialogOptions; result: string | string[] | null };
@@ -92,6 +102,7 @@ export const hostCommandNames = [
   'exists',
   'real_paths',
   'free_space',
+  'machine_resources',
   'reveal',
   'open_url',
 ] as const satisfies readonly ShellCommand[];

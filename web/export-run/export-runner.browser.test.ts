@@ -72,6 +72,8 @@ beforeEach(() => {
   shell.handle('real_paths', ({ paths }) => paths);
   // A disk with room to spare unless a test says otherwise.
   shell.handle('free_space', () => 1e12);
+  // A machine of 24 GB with 16 GB free, whose cores are the page's.
+  shell.handle('machine_resources', () => ({ available: 16 * 2 ** 30, total: 24 * 2 ** 30, cores: navigator.hardwareConcurrency }));
   shell.handle('write_text', ({ path, text }) => void files.set(String(path), String(text)));
   shell.handle('write_base64', ({ path, data }) => void files.set(String(path), String(data)));
   shell.handle('remove_work_file', ({ path }) => void removed.push(String(path)));
@@ -529,7 +531,7 @@ describe('runExports with a movie long enough to render in pieces', () => {
       }
     }
     // As many pieces at once as the machine's cores hold, and photos framed ahead on the cores they leave.
-    const budget = runBudget(320, 180, navigator.hardwareConcurrency);
+    const budget = runBudget(320, 180, { cores: navigator.hardwareConcurrency, availableMB: 16 * 1024, totalMB: 24 * 1024 });
     const kinds = besideEachStart().map((ids) => ids.map((id) => runs.find((r) => r.id === id)!).map((r) =>
       (isPicture(output(r)) ? 'picture' : pieces.includes(r) ? 'piece' : 'sound')));
     const count = (list: string[], kind: string) => list.filter((k) => k === kind).length;

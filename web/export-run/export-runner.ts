@@ -34,7 +34,7 @@ import { movieLength } from '../model/timeline';
 import { captionsSrt, descriptionText, thumbnailSize, thumbnailTime } from '../export/upload-kit';
 import { kitFileNames } from '../export/file-names';
 import { renderTextPng } from '../render/draw-text';
-import { cancelJob, fileExists, finishExport, freeSpace, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
+import { cancelJob, fileExists, finishExport, freeSpace, machineResources, realPaths, toolsInfo, writeBase64, writeText } from '../bridge/commands';
 import { deviceCall, deviceCallQuietly } from '../bridge/device-plugin';
 import { exportOnDevice } from './device-export';
 import { runFfmpeg } from '../bridge/ffmpeg';
@@ -192,6 +192,8 @@ async function renderWithWorkFiles({ project, info, index, job, cancel, change }
   // FFmpeg writes beside the output and the file takes the output's name only when it has ended
   // well: a failed or cancelled export leaves an earlier file of that name as it was.
   const part = exportPartPath(job.file, stamp);
+  // The runs are sized from the machine as it is now: what other programs hold when the export starts.
+  const machine = await machineResources();
   const segmented = segmentedExport({
     project,
     settings,
@@ -202,7 +204,8 @@ async function renderWithWorkFiles({ project, info, index, job, cancel, change }
     // The pieces and the sound are the export's own temporary files, named as finish_export accepts.
     partPath: (name) => exportPartPath(job.file, `${stamp}${name}`),
     workPath: (name) => joinPath(info.cache, `export_${stamp}_${name}`),
-    cores: navigator.hardwareConcurrency || 1,
+    cores: machine?.cores ?? (navigator.hardwareConcurrency || 1),
+    ...(machine ? { memory: { availableMB: machine.available / 2 ** 20, totalMB: machine.total / 2 ** 20 } } : {}),
     // The host moves framed stills for the pieces, at about half the cost of FFmpeg's filter.
     motionSources: true,
   });

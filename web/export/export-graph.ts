@@ -272,10 +272,13 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const framed = media?.kind === 'image' && a.hasPicture ? a.framedStills.get(n) : undefined;
     // The clip lasts exactly its frames, so that every piece cut from it is whole.
     const length = (plan.spans[n].end - plan.spans[n].start) / F;
-    // A framed still starts where the pieces start reading it: its motion costs most of an export.
+    // A framed still starts where the pieces start reading it and its moving frames end where they
+    // stop: its motion costs most of an export, and a piece that shows only the head of the next
+    // clip under a transition reads a fraction of its frames.
     const read = parts.get(n);
     const from = framed && read ? firstPartFrame(read) : 0;
-    const motion = framed && a.motionSources ? stillMotion({ clip, length, fps: F, from }) : null;
+    const moving = framed && a.motionSources ? stillMotion({ clip, length, fps: F, from }) : null;
+    const motion = moving && read ? { ...moving, frames: Math.min(moving.frames, lastPartFrame(read) - from) } : moving;
     if (framed && motion) a.motion.push({ still: framed, width: W, height: H, ...motion });
     const source = usable && media.kind === 'video' ? clipSource(clip.in, media.fps) : null;
     const input = !usable ? -1 : addInput(a, framed ? (motion ? motionSourceInput(firstMotionPipe + a.motion.length - 1, W, H, F)
@@ -404,6 +407,9 @@ function clipParts(pieces: readonly MainPiece[]): Map<number, ClipPart[]> {
 
 /** The first frame of the clip any piece reads. */
 const firstPartFrame = (parts: readonly ClipPart[]) => Math.min(...parts.map((p) => p.from));
+
+/** The frame after the last of the clip any piece reads. */
+const lastPartFrame = (parts: readonly ClipPart[]) => Math.max(...parts.map((p) => p.to));
 
 /** A clip's frames as one stream, from the clip's frame `from` on. */
 interface ClipStream {

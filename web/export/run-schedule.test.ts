@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { piecesAtOnce, runBudget, runScheduled, stepsToStart, type RunBudget } from './run-schedule';
+import { desktopMarginMB, exportMemoryMB, piecesAtOnce, runBudget, runScheduled, stepsToStart, type Machine, type RunBudget } from './run-schedule';
 import type { ExportStep } from './segmented-export';
 
 const step = (kind: ExportStep['kind'], out: string, needs: string[] = []): ExportStep =>
@@ -12,25 +12,57 @@ function slideShow(pieces: number): ExportStep[] {
   ]).flat()];
 }
 
-const hd = runBudget(1920, 1080, 8);
-const uhd = runBudget(3840, 2160, 8);
+/** A machine of `cores` cores and 24 GB with `availableMB` free. */
+const machine = (cores: number, availableMB: number | null, totalMB: number | null = 24576): Machine => ({ cores, availableMB, totalMB });
+/** 1920 MB over the margin of 24 GB. */
+const hd = runBudget(1920, 1080, machine(8, 1920 + 3072));
+const uhd = runBudget(3840, 2160, machine(8, 1920 + 3072));
+const uhdRoomy = runBudget(3840, 2160, machine(8, 16000));
+const uhdTight = runBudget(3840, 2160, machine(8, 1000));
 const outs = (steps: readonly ExportStep[]) => steps.map((s) => s.out);
 const held = (budget: RunBudget, steps: readonly ExportStep[]) => ({
   cores: steps.reduce((sum, s) => sum + budget.costs[s.kind].cores, 0),
   memoryMB: steps.reduce((sum, s) => sum + budget.costs[s.kind].memoryMB, 0),
 });
 
-describe('how many runs an export holds at once', () => {
+describe('what an export may hold', () => {
   it.each([
-    ['1080p on 8 cores', 1920, 1080, 8, 3],
-    ['1080p on 4 cores', 1920, 1080, 4, 1],
-    ['720p on 16 cores, bound by memory', 1280, 720, 16, 5],
-    ['4K, one piece passing the memory alone', 3840, 2160, 8, 1],
-    ['no cores reported', 1920, 1080, 0, 1],
-  ])('%s: %i x %i, %i cores: %i pieces', (_name, width, height, cores, pieces) => {
-    const budget = runBudget(width, height, cores);
+    // A margin of an eighth of the machine, at least 768 MB, stays with the rest of the desktop.
+    ['24 GB, 16 GB free', machine(8, 16000), 16000 - 3072],
+    ['4 GB, 3 GB free', machine(4, 3000, 4096), 3000 - 768],
+    ['less free than the margin', machine(8, 500), 0],
+    ['memory not read (outside the host)', machine(8, null, null), 1920],
+  ])('%s', (_name, on, memoryMB) => {
+    expect(exportMemoryMB(on)).toBe(memoryMB);
+    expect(desktopMarginMB(on.totalMB ?? 0)).toBeGreaterThanOrEqual(768);
+  });
+});
+
+describe('how many runs an export holds at once, and its pieces\' encoder threads', () => {
+  it.each([
+    // Two cores a piece beside the sound and a core for framings.
+    ['1080p on 8 cores, roomy', 1920, 1080, machine(8, 16000), 3, 2],
+    ['1080p on 16 cores, roomy', 1920, 1080, machine(16, 16000), 7, 2],
+    ['1080p on 8 cores, room for two', 1920, 1080, machine(8, 1300 + 3072), 2, 3],
+    // A piece alone lets its encoder choose, as a pure encode does (null).
+    ['1080p on 4 cores', 1920, 1080, machine(4, 16000), 1, null],
+    ['1080p on 3 cores', 1920, 1080, machine(3, 16000), 1, null],
+    ['4K on 8 cores, roomy', 3840, 2160, machine(8, 16000), 3, 2],
+    ['4K on 8 cores, room for one piece', 3840, 2160, machine(8, 3000 + 3072), 1, null],
+    // Little memory: still one piece at a time, its encoder with fewer threads.
+    ['4K on 8 cores, 2.2 GB over the margin', 3840, 2160, machine(8, 2200 + 3072), 1, 5],
+    ['4K on 8 cores, nothing over the margin', 3840, 2160, machine(8, 1000), 1, 1],
+    ['memory not read: the old 1920 MB', 1920, 1080, machine(8, null, null), 3, 2],
+    ['no cores reported', 1920, 1080, machine(0, 16000), 1, null],
+  ])('%s', (_name, width, height, on, pieces, threads) => {
+    const budget = runBudget(width, height, on);
     expect(piecesAtOnce(budget)).toBe(pieces);
-    expect(budget.memoryMB).toBeLessThan(2048);
+    expect(budget.pieceThreads).toBe(threads);
+    // What the pieces and the sound hold stays in the budget wherever more than one piece runs.
+    const { piece, sound } = budget.costs;
+    if (pieces > 1) expect(sound.memoryMB + pieces * piece.memoryMB).toBeLessThanOrEqual(budget.memoryMB);
+    // The framings keep a core beside the pieces and the sound.
+    expect(sound.cores + pieces * piece.cores + budget.costs.picture.cores).toBeLessThanOrEqual(Math.max(3, on.cores));
   });
 });
 
@@ -48,7 +80,7 @@ describe('which runs start now', () => {
     ['at the start', hd, state([], []), ['a', 'p0', 'p1', 'p2', 'p3', 'p4', 'p5', 'p6']],
     // Their photos framed, three pieces start; no room is left for the photos of the pieces after them.
     ['once a piece\'s photos are framed', hd, state(['a'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5']), ['s0', 's1', 's2']],
-    ['beside one piece', hd, state(['a', 's0'], ['p0', 'p1']), ['p2', 'p3', 'p4', 'p5']],
+    ['beside one piece', hd, state(['a', 's0'], ['p0', 'p1']), ['p2', 'p3', 'p4', 'p5', 'p6']],
     // Three pieces and the sound hold the memory: nothing more.
     ['beside three pieces', hd, state(['a', 's0', 's1', 's2'], ['p0', 'p1', 'p2', 'p3', 'p4', 'p5']), []],
     // A ready piece waits for the room two framings hold; no framing takes it meanwhile.
@@ -94,7 +126,7 @@ async function simulate(steps: ExportStep[], budget: RunBudget, failing?: string
 }
 
 describe('running an export by its schedule', () => {
-  it.each([['1080p', hd], ['4K', uhd]])('runs every step once, within the budget, at %s', async (_name, budget) => {
+  it.each([['1080p', hd], ['4K', uhd], ['4K, roomy', uhdRoomy], ['4K, no memory over the margin', uhdTight]])('runs every step once, within the budget, at %s', async (_name, budget) => {
     const steps = slideShow(6);
     const { order, startedBeside, ended } = await simulate(steps, budget);
     expect(ended).toBe('no error');

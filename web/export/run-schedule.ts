@@ -25,49 +25,100 @@ export interface RunBudget {
   cores: number;
   memoryMB: number;
   costs: Record<ScheduledStep['kind'], RunCost>;
+  /** Pieces that may run at once: their encoders' threads are sized for that many. */
+  pieces: number;
+  /** Threads of each piece's encoder: the cores the schedule gives it, or null for the encoder's
+   * own choice (a piece running alone, as a pure encode of the movie would). */
+  pieceThreads: number | null;
+}
+
+/** The machine an export runs on, as it is when the export starts. */
+export interface Machine {
+  cores: number;
+  /** Memory a new program may take without pushing others out (the kernel's MemAvailable), or
+   * null where it cannot be read (outside the host). */
+  availableMB: number | null;
+  totalMB: number | null;
 }
 
 /**
- * All FFmpeg runs of one export together stay under this, leaving room under 2 GB for the program
- * itself (about 130 MB while it runs an export).
+ * Memory left to the rest of the desktop: an export runs for minutes while the other programs go
+ * on growing, the program itself grows by about 130 MB while it runs one, and the export's own
+ * files need some page cache. Many desktops have no swap, so passing what is free meets the
+ * out-of-memory killer: an eighth of the machine, at least 768 MB.
  */
-export const exportMemoryMB = 1920;
+export const desktopMarginMB = (totalMB: number) => Math.max(768, Math.round(totalMB / 8));
+
+/** The budget where the machine's memory cannot be read: what exports were held to before it could. */
+const unreadMemoryMB = 1920;
+
+/** What all FFmpeg runs of one export may hold together on `machine`, at least nothing. */
+export function exportMemoryMB(machine: Machine): number {
+  const { availableMB, totalMB } = machine;
+  if (availableMB === null || !(availableMB >= 0)) return unreadMemoryMB;
+  return Math.max(0, Math.floor(availableMB - desktopMarginMB(totalMB ?? availableMB)));
+}
 
 /**
  * Peak memory of one run, from its picture's pixels (measured with FFmpeg 5.1 on 12-megapixel photos):
  * a piece whose x264 encoder has four threads holds 603 MB at 1920 x 1080 and 2057 MB at 3840 x 2160,
- * mostly the encoder's look-ahead frames; a framing 255 and 505 MB, mostly the decoded photo; the
- * sound about 60 MB.
+ * mostly the encoder's look-ahead frames; each encoder thread more holds about 65 MB more at
+ * 3840 x 2160 (x264's own choice of 12 threads on 8 cores 2.25 GB against 1.73 GB with four); a
+ * framing 255 and 505 MB, mostly the decoded photo; the sound about 60 MB.
  */
-const pieceMB = (pixels: number) => 118 + 234e-6 * pixels;
+const pieceMB = (pixels: number, threads: number) => 118 + (203e-6 + 7.8e-6 * threads) * pixels;
 const framingMB = (pixels: number) => 172 + 40e-6 * pixels;
 const soundMB = 60;
 
+/** Threads x264 takes when left to choose: one and a half frame threads a core. */
+const x264OwnThreads = (cores: number) => Math.max(1, Math.floor((cores * 3) / 2));
+
 /**
- * A piece keeps about two cores busy: FFmpeg runs its filters on one thread, and its encoder (four
- * threads) waits on them for about as long again (1.75 cores a piece, measured at 1080p).
+ * A piece keeps about two cores busy: FFmpeg runs its filters on one thread, and its encoder waits
+ * on them for about as long again (1.75 cores a piece with four encoder threads, measured at 1080p).
  */
 const pieceCores = 2;
 
-/** The budget of an export whose picture is `width` x `height` on a machine of `cores` cores. */
-export function runBudget(width: number, height: number, cores: number): RunBudget {
+/** Cores kept for the photo framings, which run ahead of the pieces that read them. */
+const framingCores = 1;
+
+/**
+ * The budget of an export whose picture is `width` x `height` on `machine`. As many pieces run at
+ * once as the cores keep busy (two each, beside the sound and a core for framings) and the memory
+ * holds; each piece's encoder has the cores it is given. A piece that runs alone lets its encoder
+ * choose, as a pure encode does, and where memory is short it takes the threads that fit: the
+ * export still runs, one piece at a time.
+ */
+export function runBudget(width: number, height: number, machine: Machine): RunBudget {
   const pixels = width * height;
-  return {
-    cores: Math.max(1, Math.floor(cores)),
-    memoryMB: exportMemoryMB,
-    costs: {
-      piece: { cores: pieceCores, memoryMB: Math.round(pieceMB(pixels)) },
-      picture: { cores: 1, memoryMB: Math.round(framingMB(pixels)) },
-      sound: { cores: 1, memoryMB: soundMB },
-    },
-  };
+  const cores = Math.max(1, Math.floor(machine.cores) || 1);
+  const memoryMB = exportMemoryMB(machine);
+  const sound: RunCost = { cores: 1, memoryMB: soundMB };
+  const forPieces = Math.max(1, cores - sound.cores - framingCores);
+  const budget = (pieces: number, pieceThreads: number | null, piece: RunCost): RunBudget => ({
+    cores,
+    memoryMB,
+    costs: { piece, picture: { cores: framingCores, memoryMB: Math.round(framingMB(pixels)) }, sound },
+    pieces,
+    pieceThreads,
+  });
+  for (let n = Math.floor(forPieces / pieceCores); n >= 2; n--) {
+    const threads = Math.floor(forPieces / n);
+    const piece = { cores: threads, memoryMB: Math.round(pieceMB(pixels, threads)) };
+    if (sound.memoryMB + n * piece.memoryMB <= memoryMB) return budget(n, threads, piece);
+  }
+  const own = x264OwnThreads(cores);
+  const room = memoryMB - sound.memoryMB;
+  const fitting = Math.floor((room - pieceMB(pixels, 0)) / (pieceMB(pixels, 1) - pieceMB(pixels, 0)));
+  const threads = Math.max(1, Math.min(own, fitting));
+  return budget(1, threads === own ? null : threads, { cores: forPieces, memoryMB: Math.round(pieceMB(pixels, threads)) });
 }
 
 /** How many pieces the budget runs at once beside the sound, at least one. */
 export function piecesAtOnce(budget: RunBudget): number {
   const { piece, sound } = budget.costs;
   const room = (total: number, own: number, each: number) => Math.floor((total - own) / each);
-  return Math.max(1, Math.min(room(budget.cores, sound.cores, piece.cores), room(budget.memoryMB, sound.memoryMB, piece.memoryMB)));
+  return Math.max(1, Math.min(budget.pieces, room(budget.cores, sound.cores, piece.cores), room(budget.memoryMB, sound.memoryMB, piece.memoryMB)));
 }
 
 export interface RunState<Step extends ScheduledStep> {
@@ -80,17 +131,19 @@ export interface RunState<Step extends ScheduledStep> {
 
 /**
  * The waiting runs to start now, in order. A run starts once every run it reads has ended and what
- * it holds fits beside the running ones; a picture run with no other picture run going starts
- * whatever it holds, so an export runs even where one piece alone passes the budget. Framings
- * start only for the next few pieces, and none while a piece that is ready waits for the room
- * that running framings hold: they end within about a second.
+ * it holds fits beside the running ones, and no more pieces run than the budget's encoder threads
+ * are sized for; a picture run with no other picture run going, and any run with none going,
+ * starts whatever it holds, so an export runs even where one piece alone, or the sound, passes the
+ * budget. Framings start only for the next few pieces, and none while a piece that is ready waits
+ * for the room that running framings hold: they end within about a second.
  */
 export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, budget: RunBudget): Step[] {
   const held = (steps: readonly Step[]) => steps.reduce(
     (sum, step) => ({ cores: sum.cores + budget.costs[step.kind].cores, memoryMB: sum.memoryMB + budget.costs[step.kind].memoryMB }),
     { cores: 0, memoryMB: 0 });
   const fitsBeside = (step: Step, running: readonly Step[]) => {
-    if (step.kind !== 'sound' && running.every((s) => s.kind === 'sound')) return true;
+    if (running.length === 0 || (step.kind !== 'sound' && running.every((s) => s.kind === 'sound'))) return true;
+    if (step.kind === 'piece' && running.filter((s) => s.kind === 'piece').length >= piecesAtOnce(budget)) return false;
     const sum = held([...running, step]);
     return sum.cores <= budget.cores && sum.memoryMB <= budget.memoryMB;
   };

@@ -54,12 +54,13 @@ describe('the runs of a segmented export', () => {
     expect(graph).toContain('[v3s0]trim=start_frame=0:end_frame=30,');
   });
 
-  it('with the host moving the photos, reads each moving photo from its pipe, from the frame its piece starts', () => {
+  it('with the host moving the photos, reads each moving photo from its pipe, only the frames its piece shows', () => {
     const { pieces } = plan('yt-1080', '/out', true);
     const still = (n: number) => ({ still: `/out/movie.part-xp${n}.mp4`, width: 1920, height: 1080, kind: 'zoom-in', amount: 0.12 });
     expect(pieces.map((p) => p.motion)).toEqual([
       [{ ...still(0), firstFrame: 0, frames: 90, clipFrames: 90 }, { ...still(1), firstFrame: 0, frames: 90, clipFrames: 90 }],
-      [{ ...still(3), firstFrame: 0, frames: 90, clipFrames: 90 }],
+      // The second piece shows only the first 30 frames of photo d, under the transition into it.
+      [{ ...still(3), firstFrame: 0, frames: 30, clipFrames: 90 }],
       [{ ...still(3), firstFrame: 30, frames: 60, clipFrames: 90 }, { ...still(4), firstFrame: 0, frames: 90, clipFrames: 90 }],
     ]);
     const [, second, third] = pieces;

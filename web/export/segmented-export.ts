@@ -22,12 +22,6 @@ import type { MotionSource } from './still-picture';
  * pieces, but its picture is framed once (see `pictures`). */
 export const clipsPerPiece = 2;
 
-/**
- * Threads of each piece's encoder. Several runs share the cores, and an x264 run holds less with
- * four threads than with its own choice (at 4K 1.73 GB where its own choice holds 2.25 GB).
- */
-const encoderThreads = 4;
-
 /** Containers whose files the concat demuxer joins by stream copy without a glitch. */
 const joinable = new Set(['mp4', 'mov', 'mkv', 'webm']);
 
@@ -39,6 +33,9 @@ export interface SegmentedExportRequest extends Omit<ExportGraphRequest, 'window
   maxClips?: number;
   /** The machine's cores (the web view's `navigator.hardwareConcurrency`). */
   cores: number;
+  /** The machine's memory when the export starts (the host's `machine_resources`); left out where
+   * it cannot be read. */
+  memory?: { availableMB: number; totalMB: number };
 }
 
 /** One FFmpeg run: its arguments, its graph text and where to write it, what it makes and how long that is. */
@@ -104,7 +101,9 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   // Pieces beside an output whose folder's name holds a line break cannot be listed: one run.
   if (ranges.length < 2 || concatList([request.partPath('s0')]) === null) return null;
 
-  const base = { ...request, project, encoderThreads };
+  const budget = runBudget(size.w, size.h, { cores: request.cores, availableMB: request.memory?.availableMB ?? null, totalMB: request.memory?.totalMB ?? null });
+  // Each piece's encoder has the cores the schedule gives it (none given: its own choice).
+  const base = { ...request, project, encoderThreads: budget.pieceThreads ?? undefined };
   // Framing a photo costs about a second on one core: done once, beside the pieces, not again in
   // each piece that shows it (a clip under a transition at a piece's edge shows in two).
   const framings = new Map<number, ExportStep>();
@@ -142,7 +141,7 @@ export function segmentedExport(request: SegmentedExportRequest): SegmentedExpor
   if (['mp4', 'mov'].includes(settings.container)) args.push('-movflags', '+faststart');
   args.push('-t', graphNumber(len), '-metadata', titleMetadata(project.name), request.out);
   return {
-    budget: runBudget(size.w, size.h, request.cores),
+    budget,
     pictures,
     pieces,
     sound: { kind: 'sound', args: sound.args, graph: sound.graph, graphPath: soundGraphPath, out: soundOut, seconds: len, needs: [] },
