@@ -1,6 +1,6 @@
 // The change from the previous clip into this one. Setting or clearing the kind goes through
 // setTransition, like the library's transition tiles.
-import { transitions } from '../model/catalogues';
+import { knownTransition, transitions } from '../model/catalogues';
 import { useEditorStore } from '../ui/use-store';
 import { Button, Section, Slider, Tooltip } from '../ui';
 import { withTransitionOnAll } from '../model/clip-edits';
@@ -26,7 +26,7 @@ export function TransitionSection({ clip, write }: ClipSectionProps) {
           aria-label="Transition"
           className="w-full rounded border border-ink-600 bg-ink-900 px-2 py-1 text-[13px] text-slate-100"
           value={transition?.kind ?? ''}
-          onChange={(event) => setTransition(clip.id, event.target.value || null, { store })}
+          onChange={(event) => setTransition(clip.id, event.target.value ? knownTransition(event.target.value) : null, { store })}
         >
           <option value="">Straight cut</option>
           {transitions.map((t) => (

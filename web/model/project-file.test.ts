@@ -22,7 +22,7 @@ const work = '/w';
 const song = fakeMedia('audio', 30, 'mediasong001');
 
 function fullProject(): Project {
-  const main = [newMainClip(photo), { ...newMainClip(clip), transition: { kind: 'fade', duration: 0.8 } }];
+  const main = [newMainClip(photo), { ...newMainClip(clip), transition: { kind: 'fade' as const, duration: 0.8 } }];
   return {
     ...newProject('Trip'),
     media: [photo, clip, song],
@@ -120,7 +120,7 @@ describe('readProjectFile repairs a damaged record rather than leaving it out', 
     ['a clip without zoom and with a flip in words', 'main', visual({ zoom: undefined, flipH: 'yes' }), visual({ zoom: 1, flipH: false }),
       ['visual.flipH', 'visual.zoom']],
     ['a clip with an unknown transition', 'main', { ...video, transition: { kind: 'spiral', duration: 1 } },
-      { ...video, transition: { kind: 'fade', duration: 1 } }, ['transition.kind']],
+      { ...video, transition: { kind: 'fade' as const, duration: 1 } }, ['transition.kind']],
     ['a clip with a transition in words', 'main', { ...video, transition: 'fade' }, { ...video, transition: null }, ['transition']],
     ['a clip without speed, and an in point in words', 'main', { ...without(video, 'speed'), in: '0' }, video, ['in', 'speed']],
     ['a photo without its out point', 'main', { ...without(still, 'out'), in: 1 }, { ...still, in: 1, out: 5 }, ['out']],
@@ -224,7 +224,7 @@ describe('readProjectFile repairs what the editor could never have made', () => 
       main: [
         { ...good.main[0], in: 5, out: 5 },
         { ...good.main[1], in: -3, out: 1e308, speed: 5e-324, volume: 50, visual: { ...good.main[1].visual, zoom: 1e9, rotate: 45 },
-          transition: { kind: 'fade', duration: -1 } },
+          transition: { kind: 'fade' as const, duration: -1 } },
       ],
       texts: [{ ...good.texts[0], start: -2, duration: 1e9, in: 3, style: { ...good.texts[0].style, size: 1e300 } }],
       overlays: [{ ...good.overlays[0], w: 1e300, start: 1e308, duration: 0 }],
