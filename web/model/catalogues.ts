@@ -39,10 +39,6 @@ export const looks = [
 export type LookId = (typeof looks)[number]['id'];
 export const lookIds = idsOf(looks);
 
-/** The look id to draw: an id this version does not know (a newer or hand-edited file) is `none`. */
-export function knownLook(id: unknown): LookId {
-  return isOneOf(lookIds, id) ? id : 'none';
-}
 
 // ---- transitions ----------------------------------------------------------------------------
 
@@ -69,10 +65,6 @@ export const transitions = [
 export type TransitionKind = (typeof transitions)[number]['id'];
 export const transitionIds = idsOf(transitions);
 
-/** The kind to use: one this version does not know (a newer or hand-edited file) is `fade`. */
-export function knownTransition(kind: unknown): TransitionKind {
-  return isOneOf(transitionIds, kind) ? kind : 'fade';
-}
 
 // ---- framing and motion ---------------------------------------------------------------------
 
@@ -86,10 +78,6 @@ export const fits = [
 export type FitMode = (typeof fits)[number]['id'];
 export const fitModes = idsOf(fits);
 
-/** The fit to draw: one this version does not know is `blur`. */
-export function knownFit(fit: unknown): FitMode {
-  return isOneOf(fitModes, fit) ? fit : 'blur';
-}
 
 export const motionMoves = [
   { id: 'none', name: 'Still', tip: 'No movement' },
@@ -104,9 +92,6 @@ export const motionMoves = [
 export type Motion = (typeof motionMoves)[number]['id'];
 export const motions = idsOf(motionMoves);
 
-export function isKnownMotion(motion: unknown): motion is Motion {
-  return isOneOf(motions, motion);
-}
 
 /**
  * The blurred backdrop of the `blur` fit: a copy shrunk to one eighth, blurred by 2 % of the

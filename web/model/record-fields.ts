@@ -278,10 +278,13 @@ export function numberFields(schema: Schema): [string, NumberField][] {
   return Object.entries(schema).filter((e): e is [string, NumberField] => (e[1] as Partial<NumberField>).kind === 'number');
 }
 
-/** A finite number, or the field's initial value. */
-export function numberOr({ initial }: NumberField, value: unknown): number {
-  return typeof value === 'number' && Number.isFinite(value) ? value : initial;
+/** The value if it is of the field's kind (a look this version knows, a finite number), else the field's initial value. */
+export function valueOr<T>(field: Field<T>, value: unknown): T {
+  return field.holds(value) ? (value as T) : field.initial;
 }
+
+/** A finite number, or the field's initial value. */
+export const numberOr: (field: NumberField, value: unknown) => number = valueOr;
 
 /** A slider's bounds and double-click reset for the field. */
 export function sliderRange({ initial, min, max }: NumberField): { min: number; max: number; reset: number } {

@@ -2,9 +2,9 @@
 // list of filter steps, with three renderings that must agree: the canvas filter text, a 3 x 4
 // colour matrix for web views without canvas filters (WebKitGTK), and FFmpeg filter text.
 import type { ClipVisual } from '../model/project';
-import { knownLook, type LookId } from '../model/catalogues';
+import type { LookId } from '../model/catalogues';
 import { graphNumber } from '../model/graph-number';
-import { numberOr, visualFields } from '../model/record-fields';
+import { numberOr, valueOr, visualFields } from '../model/record-fields';
 
 export type FilterOperation = 'brightness' | 'contrast' | 'saturate' | 'sepia' | 'grayscale' | 'hue-rotate';
 
@@ -40,7 +40,7 @@ export function colourSteps(visual: ColourSettings): FilterStep[] {
   if (brightness !== visualFields.brightness.initial) steps.push(['brightness', 1 + brightness]);
   if (contrast !== visualFields.contrast.initial) steps.push(['contrast', contrast]);
   if (saturation !== visualFields.saturation.initial) steps.push(['saturate', saturation]);
-  steps.push(...lookFilters[knownLook(visual.look)]);
+  steps.push(...lookFilters[valueOr(visualFields.look, visual.look)]);
   return steps;
 }
 
