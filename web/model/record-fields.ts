@@ -240,7 +240,7 @@ export interface Repaired<T> {
   fields: string[];
 }
 
-const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
+export const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 /**
  * The record with each field whose value is not of the field's kind replaced by the default's, and

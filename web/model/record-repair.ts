@@ -5,15 +5,14 @@
 // not without the clips that lack one field. Keys the tables do not name are kept as they are.
 import type { AudioItem, MainClip, Media, OverlayItem, TextItem } from './project';
 import { newAudioItem, newMainClip, newOverlayItem, newTextItem } from './project';
-import { isOneOf } from './catalogues';
 import {
-  clipFields, defaultsOf, mediaFields, mediaKinds, overlayFields, repairRecord, soundFields, textFields, type AudioTrack, type Repaired,
+  clipFields, defaultsOf, mediaFields, overlayFields, repairRecord, soundFields, textFields, type AudioTrack, type Repaired,
 } from './record-fields';
 
 export type { Repaired } from './record-fields';
 export type Check = (value: unknown) => boolean;
 
-export const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
+export { isRecord } from './record-fields';
 
 export function repairMainClip(value: Record<string, unknown>, media: Media): Repaired<MainClip> {
   const made = newMainClip(media);
@@ -32,7 +31,7 @@ export function repairOverlay(value: Record<string, unknown>, media: Media): Rep
 
 export function repairAudio(value: Record<string, unknown>, media: Media): Repaired<AudioItem> {
   // A sound without a track is music; its other defaults are those of its track.
-  const track: AudioTrack = isOneOf(['voice', 'music'] as const, value.track) ? value.track : 'music';
+  const track: AudioTrack = soundFields.music.track.holds(value.track) ? (value.track as AudioTrack) : 'music';
   return repairRecord(soundFields[track], value, newAudioItem(media, 0, track)) as Repaired<AudioItem>;
 }
 
@@ -52,4 +51,4 @@ export function repairMedia(value: Record<string, unknown> & Pick<Media, 'path' 
   return { record: { ...rest, status: 'processing' }, fields: repaired.fields };
 }
 
-export const isMediaKind: Check = (v) => isOneOf(mediaKinds, v);
+export const isMediaKind: Check = mediaFields.kind.holds;
