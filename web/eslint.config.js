@@ -18,6 +18,10 @@ const host = {
   message: 'Pure modules do not talk to the host or run workflows.',
 };
 const workflows = { regex: folders(...workflowFolders), message: 'The bridge only talks to the host; workflows use it, not the other way.' };
+const otherWorkflows = (own) => ({
+  regex: folders(...workflowFolders.filter((folder) => folder !== own)),
+  message: 'A workflow does not run another: its caller passes in what it needs.',
+});
 // The editor's state and its notifications belong to the workflows and screens that act on them;
 // a layer below draws or computes from what it is handed.
 const store = {
@@ -131,6 +135,12 @@ export default tseslint.config(
     files: workflowFolders.flatMap(code),
     ignores: notTests,
     rules: banned(react, screens),
+  },
+  {
+    // Saving and opening runs no other workflow: what opening needs of one, its caller passes in.
+    files: code('project-files'),
+    ignores: notTests,
+    rules: banned(react, screens, otherWorkflows('project-files')),
   },
   reactHooks.configs.flat['recommended-latest'],
   {

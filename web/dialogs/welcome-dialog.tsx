@@ -5,6 +5,7 @@ import { Dialog, isCompact } from '../ui';
 import { isChromeOS, isMobile } from '../bridge/platform';
 import { addFiles } from '../media/add-files';
 import { openProject } from '../project-files/project-files';
+import { reprepareMissing } from '../media/preparation';
 import { keepPreviousAutosave } from '../project-files/previous-autosave';
 import { useEditorStore } from '../ui/use-store';
 import { AppIcon, MakerButton } from './brand';
@@ -64,7 +65,7 @@ export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
       emoji: '📂',
       title: 'Open a saved project',
       line: 'Carry on with a .tesselon file.',
-      act: closeThen(() => openProject(store)),
+      act: closeThen(() => openProject(store, reprepareMissing)),
     },
   ];
 
@@ -98,7 +99,7 @@ export function WelcomeDialog({ onClose, onTour }: WelcomeDialogProps) {
         {previousWork && (
           <button
             type="button"
-            onClick={closeThen(() => openProject(store, previousWork))}
+            onClick={closeThen(() => openProject(store, reprepareMissing, previousWork))}
             className="w-full rounded-lg border border-second/60 px-4 py-2 text-[13px] text-second hover:bg-second/10"
           >
             ↺ Carry on where I left off last time

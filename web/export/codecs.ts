@@ -32,6 +32,13 @@ export interface Codec {
   soundIn?: Readonly<Record<string, SoundEncoding>>;
   /** FFmpeg's tag for the video stream. */
   videoTag?: string;
+  /**
+   * The picture's rate in kbit/s when it has no bit rate of its own, by the output's width: the
+   * first entry whose width the output reaches. For the size estimate.
+   */
+  kbpsByWidth?: readonly (readonly [fromWidth: number, kbps: number])[];
+  /** The picture's size in bits per pixel and frame when it has no bit rate: its size follows its pixels. For the size estimate. */
+  bitsPerPixel?: number;
 }
 
 export interface SoundEncoding {
@@ -65,11 +72,18 @@ export const codecs = [
   { id: 'av1', name: 'AV1 (newest, smallest)', containers: ['mp4', 'mkv', 'webm'], ...videoFormat, device: false, needsEncoder: true, hardware: true,
     encoderChoices: ['av1_nvenc', 'av1_qsv', 'av1_amf', 'libsvtav1'] },
   { id: 'vp9', name: 'VP9 (web)', containers: ['webm', 'mkv'], ...videoFormat, device: false, needsEncoder: true, hardware: false,
-    encoderChoices: ['libvpx-vp9'], soundIn: { mkv: opus } },
+    encoderChoices: ['libvpx-vp9'], soundIn: { mkv: opus },
+    // Without a bit rate it encodes at a constant quality: a 1080p, 30 fps slide show with motion came
+    // out at about 0.01 (0.97 MB for 10 s, sound included), where 8000 kbit/s would have said 10 MB.
+    bitsPerPixel: 0.01 },
   { id: 'prores', name: 'ProRes 422 HQ (master)', containers: ['mov'], ...videoFormat, device: false, needsEncoder: false, qualityChoice: false, hardware: false, soundChoice: false,
-    encoderChoices: [], builtInEncoder: 'prores_ks', pixelFormat: 'yuv422p10le', sound: { encoder: 'pcm_s24le' } },
+    encoderChoices: [], builtInEncoder: 'prores_ks', pixelFormat: 'yuv422p10le', sound: { encoder: 'pcm_s24le' },
+    // 422 HQ has a fixed rate for a frame size: about 700 Mbit/s at 4K, 180 Mbit/s at 1080p.
+    kbpsByWidth: [[3000, 700000], [0, 180000]] },
   { id: 'gif', name: 'GIF (animation)', containers: ['gif'], ...videoFormat, audio: false, device: false, needsEncoder: false, qualityChoice: false, hardware: false, soundChoice: false, pieces: false,
-    encoderChoices: [], pixelFormat: undefined },
+    encoderChoices: [], pixelFormat: undefined,
+    // Slide shows with motion came out at about 0.6 (a 37 s, 480 x 270, 15 fps movie: 5.6 MB).
+    bitsPerPixel: 0.6 },
   { id: 'mp3', name: 'MP3 audio', containers: ['mp3'], ...soundFormat, soundChoice: true, sound: { encoder: 'libmp3lame', defaultKbps: 320 } },
   { id: 'aac', name: 'AAC audio', containers: ['m4a'], ...soundFormat, soundChoice: true, sound: aac },
   { id: 'wav', name: 'WAV audio', containers: ['wav'], ...soundFormat, soundChoice: false, sound: { encoder: 'pcm_s16le' } },
@@ -77,7 +91,7 @@ export const codecs = [
 
 export type CodecId = (typeof codecs)[number]['id'];
 
-export function findCodec(codecId: string): Codec | undefined {
+export function findCodec(codecId: string): (Codec & { id: CodecId }) | undefined {
   return codecs.find((c) => c.id === codecId);
 }
 

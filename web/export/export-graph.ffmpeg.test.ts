@@ -4,7 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { writeFile } from 'node:fs/promises';
 import { newOverlayItem, type ClipVisual, type Project } from '../model/project';
 import { readProjectFile } from '../model/project-file';
-import { blurFit, looks, transitions } from '../model/catalogues';
+import { blurFit, looks, transitions, type TransitionKind } from '../model/catalogues';
 import { beepAfterFlash, ffmpeg, ffprobe, frameTimes, makeFixture, meanVolume, rgbFrame, scratchFolder, streamOf } from '../tests/ffmpeg-tools';
 import { buildExportGraph } from './export-graph';
 import type { ExportSettings } from './presets';
@@ -83,7 +83,7 @@ interface Expected {
 /** Cuts and transitions in every order: A | B ~ C | D ~ E | F ~ G, with a video among the photos. */
 function cutsAndTransitionsInEveryOrder(): Project {
   const still = { ...clip(photo).visual, fit: 'fill' as const, motion: 'none' as const };
-  const blend = (kind: string) => ({ kind, duration: 0.4 });
+  const blend = (kind: TransitionKind) => ({ kind, duration: 0.4 });
   const order = [null, null, blend('fade'), null, blend('wipeleft'), null, blend('circleopen')];
   const main = order.map((transition, i) => i === 3
     ? clip(camera, { id: `m${i}`, in: 0.5, out: 1.7, transition })

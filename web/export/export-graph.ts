@@ -14,6 +14,7 @@ import { ffColour } from './ff-colour';
 import { ffmpegInput } from './ffmpeg-input';
 import { filterGraphOption } from './filter-option';
 import { graphNumber } from '../model/graph-number';
+import { transitionFields } from '../model/record-fields';
 import { effectiveVideoKbps, evenSize, outputSize, titleMetadata } from './output';
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
@@ -430,7 +431,7 @@ function joinPieces(a: Assembly, plan: MainFrames, pieces: readonly MainPiece[],
     const n = piece.clip;
     const tail = `t${n - 1}`;
     const head = `h${n}`;
-    const kind = a.project.main[n].transition?.kind ?? 'fade';
+    const kind = a.project.main[n].transition?.kind ?? transitionFields.kind.initial;
     // Both sides repeat their last frame for ever, so the blend never sees an input end; the trim
     // then keeps exactly the transition's frames.
     const hold = 'tpad=stop_mode=clone:stop=-1';

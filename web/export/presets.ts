@@ -1,4 +1,5 @@
 // The export destinations the export dialog offers: each row is a complete export setting.
+import type { CodecId } from './codecs';
 
 export interface ExportPreset {
   presetId: string;
@@ -12,8 +13,7 @@ export interface ExportPreset {
   height: number;
   /** Output frame rate; 0 keeps the movie's. */
   fps: number;
-  /** A `codecs` id. */
-  codec: string;
+  codec: CodecId;
   /** File type and extension: one of the codec's containers. */
   container: string;
   /** kbit/s; 0 is automatic or unused. */

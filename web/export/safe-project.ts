@@ -3,145 +3,62 @@
 // kind, a colour or a "number" and so change the graph's structure. Every value that reaches
 // filter text is checked here: ids against their catalogues, colours as "#" and six hex digits,
 // numbers finite; anything else becomes the field's default.
-import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
-import { colourOr } from '../model/colour';
-import { isKnownMotion, knownFit, knownLook, knownTransition } from '../model/catalogues';
+import type { AudioItem, MainClip, Media, Project, TextItem, OverlayItem } from '../model/project';
 import { isLocalPath } from '../model/local-files';
 import {
-  clipFields, numberOr, overlayFields, overlayPhotoLength, photoLength, soundFields, titleLength, transitionFields, visualFields,
+  clipFields, defaultsOf, mediaFields, overlayFields, projectFields, repairRecord, soundFields, textFields, type Schema,
 } from '../model/record-fields';
 
-type Loose<T> = { [K in keyof T]?: unknown };
+type Loose = Record<string, unknown>;
 
-const num = (value: unknown, fallback: number) =>
-  typeof value === 'number' && Number.isFinite(value) ? value : fallback;
-const positive = (value: unknown, fallback: number) => {
-  const x = num(value, fallback);
-  return x > 0 ? x : fallback;
-};
-const bool = (value: unknown, fallback: boolean) => (typeof value === 'boolean' ? value : fallback);
+const list = (value: unknown): Loose[] =>
+  Array.isArray(value) ? value.filter((x): x is Loose => typeof x === 'object' && x !== null && !Array.isArray(x)) : [];
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const list = <T>(value: unknown): Loose<T>[] =>
-  Array.isArray(value) ? value.filter((x): x is Loose<T> => typeof x === 'object' && x !== null) : [];
 
-function safeMedia(m: Loose<Media>, movie: { width: number; height: number }): Media | null {
-  if (m.kind !== 'video' && m.kind !== 'image' && m.kind !== 'audio') return null;
+/** The record with every field its table names of the field's kind, else the default's value. */
+const safe = <T>(schema: Schema, value: Loose, defaults: object = defaultsOf(schema)): T =>
+  repairRecord(schema, value, defaults as never).record as T;
+
+function safeMedia(m: Loose, movie: { width: number; height: number }): Media | null {
+  if (!mediaFields.kind.holds(m.kind)) return null;
+  const media = safe<Media>(mediaFields, m, { ...defaultsOf(mediaFields), hasAudio: false });
   return {
-    ...(m as Media),
+    ...media,
     id: text(m.id),
-    path: text(m.path),
-    kind: m.kind,
-    duration: Math.max(0, num(m.duration, 0)),
+    duration: Math.max(0, media.duration),
     // Only the shape matters (overlays); a size that cannot be read takes the movie's shape.
-    width: positive(m.width, movie.width),
-    height: positive(m.height, movie.height),
-    hasAudio: bool(m.hasAudio, false),
+    width: media.width > 0 ? media.width : movie.width,
+    height: media.height > 0 ? media.height : movie.height,
     // A working copy that is not a local file is passed over for the media's own path.
     work: typeof m.work === 'string' && isLocalPath(m.work) ? m.work : undefined,
   };
 }
 
-function safeVisual(v: Loose<ClipVisual>): ClipVisual {
-  const f = visualFields;
-  return {
-    rotate: [0, 90, 180, 270].includes(v.rotate as number) ? (v.rotate as number) : 0,
-    straighten: numberOr(f.straighten, v.straighten),
-    flipH: bool(v.flipH, false),
-    flipV: bool(v.flipV, false),
-    fit: knownFit(v.fit),
-    zoom: numberOr(f.zoom, v.zoom),
-    panX: numberOr(f.panX, v.panX),
-    panY: numberOr(f.panY, v.panY),
-    look: knownLook(v.look),
-    brightness: numberOr(f.brightness, v.brightness),
-    contrast: numberOr(f.contrast, v.contrast),
-    saturation: numberOr(f.saturation, v.saturation),
-    motion: isKnownMotion(v.motion) ? v.motion : 'none',
-    stabilize: bool(v.stabilize, false),
-  };
+function safeClip(c: Loose): MainClip {
+  const start = clipFields.in.holds(c.in) ? (c.in as number) : 0;
+  // A clip without an out point lasts as long as a new photo.
+  const clip = safe<MainClip>(clipFields, c, { ...defaultsOf(clipFields), out: start + clipFields.out.initial });
+  return { ...clip, mediaId: text(c.mediaId) };
 }
 
-function safeClip(c: Loose<MainClip>): MainClip {
-  const start = num(c.in, 0);
-  const t = c.transition as Loose<NonNullable<MainClip['transition']>> | null | undefined;
-  return {
-    ...(c as MainClip),
-    mediaId: text(c.mediaId),
-    in: start,
-    out: num(c.out, start + photoLength.initial),
-    // Speed divides lengths and time bases: it must be a positive number.
-    speed: positive(c.speed, clipFields.speed.initial),
-    volume: numberOr(clipFields.volume, c.volume),
-    mute: bool(c.mute, false),
-    fadeIn: numberOr(clipFields.fadeIn, c.fadeIn),
-    fadeOut: numberOr(clipFields.fadeOut, c.fadeOut),
-    visual: safeVisual((typeof c.visual === 'object' && c.visual) || {}),
-    transition: t && typeof t === 'object' ? { kind: knownTransition(t.kind), duration: numberOr(transitionFields.duration, t.duration) } : null,
-  };
-}
-
-function safeText(t: Loose<TextItem>): TextItem {
-  const style = (typeof t.style === 'object' && t.style) || {};
-  return {
-    ...(t as TextItem),
-    id: text(t.id),
-    start: num(t.start, 0),
-    duration: numberOr(titleLength, t.duration),
-    style: { ...(style as TextItem['style']) },
-  };
-}
-
-function safeOverlay(o: Loose<OverlayItem>): OverlayItem {
-  return {
-    ...(o as OverlayItem),
-    mediaId: text(o.mediaId),
-    start: num(o.start, 0),
-    in: num(o.in, 0),
-    duration: num(o.duration, overlayPhotoLength),
-    x: numberOr(overlayFields.x, o.x),
-    y: numberOr(overlayFields.y, o.y),
-    w: numberOr(overlayFields.w, o.w),
-    opacity: numberOr(overlayFields.opacity, o.opacity),
-    fade: numberOr(overlayFields.fade, o.fade),
-    volume: numberOr(overlayFields.volume, o.volume),
-  };
-}
-
-function safeAudio(a: Loose<AudioItem>, media: readonly Media[]): AudioItem {
-  const track = a.track === 'music' ? 'music' : 'voice';
-  const fields = soundFields[track];
+function safeAudio(a: Loose, media: readonly Media[]): AudioItem {
+  const track = a.track === 'voice' ? 'voice' : 'music';
   const source = media.find((m) => m.id === a.mediaId);
-  return {
-    ...(a as AudioItem),
-    mediaId: text(a.mediaId),
-    track,
-    start: num(a.start, 0),
-    in: num(a.in, 0),
-    duration: num(a.duration, source?.duration ?? 0),
-    volume: numberOr(fields.volume, a.volume),
-    fadeIn: numberOr(fields.fadeIn, a.fadeIn),
-    fadeOut: numberOr(fields.fadeOut, a.fadeOut),
-    loop: bool(a.loop, false),
-  };
+  const sound = safe<AudioItem>(soundFields[track], a, { ...defaultsOf(soundFields[track]), duration: source?.duration ?? 0 });
+  return { ...sound, mediaId: text(a.mediaId) };
 }
 
 /** The project with every value the export graph writes checked, and records it cannot read dropped. */
 export function exportableProject(project: Project): Project {
-  const p = project as Loose<Project>;
-  const movie = { width: positive(p.width, 3840), height: positive(p.height, 2160) };
-  const media = list<Media>(p.media).flatMap((m) => safeMedia(m, movie) ?? []);
+  const p = project as unknown as Loose;
+  const settings = safe<Project>(projectFields, p);
+  const media = list(p.media).flatMap((m) => safeMedia(m, settings) ?? []);
   return {
-    ...project,
-    name: text(p.name),
-    ...movie,
-    fps: positive(p.fps, 30),
-    background: colourOr(p.background, '#000000'),
-    duckMusic: bool(p.duckMusic, true),
-    normalize: bool(p.normalize, true),
+    ...settings,
     media,
-    main: list<MainClip>(p.main).map(safeClip),
-    texts: list<TextItem>(p.texts).map(safeText),
-    overlays: list<OverlayItem>(p.overlays).map(safeOverlay),
-    audio: list<AudioItem>(p.audio).map((a) => safeAudio(a, media)),
+    main: list(p.main).map(safeClip),
+    texts: list(p.texts).map((t) => ({ ...safe<TextItem>(textFields, t), id: text(t.id) })),
+    overlays: list(p.overlays).map((o) => ({ ...safe<OverlayItem>(overlayFields, o), mediaId: text(o.mediaId) })),
+    audio: list(p.audio).map((a) => safeAudio(a, media)),
   };
 }

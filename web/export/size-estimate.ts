@@ -1,7 +1,7 @@
 // How large an export's file will roughly be, from its settings and the movie's length: shown
 // in the export dialog, and what a disk must have room for.
 import type { Project } from '../model/project';
-import { isAudioOnlyCodec } from './codecs';
+import { findCodec, type Codec } from './codecs';
 import { effectiveVideoKbps, outputSize } from './output';
 import type { ExportSettings } from './presets';
 
@@ -12,35 +12,27 @@ export function exportFps(settings: ExportSettings, movie: Movie): number {
   return settings.fps || movie.fps;
 }
 
-/**
- * A GIF has no bit rate: its size follows its pixels. Slide shows with motion came out at about
- * 0.6 bits per pixel and frame (a 37 s, 480 x 270, 15 fps movie: 5.6 MB).
- */
-const gifBitsPerPixel = 0.6;
-
-/**
- * VP9 without a bit rate encodes at a constant quality, so its size follows its pixels too: a
- * 1080p, 30 fps slide show with motion came out at about 0.01 bits per pixel and frame (0.97 MB
- * for 10 s, sound included), where the 8000 kbit/s counted for other automatic rates said 10 MB.
- */
-const vp9QualityBitsPerPixel = 0.01;
-
 function pixelKbps(settings: ExportSettings, movie: Movie, bitsPerPixel: number): number {
   const { w, h } = outputSize(settings, movie.width, movie.height);
   return (w * h * exportFps(settings, movie) * bitsPerPixel) / 1000;
 }
 
-function automaticKbps(settings: ExportSettings, movie: Movie): number {
-  return settings.codec === 'vp9' ? pixelKbps(settings, movie, vp9QualityBitsPerPixel) : 8000;
+/** The picture's rate when the settings give none (or the format takes none): the format's own, else 8000 kbit/s. */
+function automaticKbps(codec: Codec | undefined, settings: ExportSettings, movie: Movie): number {
+  if (codec?.kbpsByWidth) {
+    const { w } = outputSize(settings, movie.width, movie.height);
+    return codec.kbpsByWidth.find(([fromWidth]) => w >= fromWidth)?.[1] ?? 0;
+  }
+  return codec?.bitsPerPixel ? pixelKbps(settings, movie, codec.bitsPerPixel) : 8000;
 }
 
 /** The file size in MB (1000 × 1000 bytes) a movie of `seconds` will roughly have. */
 export function estimatedSizeMB(settings: ExportSettings, movie: Movie, seconds: number): number {
+  const codec = findCodec(settings.codec);
   let videoKbps: number;
-  if (isAudioOnlyCodec(settings.codec)) videoKbps = 0;
-  else if (settings.codec === 'prores') videoKbps = outputSize(settings, movie.width, movie.height).w >= 3000 ? 700000 : 180000;
-  else if (settings.codec === 'gif') videoKbps = pixelKbps(settings, movie, gifBitsPerPixel);
-  else videoKbps = effectiveVideoKbps(settings, exportFps(settings, movie)) || automaticKbps(settings, movie);
+  if (codec && !codec.video) videoKbps = 0;
+  else if (codec && !codec.qualityChoice) videoKbps = automaticKbps(codec, settings, movie);
+  else videoKbps = effectiveVideoKbps(settings, exportFps(settings, movie)) || automaticKbps(codec, settings, movie);
   const soundKbps = settings.codec === 'wav' ? 1536 : settings.audioKbps;
   return ((videoKbps + soundKbps) * seconds) / 8 / 1000;
 }

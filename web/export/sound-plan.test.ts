@@ -42,7 +42,7 @@ describe('soundPlan', () => {
 
   it('uses main clip sound with fades of at least 0.02 s that cross through a transition', () => {
     const first = newMainClip(video);
-    const second = { ...newMainClip(video), speed: 2, transition: { kind: 'fade', duration: 1 } };
+    const second = { ...newMainClip(video), speed: 2, transition: { kind: 'fade' as const, duration: 1 } };
     const plan = soundPlan(project({ main: [first, second] }));
     expect(plan.segments).toEqual([
       { path: video.path, srcStart: 0, srcDur: 6, at: 0, speed: 1, ramp: volumeRamp(0, 6, 1, 0.02, 1) },

@@ -2,7 +2,8 @@ import { execFile, execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 import { expect, test } from 'vitest';
-import { fontFamilies, titleTemplates } from '../model/catalogues';
+import { fontFamilies } from '../model/catalogues';
+import { titleTemplates } from '../model/title-templates';
 import { aliasFaces, fontAliases, fontFaceCss } from './font-aliases';
 import { installedFamilies } from './installed-faces';
 

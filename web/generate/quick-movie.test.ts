@@ -3,7 +3,8 @@ import type { Media, Project } from '../model/project';
 import { defaultTextStyle, newMainClip, newProject, newTextItem } from '../model/project';
 import { fakeMedia } from '../model/test-fixtures';
 import { projectProblems } from '../model/testing/check-project';
-import { looks, titleTemplates, transitions } from '../model/catalogues';
+import { looks, transitions } from '../model/catalogues';
+import { titleTemplates } from '../model/title-templates';
 import { moods } from './moods';
 import { applyQuickStyle, quickMovieStyles, type QuickMovieStyle } from './quick-movie';
 

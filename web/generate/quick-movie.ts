@@ -4,7 +4,8 @@
 import type { MainClip, Motion, Project, TextItem } from '../model/project';
 import { newTextItem } from '../model/project';
 import { clipLength, findMedia, layoutMain } from '../model/timeline';
-import { titleTemplates, type LookId, type TitleTemplateId, type TransitionKind } from '../model/catalogues';
+import type { LookId, TransitionKind } from '../model/catalogues';
+import { titleTemplates, type TitleTemplateId } from '../model/title-templates';
 import type { MoodId } from './moods';
 
 export interface QuickMovieStyle {

@@ -19,7 +19,7 @@ const root = createRoot(host);
 const photo = fakeMedia('image', 0, 'beach.jpg');
 const silent = { ...fakeMedia('video', 6, 'silent.mp4'), hasAudio: false };
 const video = fakeMedia('video', 10, 'party.mp4');
-const fade15 = { kind: 'fade', duration: 1.5 };
+const fade15 = { kind: 'fade' as const, duration: 1.5 };
 
 /** Clips c0 (photo), c1 (video with sound), c2 (silent video) and c3 (photo of a missing file). */
 function movie(): Project {

@@ -7,7 +7,7 @@ import { withTransitionOnAll } from '../model/clip-edits';
 import type { ClipSectionProps } from './clip-field-writers';
 import { formatSeconds } from './format';
 import { setTransition } from '../model/set-transition';
-import { transitionFields, sliderRange } from '../model/record-fields';
+import { transitionFields, sliderRange, valueOr } from '../model/record-fields';
 
 export function TransitionSection({ clip, write }: ClipSectionProps) {
   const store = useEditorStore();
@@ -26,7 +26,7 @@ export function TransitionSection({ clip, write }: ClipSectionProps) {
           aria-label="Transition"
           className="w-full rounded border border-ink-600 bg-ink-900 px-2 py-1 text-[13px] text-slate-100"
           value={transition?.kind ?? ''}
-          onChange={(event) => setTransition(clip.id, event.target.value || null, { store })}
+          onChange={(event) => setTransition(clip.id, event.target.value ? valueOr(transitionFields.kind, event.target.value) : null, { store })}
         >
           <option value="">Straight cut</option>
           {transitions.map((t) => (

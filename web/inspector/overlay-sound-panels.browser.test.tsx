@@ -76,7 +76,7 @@ describe('sound panel', () => {
       ...newMainClip(photo),
       id: `c${i}`,
       out,
-      transition: i > 0 ? { kind: 'fade', duration: fade } : null,
+      transition: i > 0 ? { kind: 'fade' as const, duration: fade } : null,
     }));
     const audio = [{ ...newAudioItem(song, 0, 'music'), id: 's1', ...sound }];
     show({ ...newProject(), media: [photo, song], main, audio }, { kind: 'audio', id: 's1' });

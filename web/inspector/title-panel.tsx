@@ -1,6 +1,6 @@
 // The settings of a selected title, name label or subtitle: its words and role, the lettering, its
 // place in the frame, its animation and its time on the timeline.
-import { fontFamilies, titleAnimations } from '../model/catalogues';
+import { fontFamilies, titleAnimations, type FontFamily } from '../model/catalogues';
 import type { TextAlign, TextItem, TextRole, TextStyle } from '../model/project';
 import { catalogueOptions, Checkbox, ColourField, NumberField, Section, Segmented, Slider, Tooltip, type SegmentedOption } from '../ui';
 import { formatPercent } from './format';
@@ -80,7 +80,7 @@ export function TitlePanel({ title }: TitlePanelProps) {
             className="w-full rounded-md border border-ink-600 bg-ink-900 px-2 py-1.5 text-[13px] text-slate-100"
             style={{ fontFamily: fontStack(s.font) }}
             value={s.font}
-            onChange={(event) => style.commit({ font: event.target.value })}
+            onChange={(event) => style.commit({ font: event.target.value as FontFamily })}
           >
             {fontFamilies.map((font) => (
               <option key={font} value={font} style={{ fontFamily: fontStack(font) }}>

@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { newMainClip, newOverlayItem, newProject, newAudioItem, type Media, type Project } from '../model/project';
-import { titleTemplates } from '../model/catalogues';
+import { titleTemplates } from '../model/title-templates';
 import { editorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { LibraryPanel } from './LibraryPanel';

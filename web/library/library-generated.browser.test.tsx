@@ -6,7 +6,7 @@ import { newMainClip, newProject } from '../model/project';
 import { editorStore, type EditorStore } from '../model/store';
 import { fakeMedia } from '../model/test-fixtures';
 import { backdropKinds, backdropTextColour, paintBackdrop } from '../generate/backdrops';
-import { titleTemplates } from '../model/catalogues';
+import { titleTemplates } from '../model/title-templates';
 import { LibraryPanel } from './LibraryPanel';
 import { backdropDesigns } from './backdrop-designs';
 import { makeColourFlow } from './generated-runs';

@@ -1,6 +1,6 @@
 // Title templates, each drawn in its own style; a click adds one at the playhead.
 import type { CSSProperties } from 'react';
-import { titleTemplates, type TitleTemplate } from '../model/catalogues';
+import { titleTemplates, type TitleTemplate } from '../model/title-templates';
 import { Tooltip } from '../ui';
 import { useCommands } from '../ui/use-store';
 

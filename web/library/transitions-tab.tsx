@@ -1,5 +1,5 @@
 // Transitions: one in front of the selected clip, or set or cleared for the whole movie at once.
-import { transitions } from '../model/catalogues';
+import { transitions, type TransitionKind } from '../model/catalogues';
 import { toast } from '../model/toasts';
 import { crossFadeAll, removeAllTransitions } from '../model/whole-movie-transitions';
 import { setTransition } from '../model/set-transition';
@@ -14,7 +14,7 @@ export function TransitionsTab() {
   const index = selectedMainIndex(project, selection);
   const current = index > 0 ? project.main[index].transition?.kind : undefined;
 
-  const choose = (kind: string) => {
+  const choose = (kind: TransitionKind) => {
     const { project: now, selection: chosen } = store.getState();
     const click = transitionClick(now, chosen);
     if ('clipId' in click) setTransition(click.clipId, kind, { store });

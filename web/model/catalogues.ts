@@ -1,8 +1,8 @@
-// The catalogues a project refers to by id (looks, transitions, fits, motions, title animations,
-// title templates and font families); the numbers records hold are in record-fields.ts.
+// The catalogues a project refers to by id (looks, transitions, fits, motions, title animations
+// and font families); the fields records hold are in record-fields.ts, the title templates in
+// title-templates.ts. Catalogues import no records, so that the records can be typed by them.
 // The id lists are the only place each id is written: the record types, the project file's checks
 // and the export's value checks are all derived from them.
-import type { TextItem, TextStyle } from './project';
 
 export interface CatalogueEntry {
   readonly id: string;
@@ -39,10 +39,6 @@ export const looks = [
 export type LookId = (typeof looks)[number]['id'];
 export const lookIds = idsOf(looks);
 
-/** The look id to draw: an id this version does not know (a newer or hand-edited file) is `none`. */
-export function knownLook(id: unknown): LookId {
-  return isOneOf(lookIds, id) ? id : 'none';
-}
 
 // ---- transitions ----------------------------------------------------------------------------
 
@@ -69,10 +65,6 @@ export const transitions = [
 export type TransitionKind = (typeof transitions)[number]['id'];
 export const transitionIds = idsOf(transitions);
 
-/** The kind to use: one this version does not know (a newer or hand-edited file) is `fade`. */
-export function knownTransition(kind: unknown): TransitionKind {
-  return isOneOf(transitionIds, kind) ? kind : 'fade';
-}
 
 // ---- framing and motion ---------------------------------------------------------------------
 
@@ -86,10 +78,6 @@ export const fits = [
 export type FitMode = (typeof fits)[number]['id'];
 export const fitModes = idsOf(fits);
 
-/** The fit to draw: one this version does not know is `blur`. */
-export function knownFit(fit: unknown): FitMode {
-  return isOneOf(fitModes, fit) ? fit : 'blur';
-}
 
 export const motionMoves = [
   { id: 'none', name: 'Still', tip: 'No movement' },
@@ -104,9 +92,6 @@ export const motionMoves = [
 export type Motion = (typeof motionMoves)[number]['id'];
 export const motions = idsOf(motionMoves);
 
-export function isKnownMotion(motion: unknown): motion is Motion {
-  return isOneOf(motions, motion);
-}
 
 /**
  * The blurred backdrop of the `blur` fit: a copy shrunk to one eighth, blurred by 2 % of the
@@ -147,133 +132,6 @@ export const titleAnimations = [
 export type TextAnim = (typeof titleAnimations)[number]['id'];
 export const textAnimations = idsOf(titleAnimations);
 
-export interface TitleTemplate {
-  readonly id: string;
-  readonly name: string;
-  readonly tip: string;
-  /** The text a new title starts with. */
-  readonly sample: string;
-  /** Style fields laid over the default style. */
-  readonly style: Readonly<Partial<TextStyle>>;
-  /** Role of the new title; `title` when absent. */
-  readonly role?: TextItem['role'];
-  /** Seconds; `defaultTitleLength` when absent. */
-  readonly duration?: number;
-}
-
-const titleTemplateList = [
-  {
-    id: 'big',
-    name: 'Big title',
-    tip: 'Bold opening title in the middle of the screen',
-    sample: 'My Movie',
-    style: { font: 'Segoe UI', weight: 900, size: 0.13 },
-  },
-  {
-    id: 'elegant',
-    name: 'Elegant',
-    tip: 'Classic serif: weddings, memories, documentaries',
-    sample: 'Our Story',
-    style: { font: 'Georgia', weight: 400, italic: true, size: 0.11 },
-  },
-  {
-    id: 'cinema',
-    name: 'Cinematic',
-    tip: 'Wide-spaced capitals like a film title',
-    sample: 'The Journey',
-    style: { font: 'Bahnschrift', weight: 300, size: 0.075, uppercase: true, spacing: 0.35, shadow: false },
-  },
-  {
-    id: 'impact',
-    name: 'Impact',
-    tip: 'Loud, heavy headline with an outline: sports, gaming, thumbnails',
-    sample: 'Game Day',
-    style: {
-      font: 'Impact',
-      weight: 400,
-      size: 0.15,
-      uppercase: true,
-      outline: '#000000',
-      outlineWidth: 0.07,
-      color: '#ffe14d',
-    },
-  },
-  {
-    id: 'lower',
-    name: 'Lower third',
-    tip: 'Name or place label near the bottom left, like on TV',
-    sample: 'Name · Place',
-    style: {
-      size: 0.05,
-      weight: 600,
-      align: 'left',
-      x: 0.06,
-      y: 0.84,
-      box: '#0b1220',
-      boxOpacity: 0.75,
-      anim: 'slide-right',
-      shadow: false,
-    },
-    role: 'chapter',
-    duration: 5,
-  },
-  {
-    id: 'caption',
-    name: 'Subtitle',
-    tip: 'Caption line at the bottom. Captions are also saved as a subtitle file when you export.',
-    sample: 'What is being said',
-    style: { size: 0.045, weight: 600, y: 0.9, box: '#000000', boxOpacity: 0.6, shadow: false, anim: 'none' },
-    role: 'caption',
-    duration: 3,
-  },
-  {
-    id: 'hand',
-    name: 'Handwritten',
-    tip: 'Friendly handwriting: family, kids, travel diaries',
-    sample: 'Summer 2026',
-    style: { font: 'Segoe Script', weight: 700, size: 0.1 },
-  },
-  {
-    id: 'neon',
-    name: 'Neon',
-    tip: 'Glowing colour for parties and music videos',
-    sample: 'Tonight',
-    style: { font: 'Segoe UI', weight: 800, size: 0.12, color: '#7bf7ff', outline: '#0d6b78', outlineWidth: 0.03 },
-  },
-  {
-    id: 'type',
-    name: 'Typewriter',
-    tip: 'Monospaced notes, dates and locations',
-    sample: 'Toronto, 9:41 am',
-    style: { font: 'Consolas', weight: 400, size: 0.055, align: 'left', x: 0.07, y: 0.12, anim: 'fade' },
-  },
-  {
-    id: 'minimal',
-    name: 'Minimal',
-    tip: 'Small, quiet and modern',
-    sample: 'chapter one',
-    style: { font: 'Segoe UI', weight: 300, size: 0.06, spacing: 0.12, shadow: false },
-  },
-  {
-    id: 'boxed',
-    name: 'Boxed headline',
-    tip: 'White text on a solid colour bar',
-    sample: 'Top 5 Tips',
-    style: { weight: 800, size: 0.09, box: '#e11d48', boxOpacity: 1, shadow: false, anim: 'slide-up' },
-  },
-  {
-    id: 'credits',
-    name: 'End credits',
-    tip: 'Closing line for the end of the movie',
-    sample: 'Thanks for watching',
-    style: { font: 'Georgia', weight: 400, size: 0.075, anim: 'fade' },
-    duration: 5,
-  },
-] as const satisfies readonly TitleTemplate[];
-
-export const titleTemplates: readonly TitleTemplate[] = titleTemplateList;
-export type TitleTemplateId = (typeof titleTemplateList)[number]['id'];
-
 /** The families the title panel offers; the page maps each to an installed open font. */
 export const fontFamilies = [
   'Segoe UI',
@@ -303,3 +161,5 @@ export const fontFamilies = [
   'Trebuchet MS',
   'Verdana',
 ] as const;
+
+export type FontFamily = (typeof fontFamilies)[number];

@@ -4,10 +4,11 @@ import type { ClipTransition, ClipVisual, MainClip, Media, Project } from './pro
 import { findMedia, layoutMain } from './timeline';
 import { mapMain, mergeFields, withClip, type ProjectEdit } from './item-edits';
 import { transitionFields } from './record-fields';
+import type { TransitionKind } from './catalogues';
 
 /** The project with that clip's transition set to `kind`, or removed for null. The first clip never
  * gets one; changing the kind keeps the length the user chose. */
-export function withTransition(project: Project, clipId: string, kind: string | null, defaultLength = transitionFields.duration.initial): Project {
+export function withTransition(project: Project, clipId: string, kind: TransitionKind | null, defaultLength = transitionFields.duration.initial): Project {
   if (project.main.findIndex((clip) => clip.id === clipId) <= 0) return project;
   return withClip(clipId, (clip) => {
     if (kind === null) return clip.transition === null ? clip : { ...clip, transition: null };

@@ -1,18 +1,8 @@
 // Colours stored in a project are "#" and six hexadecimal digits. A value that is not (a damaged
-// or hand-edited file) is drawn as the field's default colour rather than being dropped by the
-// canvas, which silently keeps its previous colour for text it cannot read.
+// or hand-edited file) is drawn as the field's default colour (record-fields.ts) rather than being
+// dropped by the canvas, which silently keeps its previous colour for text it cannot read.
 const colourPattern = /^#[0-9a-fA-F]{6}$/;
 
 export function isColour(value: unknown): value is string {
   return typeof value === 'string' && colourPattern.test(value);
-}
-
-export function colourOr(value: unknown, fallback: string): string {
-  return isColour(value) ? value : fallback;
-}
-
-/** For colours that may be absent (outline, box): null stays null, anything malformed is `fallback`. */
-export function optionalColourOr(value: unknown, fallback: string | null): string | null {
-  if (value === null || value === undefined) return null;
-  return isColour(value) ? value : fallback;
 }

@@ -17,7 +17,7 @@ import {
   splitAt,
   type Placement,
 } from './editing';
-import { titleTemplates, type TitleTemplate } from './catalogues';
+import { titleTemplates, type TitleTemplate } from './title-templates';
 import { titleLength } from './record-fields';
 import { textFadeLength } from './frame';
 

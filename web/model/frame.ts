@@ -4,7 +4,7 @@
 // upload kit and the device export's frame source draw from it; the export graph takes the same
 // spans and fade lengths. Pure: no drawing, no loading.
 import type { Media, OverlayItem, Project, TextItem, TextStyle } from './project';
-import { colourOr } from './colour';
+import { projectFields, transitionFields, valueOr } from './record-fields';
 import { findMedia, layoutMain, mainAt, sourceTime, type LaidOutClip } from './timeline';
 
 /** Share of the frame a sliding title travels during its entrance. */
@@ -153,10 +153,10 @@ export function frameAt(project: Project, t: number): Frame {
   }
   return {
     time: t,
-    background: colourOr(project.background, '#000000'),
+    background: valueOr(projectFields.background, project.background),
     clip: now ? clipLayer(project, now.a, t) : null,
     transition: now?.b
-      ? { kind: now.b.clip.transition?.kind ?? 'fade', progress: now.p, to: clipLayer(project, now.b, t) }
+      ? { kind: now.b.clip.transition?.kind ?? transitionFields.kind.initial, progress: now.p, to: clipLayer(project, now.b, t) }
       : null,
     overlays,
     titles,

@@ -13,7 +13,7 @@ function movie(lengths: number[], fade: number, sound: Partial<AudioItem>): Proj
     ...newMainClip(photo),
     id: `c${i}`,
     out,
-    transition: i > 0 && fade > 0 ? { kind: 'fade', duration: fade } : null,
+    transition: i > 0 && fade > 0 ? { kind: 'fade' as const, duration: fade } : null,
   }));
   const audio = [{ ...newAudioItem(song, 0, 'music'), id: 's', ...sound }];
   return { ...newProject(), media: [photo, song], main, audio };

@@ -22,7 +22,7 @@ const work = '/w';
 const song = fakeMedia('audio', 30, 'mediasong001');
 
 function fullProject(): Project {
-  const main = [newMainClip(photo), { ...newMainClip(clip), transition: { kind: 'fade', duration: 0.8 } }];
+  const main = [newMainClip(photo), { ...newMainClip(clip), transition: { kind: 'fade' as const, duration: 0.8 } }];
   return {
     ...newProject('Trip'),
     media: [photo, clip, song],
@@ -53,6 +53,28 @@ describe('projectToJson', () => {
     expect(dropped).toBe(0);
     expect(read).toEqual(project);
     expect(projectToJson(read)).toBe(text);
+  });
+});
+
+/** A project as the program saved it before its records were declared as field tables. */
+const savedBefore = String.raw`{"version":1,"name":"Trip","width":3840,"height":2160,"fps":30,"background":"#000000","duckMusic":true,"normalize":true,"media":[{"id":"mediaphoto01","path":"/videos/mediaphoto01","name":"mediaphoto01","kind":"image","duration":0,"width":1920,"height":1080,"rotation":0,"fps":30,"hasAudio":false,"status":"ready","work":"/w/mediaphoto01_work.jpg"},{"id":"mediaclip001","path":"/videos/mediaclip001","name":"mediaclip001","kind":"video","duration":6,"width":1920,"height":1080,"rotation":0,"fps":30,"hasAudio":true,"status":"ready","proxy":"/w/mediaclip001_proxy.mp4"},{"id":"mediasong001","path":"/videos/mediasong001","name":"mediasong001","kind":"audio","duration":30,"width":0,"height":0,"rotation":0,"fps":0,"hasAudio":true,"status":"ready"}],"main":[{"id":"mabcdefg123","mediaId":"mediaphoto01","in":0,"out":4,"speed":1,"volume":1,"mute":false,"fadeIn":0,"fadeOut":0,"visual":{"rotate":0,"straighten":0,"flipH":false,"flipV":false,"fit":"blur","zoom":1,"panX":0,"panY":0,"look":"none","brightness":0,"contrast":1,"saturation":1,"motion":"zoom-in","stabilize":false},"transition":null},{"id":"mabcdefg124","mediaId":"mediaclip001","in":0,"out":6,"speed":1,"volume":1,"mute":false,"fadeIn":0,"fadeOut":0,"visual":{"rotate":0,"straighten":0,"flipH":false,"flipV":false,"fit":"blur","zoom":1,"panX":0,"panY":0,"look":"none","brightness":0,"contrast":1,"saturation":1,"motion":"none","stabilize":false},"transition":{"kind":"wipeleft","duration":0.5}}],"texts":[{"id":"tabcdefg123","start":1,"duration":4,"text":"Hello","role":"title","style":{"font":"Segoe UI","size":0.09,"weight":800,"italic":false,"color":"#ffffff","outline":null,"outlineWidth":0.06,"shadow":true,"box":"#000000","boxOpacity":0.55,"align":"center","x":0.5,"y":0.5,"uppercase":false,"spacing":0,"anim":"fade"}}],"overlays":[{"id":"oabcdefg123","mediaId":"mediaclip001","start":2,"in":0,"duration":6,"x":0.78,"y":0.24,"w":0.32,"opacity":1,"fade":0.3,"volume":0}],"audio":[{"id":"aabcdefg123","mediaId":"mediasong001","track":"music","start":0,"in":0,"duration":30,"volume":0.7,"fadeIn":1,"fadeOut":2,"loop":false},{"id":"aabcdefg124","mediaId":"mediaclip001","track":"voice","start":3,"in":0,"duration":6,"volume":1,"fadeIn":0,"fadeOut":0,"loop":false}]}`;
+
+describe('the saved form', () => {
+  it('is what the factories make, and a file saved before opens and saves unchanged', () => {
+    const photo = { ...fakeMedia('image', 0, 'mediaphoto01'), work: '/w/mediaphoto01_work.jpg' };
+    const video = { ...fakeMedia('video', 6, 'mediaclip001'), proxy: '/w/mediaclip001_proxy.mp4' };
+    const made: Project = {
+      ...newProject('Trip'),
+      media: [photo, video, song],
+      main: [{ ...newMainClip(photo), id: 'mabcdefg123' }, { ...newMainClip(video), id: 'mabcdefg124', transition: { kind: 'wipeleft', duration: 0.5 } }],
+      texts: [{ ...newTextItem(1, 'Hello', { box: '#000000' }), id: 'tabcdefg123' }],
+      overlays: [{ ...newOverlayItem(video, 2), id: 'oabcdefg123' }],
+      audio: [{ ...newAudioItem(song, 0, 'music'), id: 'aabcdefg123' }, { ...newAudioItem(video, 3, 'voice'), id: 'aabcdefg124' }],
+    };
+    expect(projectToJson(made)).toBe(savedBefore);
+    const { project, report } = readProjectFile(savedBefore, work);
+    expect(report).toEqual({ repaired: [], leftOut: [] });
+    expect(projectToJson(project)).toBe(savedBefore);
   });
 });
 
@@ -120,7 +142,7 @@ describe('readProjectFile repairs a damaged record rather than leaving it out', 
     ['a clip without zoom and with a flip in words', 'main', visual({ zoom: undefined, flipH: 'yes' }), visual({ zoom: 1, flipH: false }),
       ['visual.flipH', 'visual.zoom']],
     ['a clip with an unknown transition', 'main', { ...video, transition: { kind: 'spiral', duration: 1 } },
-      { ...video, transition: { kind: 'fade', duration: 1 } }, ['transition.kind']],
+      { ...video, transition: { kind: 'fade' as const, duration: 1 } }, ['transition.kind']],
     ['a clip with a transition in words', 'main', { ...video, transition: 'fade' }, { ...video, transition: null }, ['transition']],
     ['a clip without speed, and an in point in words', 'main', { ...without(video, 'speed'), in: '0' }, video, ['in', 'speed']],
     ['a photo without its out point', 'main', { ...without(still, 'out'), in: 1 }, { ...still, in: 1, out: 5 }, ['out']],
@@ -224,7 +246,7 @@ describe('readProjectFile repairs what the editor could never have made', () => 
       main: [
         { ...good.main[0], in: 5, out: 5 },
         { ...good.main[1], in: -3, out: 1e308, speed: 5e-324, volume: 50, visual: { ...good.main[1].visual, zoom: 1e9, rotate: 45 },
-          transition: { kind: 'fade', duration: -1 } },
+          transition: { kind: 'fade' as const, duration: -1 } },
       ],
       texts: [{ ...good.texts[0], start: -2, duration: 1e9, in: 3, style: { ...good.texts[0].style, size: 1e300 } }],
       overlays: [{ ...good.overlays[0], w: 1e300, start: 1e308, duration: 0 }],

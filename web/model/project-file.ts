@@ -6,7 +6,8 @@
 import type { Media, Project, TextItem } from './project';
 import { newProject } from './project';
 import { isColour } from './colour';
-import { isMediaKind, isRecord, repairAudio, repairMainClip, repairMedia, repairOverlay, repairText, type Repaired } from './record-repair';
+import { isMediaKind, isRecord, repairAudio, repairMainClip, repairMedia, repairOverlay, repairText, type Check, type Repaired } from './record-repair';
+import { projectFields } from './record-fields';
 import { isMadeId, makeId } from './ids';
 import { isLocalPath, isThumbnailDataUrl, isWorkFile, workFileEndings } from './local-files';
 import {
@@ -16,10 +17,7 @@ import {
 export const notAProjectMessage = 'That file is not a Tesselon project.';
 export const autosaveFileName = 'autosave.tesselon';
 
-const projectKeyOrder = [
-  'version', 'name', 'width', 'height', 'fps', 'background', 'duckMusic', 'normalize',
-  'media', 'main', 'texts', 'overlays', 'audio',
-] as const;
+const projectKeyOrder = Object.keys(newProject()) as (keyof Project)[];
 
 /** The project as compact JSON with its keys in the record's order (unset keys left out). */
 export function projectToJson(project: Project): string {
@@ -32,20 +30,16 @@ export function projectToJson(project: Project): string {
 
 // ---- shapes -------------------------------------------------------------------------------
 
-type Check = (value: unknown) => boolean;
+const isText = (v: unknown) => typeof v === 'string';
+const recordLists = ['media', 'main', 'texts', 'overlays', 'audio'] as const;
 
-const isText: Check = (v) => typeof v === 'string';
-const isPositive: Check = (v) => typeof v === 'number' && Number.isFinite(v) && v > 0;
-const isFlag: Check = (v) => typeof v === 'boolean';
+/** Top-level values that, of the wrong kind, mean the file is not a project; `background` is repaired instead. */
+const topLevel: [string, Check][] = [
+  ...Object.entries(projectFields).filter(([key]) => key !== 'background').map(([key, f]): [string, Check] => [key, f.holds]),
+  ...recordLists.map((key): [string, Check] => [key, Array.isArray]),
+];
 
-/** Top-level values that, of the wrong type, mean the file is not a project; `background` is repaired instead. */
-const topLevel: Record<string, Check> = {
-  name: isText, width: isPositive, height: isPositive, fps: isPositive,
-  duckMusic: isFlag, normalize: isFlag,
-  media: Array.isArray, main: Array.isArray, texts: Array.isArray, overlays: Array.isArray, audio: Array.isArray,
-};
-
-export type RecordList = 'media' | 'main' | 'texts' | 'overlays' | 'audio';
+export type RecordList = (typeof recordLists)[number];
 
 /** Why a record was left out. */
 export type LeftOutReason =
@@ -145,7 +139,7 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
     throw new Error(notAProjectMessage);
   }
   if (!isRecord(parsed) || parsed.version !== 1 || !Array.isArray(parsed.main)) throw new Error(notAProjectMessage);
-  for (const [key, check] of Object.entries(topLevel)) {
+  for (const [key, check] of topLevel) {
     if (key in parsed && !check(parsed[key])) throw new Error(notAProjectMessage);
   }
   if (nestsTooDeep(parsed, deepestNesting)) throw new Error(notAProjectMessage);

@@ -4,48 +4,34 @@
 // ranges of their inspector controls; times, which gestures can stretch, a generous ceiling.
 import type { AudioItem, ClipVisual, MainClip, Media, OverlayItem, Project, TextItem, TextStyle } from './project';
 import {
-  clipFields, longestTime, minClipLength, overlayFields, photoLength, shortestItem, soundFields, styleFields,
-  transitionFields, visualFields, type Fields,
+  clipFields, longestTime, mediaFields, minClipLength, numberFields, overlayFields, photoLength, projectFields, shortestItem,
+  soundFields, styleFields, transitionFields, visualFields, type Schema,
 } from './record-fields';
 
 /** A main clip's source span can be a sliver, never nothing. */
 const shortestSpan = 0.001;
 
 const clamp = (x: number, low: number, high: number) => Math.min(high, Math.max(low, x));
-const quarterTurn = (x: number) => ([0, 90, 180, 270].includes(x) ? x : 0);
-const evenPixels = (x: number, low: number, high: number) => clamp(2 * Math.round(x / 2), low, high);
 
-/** The record with each of the named fields held to its range. */
-function clampFields<T extends object>(record: T, fields: Fields<T>): T {
-  const out = { ...record };
-  for (const key of Object.keys(fields) as (keyof T)[]) {
-    const { min, max } = fields[key]!;
-    out[key] = clamp(record[key] as number, min, max) as T[keyof T];
-  }
-  return out;
+/** The record with each number field of its table held to its range. */
+function clampFields<T extends object>(record: T, schema: Schema): T {
+  const out = { ...record } as Record<string, unknown>;
+  for (const [key, { min, max }] of numberFields(schema)) out[key] = clamp(out[key] as number, min, max);
+  return out as T;
 }
 
+/** The movie's size in even pixels, which the encoders need, and its frame rate. */
 export function projectSettingsInRange(project: Project): Pick<Project, 'width' | 'height' | 'fps'> {
-  return {
-    width: evenPixels(project.width, 320, 7680),
-    height: evenPixels(project.height, 320, 7680),
-    fps: clamp(project.fps, 24, 60),
-  };
+  const even = { width: 2 * Math.round(project.width / 2), height: 2 * Math.round(project.height / 2), fps: project.fps };
+  return clampFields(even, projectFields);
 }
 
 export function mediaInRange(media: Media): Media {
-  return {
-    ...media,
-    duration: clamp(media.duration, 0, longestTime),
-    width: clamp(Math.round(media.width), 0, 65536),
-    height: clamp(Math.round(media.height), 0, 65536),
-    rotation: quarterTurn(media.rotation),
-    fps: clamp(media.fps, 0, 1000),
-  };
+  return clampFields({ ...media, width: Math.round(media.width), height: Math.round(media.height) }, mediaFields);
 }
 
 function visualInRange(v: ClipVisual): ClipVisual {
-  return { ...clampFields(v, visualFields), rotate: quarterTurn(v.rotate) };
+  return clampFields(v, visualFields);
 }
 
 /** A main clip in range; an out point at or before the in point becomes the shortest clip. */

@@ -15,9 +15,9 @@ function threeClips(second: ClipTransition | null): Project {
 }
 
 describe('withTransition', () => {
-  const fade15 = { kind: 'fade', duration: 1.5 };
+  const fade15 = { kind: 'fade' as const, duration: 1.5 };
   test.each([
-    ['a new transition gets the default length', null, 'c1', 'fade', { kind: 'fade', duration: 0.8 }],
+    ['a new transition gets the default length', null, 'c1', 'fade', { kind: 'fade' as const, duration: 0.8 }],
     ['another kind keeps the length the user set', fade15, 'c1', 'wipeleft', { kind: 'wipeleft', duration: 1.5 }],
     ['none removes it', fade15, 'c1', null, null],
   ] as const)('%s', (_, before, clipId, kind, after) => {

@@ -2,6 +2,7 @@
 // panel and the library's transition tiles.
 import { withTransition } from './clip-edits';
 import type { EditorStore } from './store';
+import type { TransitionKind } from './catalogues';
 
 export interface SetTransitionOptions {
   defaultLength?: number;
@@ -9,6 +10,6 @@ export interface SetTransitionOptions {
 }
 
 /** Sets (or, for null, removes) the transition into that clip as one undo step. */
-export function setTransition(clipId: string, kind: string | null, { defaultLength, store }: SetTransitionOptions): void {
+export function setTransition(clipId: string, kind: TransitionKind | null, { defaultLength, store }: SetTransitionOptions): void {
   store.commit((project) => withTransition(project, clipId, kind, defaultLength));
 }

@@ -20,7 +20,7 @@ export function fakeMedia(kind: MediaKind, duration = 0, id = `media-${kind}-${d
 /** Four photo clips c1..c4 of 4 s, each after the first coming in with a 1 s fade: c1 0..4, c2 3..7, c3 6..10, c4 9..13. */
 export function fourClips(media: Media[] = []): Project {
   const photo = fakeMedia('image', 0, 'photo');
-  const fade = { kind: 'fade', duration: 1 };
+  const fade = { kind: 'fade' as const, duration: 1 };
   const main = ['c1', 'c2', 'c3', 'c4'].map((id, i) => ({ ...newMainClip(photo), id, transition: i > 0 ? fade : null }));
   return { ...newProject(), media: [photo, ...media], main };
 }

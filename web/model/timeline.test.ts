@@ -22,7 +22,7 @@ const video = fakeMedia('video', 60);
 /** A picture clip lasting `length` seconds, with a transition of `fade` seconds into it when given. */
 function still(length: number, fade?: number): MainClip {
   const clip = newMainClip(photo, length);
-  return fade === undefined ? clip : { ...clip, transition: { kind: 'fade', duration: fade } };
+  return fade === undefined ? clip : { ...clip, transition: { kind: 'fade' as const, duration: fade } };
 }
 
 function spans(main: MainClip[]) {
@@ -44,7 +44,7 @@ describe('clip length and overlap', () => {
     ['a 5 s clip after a 1 s clip with 0.8 s', 0.8, 1, 5, 0.8],
     ['a negative stored duration', -1, 4, 4, 0],
   ])('%s', (_what, duration, previous, length, overlap) => {
-    const transition = duration === null ? null : { kind: 'fade', duration };
+    const transition = duration === null ? null : { kind: 'fade' as const, duration };
     expect(transitionOverlap(transition, previous, length)).toBeCloseTo(overlap, 10);
   });
 });

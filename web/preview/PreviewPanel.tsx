@@ -2,7 +2,7 @@
 // title or overlay by dragging on it, and the transport bar.
 import { useEffect, useRef, type PointerEvent } from 'react';
 import { beginLiveEdit, type LiveEdit } from '../model/live-edit';
-import { colourOr } from '../model/colour';
+import { projectFields, valueOr } from '../model/record-fields';
 import { useEditorStore, useStore } from '../ui/use-store';
 import { useCompact } from '../ui';
 import type { PreviewEngine } from './engine';
@@ -16,7 +16,7 @@ export function PreviewPanel() {
   const width = useStore((s) => s.project.width);
   const height = useStore((s) => s.project.height);
   // Only a colour reaches the style: any other text there could be a url() the web view fetches.
-  const background = useStore((s) => colourOr(s.project.background, '#000000'));
+  const background = useStore((s) => valueOr(projectFields.background, s.project.background));
   const compact = useCompact();
   const store = useEditorStore();
   const canvasRef = useRef<HTMLCanvasElement>(null);

@@ -101,7 +101,7 @@ describe('previewEngine', () => {
   it('sets both sounds of a transition to half volume at its midpoint', () => {
     const media = rgbVideo();
     const a = { ...newMainClip(media), id: 'a', in: 0, out: 3 };
-    const b = { ...newMainClip(media), id: 'b', in: 0, out: 3, transition: { kind: 'fade', duration: 1 } };
+    const b = { ...newMainClip(media), id: 'b', in: 0, out: 3, transition: { kind: 'fade' as const, duration: 1 } };
     const { store, engine } = setUp({ ...newProject(), media: [media], main: [a, b] });
     seekTo(2.5, store);
     engine.tick();

@@ -8,7 +8,7 @@ const song = fakeMedia('audio', 10, 's');
 
 function twoClips(transition: number, first: Partial<ReturnType<typeof newMainClip>> = {}): Project {
   const a = { ...newMainClip(video), id: 'a', ...first };
-  const b = { ...newMainClip(video), id: 'b', transition: transition > 0 ? { kind: 'fade', duration: transition } : null };
+  const b = { ...newMainClip(video), id: 'b', transition: transition > 0 ? { kind: 'fade' as const, duration: transition } : null };
   return { ...newProject(), media: [video, song], main: [a, b] };
 }
 

@@ -25,6 +25,7 @@ async function startRun() {
   const store = (await import('../model/store')).createEditorStore();
   const projectFiles = await import('./project-files');
   const previous = await import('./previous-autosave');
+  const { reprepareMissing } = await import('../media/preparation');
   const edit = async (name: string) => {
     store.commit((p) => ({ ...p, name, texts: [newTextItem(0, name)] }));
     projectFiles.scheduleAutosave(store);
@@ -33,7 +34,7 @@ async function startRun() {
   return {
     ...previous,
     getState: store.getState,
-    openProject: (path?: string) => projectFiles.openProject(store, path),
+    openProject: (path?: string) => projectFiles.openProject(store, reprepareMissing, path),
     saveProject: () => projectFiles.saveProject(store),
     edit,
   };

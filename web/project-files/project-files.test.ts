@@ -29,7 +29,9 @@ const { newProject, newTextItem } = await import('../model/project');
 const { fakeMedia } = await import('../model/test-fixtures');
 const { onToasts } = await import('../model/toasts');
 const { projectToJson } = await import('../model/project-file');
-const { autosavePath, openProject, saveProject, scheduleAutosave } = await import('./project-files');
+const { autosavePath, openProject: openWith, saveProject, scheduleAutosave } = await import('./project-files');
+const { reprepareMissing } = await import('../media/preparation');
+const openProject = (on: typeof store, path?: string) => openWith(on, reprepareMissing, path);
 
 // Every toast shown, once each, in order.
 let toasts: Toast[] = [];

@@ -14,7 +14,6 @@ import { inShell } from '../bridge/platform';
 import { baseName, joinPath } from '../bridge/paths';
 import { isContentUri, readText, toolsInfo, writeText } from '../bridge/commands';
 import { pickProjectSavePath, pickProjectToOpen } from '../bridge/dialogs';
-import { reprepareMissing } from '../media/preparation';
 import { dropPreviousAutosave, keepPreviousAutosave, noteAutosaveWritten } from './previous-autosave';
 
 export const autosaveDelayMs = 3000;
@@ -42,8 +41,14 @@ export async function saveProject(store: EditorStore, saveAs = false): Promise<v
   toast(isContentUri(path) ? 'Project saved' : `Saved ${baseName(path)}`, 'ok');
 }
 
-/** Reads a project file and makes it the current project; asks for a file when none is given. */
-export async function openProject(store: EditorStore, path?: string): Promise<void> {
+/** Prepares again the media of the opened project whose derived files are missing. */
+export type PrepareMissing = (store: EditorStore) => Promise<void>;
+
+/**
+ * Reads a project file and makes it the current project; asks for a file when none is given.
+ * Preparing media is another workflow's: the caller passes it in.
+ */
+export async function openProject(store: EditorStore, prepareMissing: PrepareMissing, path?: string): Promise<void> {
   if (!inShell) return;
   const chosen = path ?? (await pickProjectToOpen());
   if (!chosen) return;
@@ -54,7 +59,7 @@ export async function openProject(store: EditorStore, path?: string): Promise<vo
     const repairs = openReportText(report);
     // Long enough to read: it names what changed, and the user may want to check those parts.
     if (repairs) toast(repairs, 'bad', 20_000);
-    await reprepareMissing(store);
+    await prepareMissing(store);
   } catch {
     toast(notAProjectMessage, 'bad');
   }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { fakeMedia } from '../model/test-fixtures';
 import { defaultVisual, newMainClip, newOverlayItem, newProject, newTextItem, type ClipVisual, type Project } from '../model/project';
+import type { TransitionKind } from '../model/catalogues';
 import { composeFrame, type PictureLookup, type ScratchPair } from './compose-frame';
 import type { Picture } from './picture';
 import { blue, canvas, ctxOf, distance, green, pixel, red, solid, yellow, type RGB } from './test-pictures';
@@ -18,7 +19,7 @@ const inset = fakeMedia('image', 0, 'media-3');
  */
 function movie(patch: Partial<ClipVisual> = {}): Project {
   const clip1 = { ...newMainClip(photo1), id: 'clip-1', visual: { ...defaultVisual(), fit: 'stretch' as const, ...patch } };
-  const clip2 = { ...newMainClip(photo2), id: 'clip-2', visual: { ...defaultVisual(), fit: 'stretch' as const }, transition: { kind: 'fade', duration: 1 } };
+  const clip2 = { ...newMainClip(photo2), id: 'clip-2', visual: { ...defaultVisual(), fit: 'stretch' as const }, transition: { kind: 'fade' as const, duration: 1 } };
   const overlay = { ...newOverlayItem(inset, 0), id: 'pip', duration: 10, x: 0.5, y: 0.5, w: 0.5, fade: 0 };
   const title = { ...newTextItem(0, 'Hi', { size: 0.1, box: '#ffff00', boxOpacity: 1, shadow: false, anim: 'none' }, 10), id: 'title' };
   return { ...newProject(), background: '#102030', media: [photo1, photo2, inset], main: [clip1, clip2], overlays: [overlay], texts: [title] };
@@ -89,7 +90,7 @@ describe.each([
     expect(pixels(movie(odd), 1)).toEqual(pixels(movie(plain), 1));
 
     const project = movie();
-    const sparkle = { ...project, main: [project.main[0], { ...project.main[1], transition: { kind: 'sparkle', duration: 1 } }] };
+    const sparkle = { ...project, main: [project.main[0], { ...project.main[1], transition: { kind: 'sparkle' as TransitionKind, duration: 1 } }] };
     expect(pixels(sparkle, 3.5)).toEqual(pixels(project, 3.5));
 
     const frame = compose({ ...project, background: 'navy' }, 8);

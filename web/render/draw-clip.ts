@@ -3,7 +3,8 @@
 // (Chromium) and without it (WebKitGTK, the program's own web view), where colours go through the
 // colour matrix and the blurred background through two down-scalings.
 import type { ClipVisual } from '../model/project';
-import { blurBackdrop, blurFit, knownFit } from '../model/catalogues';
+import { blurBackdrop, blurFit } from '../model/catalogues';
+import { valueOr, visualFields } from '../model/record-fields';
 import { cropWindow, motionTransform, type Motion } from './framing';
 import { applyColourMatrix, colourMatrix, cssFilter } from './looks';
 import type { Context2D, DrawOptions, Picture } from './picture';
@@ -89,7 +90,7 @@ export function fitFillsFrame(visual: ClipVisual, pic: Picture, W: number, H: nu
 }
 
 function drawFitted(ctx: Context2D, W: number, H: number, pic: Picture, visual: ClipVisual, filter: string): void {
-  const fit = knownFit(visual.fit);
+  const fit = valueOr(visualFields.fit, visual.fit);
   if (fit === 'blur' && fitFillsFrame(visual, pic, W, H)) {
     drawFramed(ctx, W, H, pic, visual, 'fit', filter);
   } else if (fit === 'blur') {
@@ -119,7 +120,7 @@ export function drawClipVisual(
     const f = cssFilter(visual);
     ctx.save();
     applyMotion(ctx, W, H, motion);
-    const fit = knownFit(visual.fit);
+    const fit = valueOr(visualFields.fit, visual.fit);
     if (fit === 'blur' && !fitFillsFrame(visual, pic, W, H)) {
       const r = roundHalfUp(blurBackdrop(W).framePx);
       const backdrop = `${f === 'none' ? '' : `${f} `}blur(${r}px) brightness(${blurFit.brightness})`;

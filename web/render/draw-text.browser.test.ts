@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { defaultTextStyle, newTextItem, type TextItem, type TextStyle } from '../model/project';
 import { drawText, drawTextItem, renderTextPng, titleFont } from './draw-text';
 import { canvas, ctxOf } from './test-pictures';
-import { titleTemplates } from '../model/catalogues';
+import { titleTemplates } from '../model/title-templates';
 import { titleAnimation } from '../model/frame';
 
 const template = (id: string) => titleTemplates.find((t) => t.id === id)!;

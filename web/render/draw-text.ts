@@ -1,7 +1,7 @@
 // Draws titles, labels and captions: word-wrapped, with outline, shadow, background box and letter
 // spacing, animated at a time, or as the transparent picture the export lays over the movie.
-import type { TextAlign, TextItem, TextStyle } from '../model/project';
-import { colourOr, optionalColourOr } from '../model/colour';
+import type { TextItem, TextStyle } from '../model/project';
+import { styleFields, valueOr } from '../model/record-fields';
 import type { Context2D } from './picture';
 import type { TitleAnimation } from '../model/frame';
 import { rgbaText, wrapLines } from './titles';
@@ -16,8 +16,6 @@ export function textSize(style: TextStyle, H: number): number {
   return Math.max(4, style.size * H);
 }
 
-const knownAlign = (align: unknown): TextAlign => (align === 'left' || align === 'right' ? align : 'center');
-
 // Web fonts load on demand; a title drawn before its face has arrived uses a fallback face. Ask
 // for each font once, so that the next frames have it.
 const requestedFonts = new Set<string>();
@@ -31,10 +29,11 @@ function requestFont(font: string): void {
 export function drawText(ctx: Context2D, W: number, H: number, item: TextItem): void {
   const s = item.style;
   const P = textSize(s, H);
-  const align = knownAlign(s.align);
-  const colour = colourOr(s.color, '#ffffff');
-  const outline = optionalColourOr(s.outline, null);
-  const box = optionalColourOr(s.box, null);
+  // A value a damaged file left of the wrong kind is drawn as the field's default.
+  const align = valueOr(styleFields.align, s.align);
+  const colour = valueOr(styleFields.color, s.color);
+  const outline = valueOr(styleFields.outline, s.outline);
+  const box = valueOr(styleFields.box, s.box);
   const font = titleFont(s, P);
   requestFont(font);
 

@@ -1,6 +1,7 @@
 // Draws the blend of two fully drawn frames during a transition. FFmpeg's `xfade` draws the same
 // kinds in the export; unknown kinds are drawn as a cross-fade.
-import { knownTransition, type TransitionKind } from '../model/catalogues';
+import type { TransitionKind } from '../model/catalogues';
+import { transitionFields, valueOr } from '../model/record-fields';
 import type { Context2D } from './picture';
 
 type Frame = CanvasImageSource;
@@ -129,5 +130,6 @@ export function drawTransition(
   from: Frame,
   to: Frame,
 ): void {
-  painters[knownTransition(kind)](blendOn(ctx, W, H, from, to), p);
+  // A kind this version does not know (a newer or hand-edited file) is drawn as the field's default.
+  painters[valueOr(transitionFields.kind, kind)](blendOn(ctx, W, H, from, to), p);
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { defaultVisual, type ClipVisual } from '../model/project';
-import { knownFit } from '../model/catalogues';
+import { valueOr, visualFields } from '../model/record-fields';
 import { cropWindow, motionAmount, motionTransform, straightenScale } from './framing';
 
 const visual = (patch: Partial<ClipVisual>): ClipVisual => ({ ...defaultVisual(), ...patch });
@@ -76,11 +76,11 @@ describe('motionTransform', () => {
   });
 });
 
-describe('knownFit', () => {
+describe('a fit this version does not know', () => {
   it.each([
     ['fit', 'fit'],
     ['stretch', 'stretch'],
     ['letterbox', 'blur'],
     [undefined, 'blur'],
-  ])('%s -> %s', (fit, expected) => expect(knownFit(fit)).toBe(expected));
+  ])('%s -> %s', (fit, expected) => expect(valueOr(visualFields.fit, fit)).toBe(expected));
 });

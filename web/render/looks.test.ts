@@ -11,7 +11,8 @@ import {
   type ColourMatrix,
 } from './looks';
 
-const visual = (patch: Partial<ClipVisual>): ClipVisual => ({ ...defaultVisual(), ...patch });
+/** A clip's visual settings as a damaged file may hold them. */
+const visual = (patch: { [K in keyof ClipVisual]?: unknown }): ClipVisual => ({ ...defaultVisual(), ...patch }) as ClipVisual;
 // The float mix with the offsets on the alpha term: red, green and blue rows of r:g:b:a weights.
 const mix = (r: string, g: string, b: string) =>
   `format=gbrapf32,colorchannelmixer=${[['r', r], ['g', g], ['b', b]]

@@ -2,8 +2,9 @@
 // list of filter steps, with three renderings that must agree: the canvas filter text, a 3 x 4
 // colour matrix for web views without canvas filters (WebKitGTK), and FFmpeg filter text.
 import type { ClipVisual } from '../model/project';
-import { knownLook, type LookId } from '../model/catalogues';
+import type { LookId } from '../model/catalogues';
 import { graphNumber } from '../model/graph-number';
+import { numberOr, valueOr, visualFields } from '../model/record-fields';
 
 export type FilterOperation = 'brightness' | 'contrast' | 'saturate' | 'sepia' | 'grayscale' | 'hue-rotate';
 
@@ -27,21 +28,19 @@ export const lookFilters: Readonly<Record<LookId, readonly FilterStep[]>> = {
 
 export type ColourSettings = Pick<ClipVisual, 'brightness' | 'contrast' | 'saturation' | 'look'>;
 
-// A value that is not a finite number (a damaged file) counts as the neutral default, as the
+// A value that is not a finite number (a damaged file) counts as the field's default, as the
 // export graph treats it, so preview and export stay alike.
-function finiteOr(value: unknown, fallback: number): number {
-  return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
-}
 
 export function colourSteps(visual: ColourSettings): FilterStep[] {
   const steps: FilterStep[] = [];
-  const brightness = finiteOr(visual.brightness, 0);
-  const contrast = finiteOr(visual.contrast, 1);
-  const saturation = finiteOr(visual.saturation, 1);
-  if (brightness !== 0) steps.push(['brightness', 1 + brightness]);
-  if (contrast !== 1) steps.push(['contrast', contrast]);
-  if (saturation !== 1) steps.push(['saturate', saturation]);
-  steps.push(...lookFilters[knownLook(visual.look)]);
+  const brightness = numberOr(visualFields.brightness, visual.brightness);
+  const contrast = numberOr(visualFields.contrast, visual.contrast);
+  const saturation = numberOr(visualFields.saturation, visual.saturation);
+  // The neutral values draw nothing.
+  if (brightness !== visualFields.brightness.initial) steps.push(['brightness', 1 + brightness]);
+  if (contrast !== visualFields.contrast.initial) steps.push(['contrast', contrast]);
+  if (saturation !== visualFields.saturation.initial) steps.push(['saturate', saturation]);
+  steps.push(...lookFilters[valueOr(visualFields.look, visual.look)]);
   return steps;
 }
 

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultTextStyle } from '../model/project';
-import { fontFamilies, titleTemplates } from '../model/catalogues';
+import { fontFamilies } from '../model/catalogues';
+import { titleTemplates } from '../model/title-templates';
 import { rgbaText, wrapLines } from './titles';
 
 describe('title catalogues', () => {

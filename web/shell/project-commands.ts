@@ -4,6 +4,7 @@ import { newProject } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { confirmBox } from '../bridge/dialogs';
 import { openProject, saveProject } from '../project-files/project-files';
+import { reprepareMissing } from '../media/preparation';
 
 export const newMovieQuestion = 'Start a new movie? Changes you have not saved will be lost.';
 export const openProjectQuestion = 'Open another project? Changes you have not saved will be lost.';
@@ -17,7 +18,7 @@ export async function newMovie(store: EditorStore): Promise<void> {
 }
 
 export async function openProjectAsking(store: EditorStore): Promise<void> {
-  if (await mayDiscardChanges(store, openProjectQuestion)) await openProject(store);
+  if (await mayDiscardChanges(store, openProjectQuestion)) await openProject(store, reprepareMissing);
 }
 
 export function saveCurrentProject(store: EditorStore, saveAs = false): Promise<void> {

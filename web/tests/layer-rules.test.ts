@@ -20,6 +20,7 @@ describe('the layer rules', () => {
     ['the export graph loading the compositor through import()', 'export/trial.ts', `export const load = () => import('../render/draw-frame');`],
     ['a screen importing the shell', 'timeline/trial.tsx', `import { App } from '../shell/app';\nexport const a = App;`],
     ['the kit importing the shell', 'ui/trial.ts', `export const load = () => import('../shell/app');`],
+    ['project files running the media workflow', 'project-files/trial.ts', `import { reprepareMissing } from '../media/preparation';\nexport const r = reprepareMissing;`],
     ['an import of a computed name', 'render/trial.ts', `const name = '../ui';\nexport const load = () => import(name);`],
   ])('%s fails', async (_what, file, text) => {
     expect((await problems(file, text)).filter((rule) => /restricted/.test(rule))).not.toEqual([]);

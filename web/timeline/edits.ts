@@ -1,7 +1,7 @@
 // The changes the timeline's gestures make, as pure functions of the project and of the item as it
 // was at the press. Offsets are measured from the press, so a long drag accumulates no error.
 import type { AudioItem, MainClip, Media, OverlayItem, Project, TextItem } from '../model/project';
-import { minClipLength } from '../model/project';
+import { minClipLength, photoLength } from '../model/record-fields';
 import { itemList, type ItemList } from '../model/item-edits';
 import { layoutMain } from '../model/timeline';
 
@@ -9,8 +9,6 @@ export type ItemKind = 'text' | 'overlay' | 'audio';
 export type TimedItem = TextItem | OverlayItem | AudioItem;
 export type Side = 'l' | 'r';
 
-/** The longest a photo on the main track can be made by trimming. */
-export const maxPhotoLength = 600;
 /** Snapping reaches this far, in pixels. */
 export const snapPixels = 8;
 
@@ -22,7 +20,7 @@ export function itemsOf(project: Project, kind: ItemKind): TimedItem[] {
 export function trimmedMainClip(clip: MainClip, media: Media | undefined, side: Side, d: number): Pick<MainClip, 'in' | 'out'> {
   if (media?.kind === 'image') {
     const pressLength = clip.out - clip.in;
-    const length = Math.max(minClipLength, Math.min(maxPhotoLength, pressLength + (side === 'r' ? d : -d)));
+    const length = Math.max(minClipLength, Math.min(photoLength.max, pressLength + (side === 'r' ? d : -d)));
     return { in: 0, out: length };
   }
   // One second of timeline is `speed` seconds of source.

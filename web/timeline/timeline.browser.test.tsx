@@ -22,7 +22,7 @@ const video = fakeMedia('video', 10, 'video');
 const song = fakeMedia('audio', 8, 'song');
 
 function fourPhotos(): Project {
-  const fade = { kind: 'fade', duration: 1 };
+  const fade = { kind: 'fade' as const, duration: 1 };
   const main = ['c1', 'c2', 'c3', 'c4'].map((id, i) => ({ ...newMainClip(photo), id, transition: i > 0 ? fade : null }));
   return {
     ...newProject(),

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ExportJob } from '../../export/export-job';
 import { exportPresets, findPreset } from '../../export/presets';
+import { codecs, type Codec, type CodecId } from '../../export/codecs';
 import { newProject } from '../../model/project';
 import { encoderWords } from './encoder-words';
 import { jobFileLine, jobStateText } from './job-texts';
@@ -114,6 +115,14 @@ describe('size estimate', () => {
   ])('%s', (_, s, seconds, mb, shown) => {
     expect(estimatedSizeMB(s, movie, seconds)).toBeCloseTo(mb, 3);
     expect(formatSize(estimatedSizeMB(s, movie, seconds))).toBe(shown);
+  });
+
+  it('has a picture rate for every video format whose rate the user does not choose', () => {
+    for (const codec of (codecs as readonly Codec[]).filter((c) => c.video && !c.qualityChoice)) {
+      expect(codec.kbpsByWidth ?? codec.bitsPerPixel, codec.id).toBeDefined();
+      const s = { ...settings('yt-1080'), codec: codec.id as CodecId, container: codec.containers[0], audioKbps: 0 };
+      expect(estimatedSizeMB(s, movie, 10), codec.id).toBeGreaterThan(0);
+    }
   });
 
   it('names the encoder, or says there is none for the format', () => {

@@ -28,7 +28,7 @@ const harness = {
   // The workflows act on the bundle's store, the one a mounted editor shows.
   importFiles: (paths: readonly string[]) => importFiles(editorStore, paths),
   reprepareMissing: () => reprepareMissing(editorStore),
-  openProject: (path?: string) => openProject(editorStore, path),
+  openProject: (path?: string) => openProject(editorStore, reprepareMissing, path),
   saveProject: (saveAs?: boolean) => saveProject(editorStore, saveAs),
   fileExists,
   toolsInfo,

@@ -191,7 +191,7 @@ function bigProject(count: number): Project {
       status: 'ready',
     };
     media.push(m);
-    main.push({ ...newMainClip(m), id: `c${i}`, transition: i % 3 === 0 ? { kind: 'fade', duration: 1 } : null });
+    main.push({ ...newMainClip(m), id: `c${i}`, transition: i % 3 === 0 ? { kind: 'fade' as const, duration: 1 } : null });
   }
   const texts = Array.from({ length: Math.floor(count / 10) }, (_, i) => ({ ...newTextItem(i * 20, `Chapter ${i}`), id: `t${i}` }));
   return { ...newProject(), media, main, texts };
