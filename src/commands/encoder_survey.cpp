@@ -57,6 +57,21 @@ std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_out
   return names;
 }
 
+std::set<std::string, std::less<>> listed_filters(std::string_view filters_output) {
+  std::set<std::string, std::less<>> names;
+  std::istringstream lines{std::string(filters_output)};
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string flags, name;
+    if (!(fields >> flags >> name) || flags.size() != 3) continue;
+    const bool flag_letters = (flags[0] == 'T' || flags[0] == '.') && (flags[1] == 'S' || flags[1] == '.') &&
+                              (flags[2] == 'C' || flags[2] == '.');
+    // The legend's lines ("T.. = Timeline support") have flags too, and "=" for a name.
+    if (flag_letters && name != "=") names.insert(name);
+  }
+  return names;
+}
+
 std::vector<std::string> encoder_group_test_args(std::span<const std::string_view> group) {
   if (group.size() == 1) return encoder_test_args(group.front());
   // One input of each kind, each encoder an output of its own, all thrown away.

@@ -32,6 +32,10 @@ std::vector<std::vector<std::string_view>> encoder_test_groups(std::span<const s
 // The encoder names in the output of `ffmpeg -encoders`.
 std::set<std::string, std::less<>> listed_encoders(std::string_view encoders_output);
 
+// The filter names of `ffmpeg -filters`' list: each entry is " <flags> <name> <in->out> <text>"
+// after the legend, its flags three of "T", "S", "C" or ".".
+std::set<std::string, std::less<>> listed_filters(std::string_view filters_output);
+
 // Tests only the encoders the build lists (all of them when it lists none); the encoders slow to
 // start are tested while the list is read, and kept only when it names them. Starts every run before
 // waiting for any; a run that fails has its encoders tried again one by one. Keeps the names whose

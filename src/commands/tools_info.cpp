@@ -30,10 +30,17 @@ std::string first_line(std::string text) {
 Answer tools_info(const ToolPlaces& places) {
   const std::string ffmpeg = find_tool("ffmpeg", places.program_folder);
   const std::vector<std::string> version_argv{ffmpeg, "-version"};
-  // The version and the encoder survey are separate FFmpeg runs: side by side.
+  const std::vector<std::string> filters_argv{ffmpeg, "-hide_banner", "-filters"};
+  // The version, the filter list and the encoder survey are separate FFmpeg runs: side by side.
   auto asking_version = std::async(std::launch::async, [&] { return platform::run_captured(version_argv); });
+  auto asking_filters = std::async(std::launch::async, [&] { return platform::run_captured(filters_argv, std::chrono::seconds(10)); });
   std::vector<std::string> encoders = survey_encoders(ffmpeg);
   auto version_run = asking_version.get();
+  // The filters this build has, so that an export needing one it lacks is refused before it runs;
+  // an empty list when it cannot be read.
+  const auto filters_run = asking_filters.get();
+  const auto listed = filters_run ? listed_filters(filters_run->out) : std::set<std::string, std::less<>>{};
+  std::vector<std::string> filters(listed.begin(), listed.end());
   if (!version_run) return std::unexpected("FFmpeg was not found (" + version_run.error() + "). Reinstall Tesselon.");
   // Whatever the exit status, a started FFmpeg gives a version answer. The interface reads the
   // major version from it to choose between "-filter_complex_script" (before 7) and "-/filter_complex".
@@ -50,6 +57,7 @@ Answer tools_info(const ToolPlaces& places) {
       {"ffmpeg", lossy_utf8(ffmpeg)},
       {"version", std::move(version)},
       {"encoders", std::move(encoders)},
+      {"filters", std::move(filters)},
       {"cache", path_text(work)},
       {"videos", path_text(platform::videos_folder())},
       {"platform", "linux"},

@@ -50,7 +50,13 @@ TEST(ToolsInfo, RealFfmpeg) {
   const Json& info = *answer;
   std::vector<std::string> keys;
   for (const auto& [key, value] : info.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"ffmpeg", "version", "encoders", "cache", "videos", "platform"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ffmpeg", "version", "encoders", "filters", "cache", "videos", "platform"}));
+  // Debian's FFmpeg has the filters exports use, the speed stretch's among them.
+  const auto filters = info["filters"].get<std::vector<std::string>>();
+  for (const char* expected : {"rubberband", "scale", "xfade", "amix"}) {
+    EXPECT_NE(std::find(filters.begin(), filters.end(), expected), filters.end()) << expected;
+  }
+  EXPECT_EQ(std::find(filters.begin(), filters.end(), "="), filters.end());
   EXPECT_EQ(info["ffmpeg"], "ffmpeg");  // left to the PATH search
   EXPECT_TRUE(info["version"].get<std::string>().starts_with("ffmpeg version ")) << info["version"];
   EXPECT_EQ(info["version"].get<std::string>().find('\n'), std::string::npos);

@@ -18,6 +18,8 @@ export interface ToolsInfo {
   ffmpeg: string;
   version: string;
   encoders: string[];
+  /** The build's filter names; absent or empty where not known. */
+  filters?: string[];
   cache: string;
   videos: string;
   platform?: string;

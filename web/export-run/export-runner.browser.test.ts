@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, onTestFinished } from 'vitest';
 import { newMainClip, newProject, newTextItem, type Project, type TextItem } from '../model/project';
 import { editorStore } from '../model/store';
 import { onToasts, type Toast } from '../model/toasts';
@@ -468,6 +468,22 @@ describe('runExports before any run', () => {
     expect(runs).toEqual([]);
     // Nothing beside the movies either: no upload kit for a run that made no movie.
     expect([...files.keys()]).toEqual([]);
+  });
+
+  it('refuses before any run a clip at another speed when this FFmpeg lacks the stretch filter', async () => {
+    // The survey is asked once per page life: the build's list is set on the answer it keeps.
+    const answer: typeof info & { filters?: string[] } = info;
+    answer.filters = ['scale', 'amix'];
+    onTestFinished(() => void delete answer.filters);
+    const project = showing(photo('ready'));
+    loadProject({ ...project, main: project.main.map((clip) => ({ ...clip, speed: 2 })) });
+    const lists: ExportJob[][] = [];
+    running = runExports({ store: editorStore, jobs: [job('yt-1080', '/out/a.mp4')], folder: '/out', uploadKit: true,
+      onJobs: (l) => lists.push(l) });
+    await running.done;
+    expect(lists.at(-1)![0]).toMatchObject({ state: 'failed' });
+    expect(lists.at(-1)![0].error).toMatch(/no "rubberband" filter/);
+    expect(runs).toEqual([]);
   });
 
   it('a cancel while it waits for preparation ends the job cancelled', async () => {

@@ -23,6 +23,7 @@ import { jobFigures, type ExportPhase, type RunShare } from '../export/job-progr
 import { buildExportGraph } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { runScheduled } from '../export/run-schedule';
+import { missingFilterMessage } from '../export/sound-chain';
 import { outputSize } from '../export/output';
 import type { MotionSource } from '../export/still-picture';
 import { estimatedSizeMB, exportRoomMB, type ExportParts } from '../export/size-estimate';
@@ -476,7 +477,8 @@ async function runAll({ store, jobs, folder, uploadKit, onJobs, photos = false }
         cancelledError: () => new Error(cancelledMessage),
       });
       const job = current[index];
-      const refusal = unreadableMediaMessage(project) ?? outputClashMessage(project, job.file, realPath);
+      const refusal = unreadableMediaMessage(project) ?? (isMobile ? null : missingFilterMessage(project.main, info.filters)) ??
+        outputClashMessage(project, job.file, realPath);
       if (refusal) throw new Error(refusal);
       const context: JobContext = { project, info, index, job, photos, cancel, change: (patch) => change(index, patch) };
       if (isMobile) await runOnDevice(context);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { mixBus, soundChain, stretchFilters } from './sound-chain';
+import { missingFilterMessage, mixBus, soundChain, stretchFilters } from './sound-chain';
 
 describe('stretchFilters', () => {
   it.each([
@@ -45,5 +45,20 @@ describe('mixBus', () => {
       { label: 'voicebus', chain: '[ma0][au1][oa0]amix=inputs=3:normalize=0:dropout_transition=0[voicebus]' }],
   ])('%j', (labels, bus) => {
     expect(mixBus(labels, 'voicebus')).toEqual(bus);
+  });
+});
+
+describe('missingFilterMessage', () => {
+  const clips = (...speeds: number[]) => speeds.map((speed) => ({ speed }));
+  it.each([
+    ['a changed speed and a build without the stretch', clips(1, 2), ['scale', 'amix'], true],
+    ['a changed speed and a build with it', clips(0.5), ['rubberband', 'scale'], false],
+    ['every clip at normal speed', clips(1, 1.0001), ['scale'], false],
+    ['a build whose filters are not known', clips(2), [], false],
+    ['no list at all', clips(2), undefined, false],
+  ])('%s', (_what, main, filters, refused) => {
+    const message = missingFilterMessage(main, filters);
+    expect(message !== null).toBe(refused);
+    if (message) expect(message).toMatch(/"rubberband".*normal speed/);
   });
 });

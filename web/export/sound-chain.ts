@@ -1,6 +1,8 @@
 // Sound filter chains: speed without pitch change, one input's sound, and mixing buses.
 import { graphNumber } from '../model/graph-number';
 
+const stretchFilter = 'rubberband';
+
 /**
  * The filters for a speed without a pitch change: one `rubberband` stretch. FFmpeg's `atempo`
  * moves a tone burst's onset by up to 12 ms one way or the other depending on where it falls in
@@ -10,7 +12,19 @@ import { graphNumber } from '../model/graph-number';
  */
 export function stretchFilters(speed: number): string[] {
   const r = Number.isFinite(speed) && speed > 0 ? speed : 1;
-  return Math.abs(r - 1) > 0.001 ? [`rubberband=tempo=${graphNumber(r)}`] : [];
+  return Math.abs(r - 1) > 0.001 ? [`${stretchFilter}=tempo=${graphNumber(r)}`] : [];
+}
+
+/**
+ * Why the export cannot run with this FFmpeg: a clip at another speed needs the stretch filter,
+ * which only some builds have (Debian's has it). Null when it may run, also when the build's
+ * filters are not known (an empty list).
+ */
+export function missingFilterMessage(main: readonly { speed: number }[], filters: readonly string[] | undefined): string | null {
+  if (!filters?.length || filters.includes(stretchFilter)) return null;
+  if (!main.some((clip) => stretchFilters(clip.speed).length > 0)) return null;
+  return `This FFmpeg has no "${stretchFilter}" filter, which clips played at another speed need. ` +
+    'Install an FFmpeg that has it (Debian\'s ffmpeg package does), or set those clips back to normal speed.';
 }
 
 export interface SoundChainOptions {
