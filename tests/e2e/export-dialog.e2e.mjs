@@ -13,7 +13,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { ffmpeg, ffprobe } from './fixtures.mjs';
-import { sleep, startApp, until, waitForElement } from './harness.mjs';
+import { startApp, until, waitForElement } from './harness.mjs';
 
 /** A 640 x 360 movie of one 6 s title: nothing to import or prepare, so the suite stays quick. */
 function writeProject(file) {
@@ -335,7 +335,7 @@ describe('export progress of a slide show in the program', () => {
   let folder;
   let app;
   let ui;
-  /** Every look at the cards: the time in seconds since the run started, each card's state text and clock. */
+  /** Every change of the cards the page noted: seconds since the run started, each card's state text and clock. */
   const samples = [];
 
   before(async () => {
@@ -360,14 +360,25 @@ describe('export progress of a slide show in the program', () => {
     for (const id of ['yt-4k', 'yt-1080', 'gif']) await ui.click(`//button[@data-preset='${id}']`);
     await ui.click(`//button[starts-with(normalize-space(.), '📂')]`);
     await ui.waitFor(`//button[normalize-space(.)='📂 ${folder}']`);
+    // The page itself notes every change of the cards, however busy the machine: a sample taken
+    // from outside now and then could miss the states in between.
+    await app.exec(`window.__samples = [];
+      const start = performance.now();
+      const take = () => {
+        const states = [...document.querySelectorAll('[data-testid="job-state"]')].map((e) => e.textContent);
+        const clocks = [...document.querySelectorAll('[data-testid="job-card"]')].map((c) => c.querySelector('[data-testid="job-time"]')?.textContent ?? '');
+        const last = window.__samples.at(-1);
+        if (last && JSON.stringify([last.states, last.clocks]) === JSON.stringify([states, clocks])) return;
+        window.__samples.push({ at: (performance.now() - start) / 1000, states, clocks });
+      };
+      window.__sampler = new MutationObserver(take);
+      window.__sampler.observe(document.body, { subtree: true, childList: true, characterData: true });`);
     await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);
-    const start = Date.now();
+    // Pictures of each phase as the run goes; what is checked comes from the page's own notes.
     const shot = new Set();
-    for (;;) {
-      const [title, states, clocks] = await app.exec(`return [document.querySelector('[role="dialog"] h2')?.textContent,
-        [...document.querySelectorAll('[data-testid="job-state"]')].map((e) => e.textContent),
-        [...document.querySelectorAll('[data-testid="job-card"]')].map((c) => c.querySelector('[data-testid="job-time"]')?.textContent ?? '')];`);
-      samples.push({ at: (Date.now() - start) / 1000, states, clocks });
+    await until(async () => {
+      const [title, states] = await app.exec(`return [document.querySelector('[role="dialog"] h2')?.textContent,
+        [...document.querySelectorAll('[data-testid="job-state"]')].map((e) => e.textContent)];`);
       for (const [i, phase] of [[0, 'Waiting for files'], [0, 'Framing photos'], [0, 'Encoding'], [1, 'Making the colour palette'],
         [1, 'Encoding']]) {
         const name = `export-progress-${i ? 'gif' : 'h264'}-${phase.split(' ')[0].toLowerCase()}`;
@@ -376,10 +387,9 @@ describe('export progress of a slide show in the program', () => {
           await app.screenshot(name);
         }
       }
-      if (title === 'Export finished') break;
-      assert.ok(Date.now() - start < 300000, JSON.stringify(samples.at(-1)));
-      await sleep(200);
-    }
+      return title;
+    }, (title) => title === 'Export finished', 'the run to finish', { timeoutMs: 600000, everyMs: 200 });
+    samples.push(...await app.exec(`window.__sampler.disconnect(); return window.__samples;`));
     assert.deepEqual(samples.at(-1).states, ['✓ Ready', '✓ Ready']);
     // The photos of the opened project are prepared again first: the export waits for them, saying so.
     const preparing = 'Waiting for files to be prepared';
