@@ -146,8 +146,9 @@ describe('one running program', () => {
     assert.match(info.ffmpeg, /ffmpeg$/);
     // The answer reaches the page with its fields in the host's order.
     assert.deepEqual(await app.run(`return Object.keys(await window.__TESSELON__.invoke('tools_info', {}));`),
-      ['ffmpeg', 'version', 'encoders', 'cache', 'videos', 'platform']);
+      ['ffmpeg', 'version', 'encoders', 'filters', 'cache', 'videos', 'platform']);
     assert.ok(info.encoders.includes('libx264'));
+    assert.ok(info.filters.includes('rubberband'));
     assert.equal(await app.run(invoke('exists', { path: dir })), true);
     assert.equal(await app.run(invoke('exists', { path: path.join(dir, 'missing') })), false);
     const text = 'quotes " and \u2028 and </script> and ü';
