@@ -21,6 +21,10 @@ namespace {
 // output, and outputs overwritten without asking (nobody could answer).
 constexpr std::string_view leading_args[] = {"-hide_banner", "-y", "-nostats", "-progress", "pipe:1"};
 
+// What a motion pipe holds: a megabyte (the most Linux gives a program by default) hands a 4K frame
+// over in a dozen steps instead of two hundred.
+constexpr size_t motion_pipe_bytes = size_t{1} << 20;
+
 std::string joined_lines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -91,7 +95,7 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, s
   std::vector<platform::UniqueFd> pipe_reads, pipe_writes;
   std::vector<int> handed;
   for (size_t i = 0; i < sources->size(); ++i) {
-    auto pipe = platform::open_pipe();
+    auto pipe = platform::open_pipe(motion_pipe_bytes);
     if (!pipe) return refuse(std::move(pipe.error()));
     handed.push_back(pipe->read_end.get());
     pipe_reads.push_back(std::move(pipe->read_end));

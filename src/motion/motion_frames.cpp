@@ -125,11 +125,22 @@ uint8_t sample(const Plane& plane, int u, int sub_u, int v, int sub_v) {
   return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
+// The rows above and below a place blended down first, without rounding: the filter's blend of
+// four samples, (1 - v)((1 - u) a + u b) + v((1 - u) c + u d), is the same sum as
+// (1 - u)((1 - v) a + v c) + u((1 - v) b + v d), so blending each column once and then across
+// gives its bytes. The blend down runs over whole rows, which the compiler turns into vector
+// steps; the blend across reads two samples instead of four.
+void blend_down(const uint8_t* top, const uint8_t* below, int sub_v, int width, uint16_t* blended) {
+  const int keep = sub_steps - sub_v;
+  for (int x = 0; x < width; ++x) blended[x] = static_cast<uint16_t>(keep * top[x] + sub_v * below[x]);
+}
+
 void resample_separable(const Plane& plane, int shift, std::span<const int> columns, std::span<const int> rows) {
   const Axis across = axis_of(columns, plane.width, shift);
   const Axis down = axis_of(rows, plane.height, shift);
   const int w = plane.width;
   const int h = plane.height;
+  std::vector<uint16_t> blended(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
     uint8_t* out = plane.dst + static_cast<ptrdiff_t>(y) * w;
     const int v = down.index[y];
@@ -137,12 +148,16 @@ void resample_separable(const Plane& plane, int shift, std::span<const int> colu
     if (static_cast<unsigned>(v) < static_cast<unsigned>(h - 1)) {
       // The common case, both neighbours inside on both axes, without the edge tests of `sample`.
       const uint8_t* top = plane.src + static_cast<ptrdiff_t>(v) * w;
-      const uint8_t* below = top + w;
+      blend_down(top, top + w, sub_v, w, blended.data());
       for (int x = 0; x < w; ++x) {
         const int u = across.index[x];
         const int sub_u = across.weight[x];
-        out[x] = static_cast<unsigned>(u) < static_cast<unsigned>(w - 1) ? blend(top, below, u, sub_u, sub_v)
-                                                                          : sample(plane, u, sub_u, v, sub_v);
+        if (static_cast<unsigned>(u) < static_cast<unsigned>(w - 1)) {
+          const int value = (sub_steps - sub_u) * blended[u] + sub_u * blended[u + 1];
+          out[x] = static_cast<uint8_t>((value + (1 << (2 * sub_bits - 1))) >> (2 * sub_bits));
+        } else {
+          out[x] = sample(plane, u, sub_u, v, sub_v);
+        }
       }
     } else {
       for (int x = 0; x < w; ++x) out[x] = sample(plane, across.index[x], across.weight[x], v, sub_v);

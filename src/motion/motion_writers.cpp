@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace tesselon::motion {
 namespace {
@@ -34,12 +37,31 @@ void write_frames(const Source& source, const platform::UniqueFd& pipe, std::str
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-  std::vector<uint8_t> frame(source.still.size());
-  for (long k = 0; k < source.frame_count; ++k) {
+  const auto make = [&source](long k, std::vector<uint8_t>& frame) {
     const Window window = window_at(source.kind, source.amount, source.width, source.height, source.first_frame + k,
                                     source.clip_frames);
     resample(source.still, source.width, source.height, window, frame);
-    if (write_all(pipe.get(), frame.data(), frame.size(), error) != Wrote::all) return;
+  };
+  // Each frame is made while the one before it goes through the pipe: FFmpeg takes a large frame
+  // about as long as it takes to make one.
+  std::vector<uint8_t> frames[2] = {std::vector<uint8_t>(source.still.size()), std::vector<uint8_t>(source.still.size())};
+  if (source.frame_count > 0) make(0, frames[0]);
+  for (long k = 0; k < source.frame_count; ++k) {
+    const bool more = k + 1 < source.frame_count;
+    std::vector<uint8_t>& following = frames[(k + 1) % 2];
+    std::future<void> next;
+    try {
+      if (more) next = std::async(std::launch::async, make, k + 1, std::ref(following));
+    } catch (const std::system_error&) {
+      // No thread to spare: the next frame is made after this one is written.
+    }
+    // On an early return the future waits for the frame being made before its buffer goes.
+    if (write_all(pipe.get(), frames[k % 2].data(), frames[k % 2].size(), error) != Wrote::all) return;
+    if (next.valid()) {
+      next.get();
+    } else if (more) {
+      make(k + 1, following);
+    }
   }
 }
 

@@ -149,9 +149,11 @@ int exec_error_from(const UniqueFd& report) {
 
 }  // namespace
 
-std::expected<Pipe, std::string> open_pipe() {
+std::expected<Pipe, std::string> open_pipe(size_t capacity) {
   auto pipe = make_pipe();
   if (!pipe) return std::unexpected(os_error_text(pipe.error()));
+  // Above the system's limit (fs.pipe-max-size) the pipe keeps its own capacity: only slower.
+  if (capacity > 0) (void)::fcntl(pipe->write_end.get(), F_SETPIPE_SZ, static_cast<int>(std::min<size_t>(capacity, 1 << 30)));
   return std::move(*pipe);
 }
 

@@ -72,7 +72,9 @@ struct Pipe {
   UniqueFd read_end;
   UniqueFd write_end;
 };
-std::expected<Pipe, std::string> open_pipe();
+// `capacity`: bytes the pipe should hold before a writer waits, where the system allows that much
+// (a writer of large frames then hands over a frame in a few steps instead of many).
+std::expected<Pipe, std::string> open_pipe(size_t capacity = 0);
 
 // The file a program name starts: a name with a "/" as it is, a bare name through PATH.
 // Empty when a bare name is on no folder of PATH.
