@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { desktopMarginMB, exportMemoryMB, piecesAtOnce, runBudget, runScheduled, stepsToStart, type Machine, type RunBudget } from './run-schedule';
+import { desktopMarginMB, exportCeilingMB, exportMemoryMB, piecesAtOnce, runBudget, runScheduled, stepsToStart, type Machine, type RunBudget } from './run-schedule';
 import type { ExportStep } from './segmented-export';
 
 const step = (kind: ExportStep['kind'], out: string, needs: string[] = []): ExportStep =>
@@ -42,12 +42,16 @@ describe('how many runs an export holds at once, and its pieces\' encoder thread
   it.each([
     // Two cores a piece beside the sound and a core for framings.
     ['1080p on 8 cores, roomy', 1920, 1080, machine(8, 16000), 3, 2],
-    ['1080p on 16 cores, roomy', 1920, 1080, machine(16, 16000), 7, 2],
+    // An eighth of 24 GB holds five 1080p pieces of two threads, not seven.
+    ['1080p on 16 cores, roomy', 1920, 1080, machine(16, 16000), 5, 2],
     ['1080p on 8 cores, room for two', 1920, 1080, machine(8, 1300 + 3072), 2, 3],
     // A piece alone lets its encoder choose, as a pure encode does (null).
     ['1080p on 4 cores', 1920, 1080, machine(4, 16000), 1, null],
     ['1080p on 3 cores', 1920, 1080, machine(3, 16000), 1, null],
-    ['4K on 8 cores, roomy', 3840, 2160, machine(8, 16000), 3, 2],
+    // However much is free, a 4K export holds what its encode in one run would: one piece at a
+    // time, its encoder choosing its threads, unless an eighth of the machine holds more.
+    ['4K on 8 cores, roomy', 3840, 2160, machine(8, 16000), 1, null],
+    ['4K on 16 cores, 64 GB', 3840, 2160, machine(16, 60000, 65536), 4, 3],
     ['4K on 8 cores, room for one piece', 3840, 2160, machine(8, 3000 + 3072), 1, null],
     // Little memory: still one piece at a time, its encoder with fewer threads.
     ['4K on 8 cores, 2.2 GB over the margin', 3840, 2160, machine(8, 2200 + 3072), 1, 5],
@@ -61,6 +65,12 @@ describe('how many runs an export holds at once, and its pieces\' encoder thread
     // What the pieces and the sound hold stays in the budget wherever more than one piece runs.
     const { piece, sound } = budget.costs;
     if (pieces > 1) expect(sound.memoryMB + pieces * piece.memoryMB).toBeLessThanOrEqual(budget.memoryMB);
+    // Never more than the ceiling; with the ceiling's room, a piece alone has a framing beside it.
+    const ceiling = exportCeilingMB(width * height, on);
+    expect(budget.memoryMB).toBeLessThanOrEqual(ceiling);
+    if (budget.memoryMB === ceiling && pieces === 1) {
+      expect(sound.memoryMB + piece.memoryMB + budget.costs.picture.memoryMB).toBeLessThanOrEqual(budget.memoryMB);
+    }
     // The framings keep a core beside the pieces and the sound.
     expect(sound.cores + pieces * piece.cores + budget.costs.picture.cores).toBeLessThanOrEqual(Math.max(3, on.cores));
   });

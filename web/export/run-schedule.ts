@@ -52,7 +52,8 @@ export const desktopMarginMB = (totalMB: number) => Math.max(768, Math.round(tot
 /** The budget where the machine's memory cannot be read: what exports were held to before it could. */
 const unreadMemoryMB = 1920;
 
-/** What all FFmpeg runs of one export may hold together on `machine`, at least nothing. */
+/** What all FFmpeg runs of one export may hold together on `machine` while other programs run
+ * beside it, at least nothing. */
 export function exportMemoryMB(machine: Machine): number {
   const { availableMB, totalMB } = machine;
   if (availableMB === null || !(availableMB >= 0)) return unreadMemoryMB;
@@ -85,14 +86,14 @@ const framingCores = 1;
 /**
  * The budget of an export whose picture is `width` x `height` on `machine`. As many pieces run at
  * once as the cores keep busy (two each, beside the sound and a core for framings) and the memory
- * holds; each piece's encoder has the cores it is given. A piece that runs alone lets its encoder
+ * holds, under the export's ceiling; each piece's encoder has the cores it is given. A piece that runs alone lets its encoder
  * choose, as a pure encode does, and where memory is short it takes the threads that fit: the
  * export still runs, one piece at a time.
  */
 export function runBudget(width: number, height: number, machine: Machine): RunBudget {
   const pixels = width * height;
   const cores = Math.max(1, Math.floor(machine.cores) || 1);
-  const memoryMB = exportMemoryMB(machine);
+  const memoryMB = Math.min(exportMemoryMB(machine), exportCeilingMB(pixels, machine));
   const sound: RunCost = { cores: 1, memoryMB: soundMB };
   const forPieces = Math.max(1, cores - sound.cores - framingCores);
   const budget = (pieces: number, pieceThreads: number | null, piece: RunCost): RunBudget => ({
@@ -112,6 +113,21 @@ export function runBudget(width: number, height: number, machine: Machine): RunB
   const fitting = Math.floor((room - pieceMB(pixels, 0)) / (pieceMB(pixels, 1) - pieceMB(pixels, 0)));
   const threads = Math.max(1, Math.min(own, fitting));
   return budget(1, threads === own ? null : threads, { cores: forPieces, memoryMB: Math.round(pieceMB(pixels, threads)) });
+}
+
+/**
+ * The most an export of `pixels` a frame holds on `machine`, however much is free: one piece whose
+ * encoder has its own choice of threads, beside a photo being framed and the sound. That is about
+ * what the movie encoded in one run holds, the least that keeps the cores as busy as such an encode
+ * does; a 4K export then runs one piece at a time. Where an eighth of the machine is more, pieces
+ * of smaller pictures run side by side in it: they keep the cores busier than one piece would.
+ */
+export function exportCeilingMB(pixels: number, machine: Machine): number {
+  const alone = pieceMB(pixels, x264OwnThreads(Math.max(1, Math.floor(machine.cores) || 1))) + framingMB(pixels) + soundMB;
+  const total = machine.totalMB ?? machine.availableMB;
+  // Where the machine's memory cannot be read, the old fixed budget holds alone.
+  if (total === null) return Infinity;
+  return Math.round(Math.max(alone, total / 8));
 }
 
 /** How many pieces the budget runs at once beside the sound, at least one. */
