@@ -1,5 +1,5 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--seconds 30] [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
+//   node bench/export.mjs [--seconds 30] [--sizes 1080p,4k] [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
@@ -26,13 +26,17 @@ const framingsAlone = process.argv.includes('--framings-alone');
 // A shorter slide show for a quick check that the benchmark works.
 const secondsAt = process.argv.indexOf('--seconds');
 const seconds = secondsAt > 0 ? Number(process.argv[secondsAt + 1]) : 30;
+const presets = { '1080p': 'yt-1080', '4k': 'yt-4k' };
+const sizesAt = process.argv.indexOf('--sizes');
+const sizes = (sizesAt > 0 ? process.argv[sizesAt + 1] : '1080p,4k').split(',');
+for (const size of sizes) if (!Object.hasOwn(presets, size)) throw new Error(`--sizes takes ${Object.keys(presets).join(', ')}, not ${size}`);
 
 const files = slideShowFiles(work, seconds);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
 
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 console.log(`export of a ${seconds} s slide show (photo clips of 12 MP, motion, transitions, music), ${hostMotion ? 'motion written by the host' : "motion by FFmpeg's filter"}, ${new Date().toISOString()}`);
-for (const presetId of ['yt-1080', 'yt-4k']) {
+for (const presetId of sizes.map((size) => presets[size])) {
   const settings = x.settings(presetId);
   const graphPath = join(work, `graph-${presetId}.txt`);
   const out = join(work, `${presetId}.mp4`);
