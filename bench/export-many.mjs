@@ -120,7 +120,7 @@ for (const size of sizes) for (const count of counts) {
   const cpuBefore = childrenCpuSeconds();
   let run;
   if (plan) {
-    run = await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled, limit });
+    run = await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled, withEncoderThreads: x.withEncoderThreads, limit });
   } else {
     writeFileSync(graphPath, built.graph);
     run = await exportTimed(built.args);

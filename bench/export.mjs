@@ -1,5 +1,5 @@
 // Cost of the export graph over the encoder's own cost.
-//   node bench/export.mjs [--seconds 30] [--sizes 1080p,4k] [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
+//   node bench/export.mjs [--seconds 30] [--sizes 1080p,4k] [--available-mb N] [--one-run] [--graph-alone] [--framings-alone] [--filter-motion]      (after ./scripts/setup.sh)
 // Exports a 30 s slide show of 12-megapixel photos with motion, transitions and music at
 // 1920 x 1080 and at 3840 x 2160 through libx264 with the built arguments, then encodes that
 // export's own frames again (decoded and piped as raw video) with the same encoder arguments, and
@@ -30,6 +30,9 @@ const presets = { '1080p': 'yt-1080', '4k': 'yt-4k' };
 const sizesAt = process.argv.indexOf('--sizes');
 const sizes = (sizesAt > 0 ? process.argv[sizesAt + 1] : '1080p,4k').split(',');
 for (const size of sizes) if (!Object.hasOwn(presets, size)) throw new Error(`--sizes takes ${Object.keys(presets).join(', ')}, not ${size}`);
+// As if the machine had only N MB free: what an export costs on a machine short of memory.
+const availableAt = process.argv.indexOf('--available-mb');
+const memory = availableAt > 0 ? { ...machineMemory(), availableMB: Number(process.argv[availableAt + 1]) } : machineMemory();
 
 const files = slideShowFiles(work, seconds);
 const x = await loadWebModules(work, ['export/export-graph', 'export/segmented-export', 'export/run-schedule', 'export/encoders', 'export/test-projects']);
@@ -44,7 +47,7 @@ for (const presetId of sizes.map((size) => presets[size])) {
   const built = x.buildExportGraph(base);
   writeFileSync(graphPath, built.graph);
   const plan = oneRun ? null : x.segmentedExport({ ...base, motionSources: hostMotion, partPath: (name) => join(work, `${presetId}.part-b_0${name}.mp4`),
-    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism(), memory: machineMemory() });
+    workPath: (name) => join(work, `${presetId}-${name}`), cores: availableParallelism(), memory });
   if (plan && framingsAlone) {
     for (const step of plan.pictures) writeFileSync(step.graphPath, step.graph);
     const framingLoad = load();
@@ -57,7 +60,7 @@ for (const presetId of sizes.map((size) => presets[size])) {
   const started = performance.now();
   let exportPeak;
   if (plan) {
-    exportPeak = (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled })).peak;
+    exportPeak = (await runSegmented(plan, { order: x.runOrder(plan), runScheduled: x.runScheduled, withEncoderThreads: x.withEncoderThreads })).peak;
   } else {
     exportPeak = await ffmpegPeak(built.args);
   }

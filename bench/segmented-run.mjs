@@ -1,5 +1,6 @@
 // Runs the FFmpeg steps of a segmented export as the export runner does: `order` (the export's run
-// order) as `runScheduled` (the export's own scheduler) starts them, then the join. Times the first
+// order) as `runScheduled` (the export's own scheduler) starts them, each piece's encoder on the
+// threads it gives (`withEncoderThreads`, the export's own), then the join. Times the first
 // encoded frame of any piece and the whole run, and samples the memory of every FFmpeg process
 // running at one moment, added together. A piece whose photos' motion the host writes
 // (`step.motion`) runs through build/bench/run_job, the host's own run_ffmpeg, and its memory
@@ -17,7 +18,7 @@ export const runJob = join(dirname(fileURLToPath(import.meta.url)), '..', 'build
  * run_job built) keeps FFmpeg's motion filter, as exports did before the host made it. */
 export const hostMotion = !process.argv.includes('--filter-motion') && existsSync(runJob);
 
-export async function runSegmented(plan, { order: steps, runScheduled, limit = Infinity }) {
+export async function runSegmented(plan, { order: steps, runScheduled, withEncoderThreads, limit = Infinity }) {
   const started = performance.now();
   const children = new Set();
   let firstFrame = null;
@@ -59,7 +60,11 @@ export async function runSegmented(plan, { order: steps, runScheduled, limit = I
   for (const step of steps) writeFileSync(step.graphPath, step.graph);
   writeFileSync(plan.join.listPath, plan.join.list);
   try {
-    await runScheduled(steps, plan.budget, (step) => (stopped === null ? run(step.args, step.kind === 'piece', step.motion) : Promise.resolve()));
+    await runScheduled(steps, plan.budget, (step, threads) => {
+      if (stopped !== null) return Promise.resolve();
+      const piece = step.kind === 'piece';
+      return run(piece ? withEncoderThreads(step.args, threads) : step.args, piece, step.motion);
+    });
     if (stopped === null) await run(plan.join.args);
   } finally {
     clearInterval(poll);

@@ -20,7 +20,7 @@ import {
   type ExportJob,
 } from '../export/export-job';
 import { jobFigures, type ExportPhase, type RunShare } from '../export/job-progress';
-import { buildExportGraph } from '../export/export-graph';
+import { buildExportGraph, withEncoderThreads } from '../export/export-graph';
 import { runOrder, segmentedExport, type ExportStep, type SegmentedExport } from '../export/segmented-export';
 import { runScheduled } from '../export/run-schedule';
 import { missingFilterMessage } from '../export/sound-chain';
@@ -329,11 +329,12 @@ async function runSegmented(plan: SegmentedExport, { job, stamp, part, cancel, c
   try {
     for (const step of steps) await work.writeText(step.graphPath, step.graph);
     await work.writeText(plan.join.listPath, plan.join.list);
-    const runStep = async (step: ExportStep) => {
+    const runStep = async (step: ExportStep, encoderThreads: number | null) => {
       const share = shares.get(step)!;
       share.running = true;
+      const args = step.kind === 'piece' ? withEncoderThreads(step.args, encoderThreads) : step.args;
       try {
-        await runJob(`export_${stamp}_${steps.indexOf(step)}`, step.args, cancel, (secs) => advance(share, secs, step.seconds),
+        await runJob(`export_${stamp}_${steps.indexOf(step)}`, args, cancel, (secs) => advance(share, secs, step.seconds),
           step.motion);
       } catch (error) {
         // One run failing ends the export: the others would be wasted work.

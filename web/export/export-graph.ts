@@ -230,6 +230,19 @@ export function buildExportGraph(request: ExportGraphRequest, basis: ExportBasis
 }
 
 /**
+ * A picture run's `args` with its encoder on `threads` threads, or on its own choice for null. The
+ * encoder's options follow the run's last "-map", where `buildExportGraph` puts them.
+ */
+export function withEncoderThreads(args: readonly string[], threads: number | null): string[] {
+  const options = args.lastIndexOf('-map') + 2;
+  const kept = [...args];
+  const at = kept.indexOf('-threads', options);
+  if (at >= 0) kept.splice(at, 2);
+  if (threads !== null) kept.splice(options, 0, '-threads', String(threads));
+  return kept;
+}
+
+/**
  * One still picture of the main track framed at the export's size, as `buildExportGraph` frames
  * it, into one raw frame at `out`; null when that clip is not a still picture. A long export frames
  * each picture once this way, beside its other runs, and its pieces only repeat the frame.

@@ -114,8 +114,10 @@ async function simulate(steps: ExportStep[], budget: RunBudget, failing?: string
   const going: { step: ExportStep; endsAt: number; end: () => void; fail: (e: Error) => void }[] = [];
   const startedBeside: ExportStep[][] = [];
   const order: string[] = [];
-  const done = runScheduled(steps, budget, (s) => new Promise<void>((resolve, reject) => {
+  const threads = new Map<string, number | null>();
+  const done = runScheduled(steps, budget, (s, encoderThreads) => new Promise<void>((resolve, reject) => {
     for (const need of s.needs) expect(order, `${s.out} reads ${need}`).toContain(need);
+    threads.set(s.out, encoderThreads);
     going.push({ step: s, endsAt: clock + lasts[s.kind], end: resolve, fail: reject });
     startedBeside.push(going.map((g) => g.step));
   }));
@@ -132,24 +134,42 @@ async function simulate(steps: ExportStep[], budget: RunBudget, failing?: string
     else first.end();
   }
   await done.catch(() => undefined);
-  return { order, startedBeside, ended };
+  return { order, startedBeside, ended, threads };
 }
 
 describe('running an export by its schedule', () => {
   it.each([['1080p', hd], ['4K', uhd], ['4K, roomy', uhdRoomy], ['4K, no memory over the margin', uhdTight]])('runs every step once, within the budget, at %s', async (_name, budget) => {
     const steps = slideShow(6);
-    const { order, startedBeside, ended } = await simulate(steps, budget);
+    const { order, startedBeside, ended, threads } = await simulate(steps, budget);
     expect(ended).toBe('no error');
     expect(order.toSorted()).toEqual(outs(steps).toSorted());
+    // A piece whose encoder took its own threads holds what they hold.
+    const more = (s: ExportStep) => (s.kind === 'piece' && threads.get(s.out) !== budget.pieceThreads
+      ? budget.ownThreadsPieceMB - budget.costs.piece.memoryMB : 0);
     for (const beside of startedBeside) {
       if (beside.filter((s) => s.kind !== 'sound').length > 1) {
-        expect(held(budget, beside).memoryMB).toBeLessThanOrEqual(budget.memoryMB);
+        expect(held(budget, beside).memoryMB + beside.reduce((sum, s) => sum + more(s), 0)).toBeLessThanOrEqual(budget.memoryMB);
         expect(held(budget, beside).cores).toBeLessThanOrEqual(budget.cores);
       }
     }
     // The machine is kept busy: as many pieces ran side by side as the budget holds.
     const most = Math.max(...startedBeside.map((b) => b.filter((s) => s.kind === 'piece').length));
     expect(most).toBe(piecesAtOnce(budget));
+  });
+
+  // The last piece to start has the machine to itself once the ones before it end: its encoder
+  // chooses its threads where the memory holds them beside the runs still going.
+  it.each([
+    ['1080p, roomy', runBudget(1920, 1080, machine(8, 16000)), null],
+    ['4K, one piece of x264\'s own threads', uhdRoomy, null],
+    ['4K, memory for one thread', uhd, uhd.pieceThreads],
+  ])('the encoder threads of each piece at %s', async (_name, budget, last) => {
+    const steps = slideShow(7);
+    const { order, threads } = await simulate(steps, budget);
+    const pieces = steps.filter((s) => s.kind === 'piece').map((s) => s.out);
+    const lastStarted = [...threads.keys()].filter((out) => pieces.includes(out)).at(-1)!;
+    expect(order).toContain(lastStarted);
+    for (const out of pieces) expect(threads.get(out), out).toBe(out === lastStarted ? last : budget.pieceThreads);
   });
 
   it('starts nothing after a run fails and throws its error once the others have ended', async () => {

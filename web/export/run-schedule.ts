@@ -30,6 +30,9 @@ export interface RunBudget {
   /** Threads of each piece's encoder: the cores the schedule gives it, or null for the encoder's
    * own choice (a piece running alone, as a pure encode of the movie would). */
   pieceThreads: number | null;
+  /** Memory of a piece whose encoder chooses its own threads: the last piece to start takes them
+   * where this fits beside the runs still going, so that the export's tail keeps every core busy. */
+  ownThreadsPieceMB: number;
 }
 
 /** The machine an export runs on, as it is when the export starts. */
@@ -86,9 +89,9 @@ const framingCores = 1;
 /**
  * The budget of an export whose picture is `width` x `height` on `machine`. As many pieces run at
  * once as the cores keep busy (two each, beside the sound and a core for framings) and the memory
- * holds, under the export's ceiling; each piece's encoder has the cores it is given. A piece that runs alone lets its encoder
- * choose, as a pure encode does, and where memory is short it takes the threads that fit: the
- * export still runs, one piece at a time.
+ * holds, under the export's ceiling; each piece's encoder has the cores it is given. A piece that
+ * runs alone lets its encoder choose, as a pure encode does, and where memory is short it takes the
+ * threads that fit: the export still runs, one piece at a time.
  */
 export function runBudget(width: number, height: number, machine: Machine): RunBudget {
   const pixels = width * height;
@@ -102,6 +105,7 @@ export function runBudget(width: number, height: number, machine: Machine): RunB
     costs: { piece, picture: { cores: framingCores, memoryMB: Math.round(framingMB(pixels)) }, sound },
     pieces,
     pieceThreads,
+    ownThreadsPieceMB: Math.round(pieceMB(pixels, x264OwnThreads(cores))),
   });
   for (let n = Math.floor(forPieces / pieceCores); n >= 2; n--) {
     const threads = Math.floor(forPieces / n);
@@ -188,14 +192,28 @@ export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, 
 }
 
 /**
- * Runs `steps` with `run` as `stepsToStart` lets them start, each as soon as it may. After a run
- * fails no other starts; the runs going are left to end (the caller may stop them), and then the
- * first failure is thrown.
+ * The threads of the encoder of `piece`, starting beside `running` while `waiting` runs have not
+ * started: the budget's, except for the last piece to start, whose encoder chooses its own where
+ * the memory holds it. The pieces before it end one by one and leave it the machine, as a pure
+ * encode would have it, instead of cores standing idle while it ends.
+ */
+export function encoderThreadsAtStart<Step extends ScheduledStep>(
+  running: readonly Step[], waiting: readonly Step[], budget: RunBudget,
+): number | null {
+  if (budget.pieceThreads === null || waiting.some((s) => s.kind === 'piece')) return budget.pieceThreads;
+  const beside = running.reduce((sum, s) => sum + budget.costs[s.kind].memoryMB, 0);
+  return beside + budget.ownThreadsPieceMB <= budget.memoryMB ? null : budget.pieceThreads;
+}
+
+/**
+ * Runs `steps` with `run` as `stepsToStart` lets them start, each as soon as it may, a piece with
+ * its encoder's threads (`encoderThreadsAtStart`). After a run fails no other starts; the runs
+ * going are left to end (the caller may stop them), and then the first failure is thrown.
  */
 export async function runScheduled<Step extends ScheduledStep>(
   steps: readonly Step[],
   budget: RunBudget,
-  run: (step: Step) => Promise<void>,
+  run: (step: Step, encoderThreads: number | null) => Promise<void>,
 ): Promise<void> {
   const waiting = [...steps];
   const running: Step[] = [];
@@ -206,8 +224,9 @@ export async function runScheduled<Step extends ScheduledStep>(
       if (failure === null) {
         for (const step of stepsToStart({ waiting, running, ended }, budget)) {
           waiting.splice(waiting.indexOf(step), 1);
+          const threads = step.kind === 'piece' ? encoderThreadsAtStart(running, waiting, budget) : budget.pieceThreads;
           running.push(step);
-          run(step).then(
+          run(step, threads).then(
             () => ended.add(step.out),
             (error: unknown) => { failure ??= { error }; },
           ).finally(() => {

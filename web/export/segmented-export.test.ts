@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { withEncoderThreads } from './export-graph';
 import { concatList, runOrder, segmentedExport } from './segmented-export';
 import { clip, fade, media, movie, request, settings } from './test-projects';
 
@@ -70,6 +71,17 @@ describe('the runs of a segmented export', () => {
     // The video keeps FFmpeg's motion filter.
     expect(second.graph.match(/perspective=/g)).toHaveLength(1);
     expect(second.graph).toContain("x0='(W-W/1.12)*min(1,(on-1)/90)'");
+  });
+
+  it('gives a piece\'s encoder the threads the schedule starts it with, and nothing else of its run', () => {
+    // cores: 8 gives each piece two encoder threads.
+    const piece = plan().pieces[0];
+    const at = piece.args.indexOf('-threads');
+    expect(piece.args.slice(at, at + 3)).toEqual(['-threads', '2', '-c:v']);
+    const without = (args: readonly string[]) => args.filter((_, i) => i !== at && i !== at + 1);
+    expect(withEncoderThreads(piece.args, null)).toEqual(without(piece.args));
+    expect(withEncoderThreads(piece.args, 5)).toEqual([...piece.args.slice(0, at), '-threads', '5', ...piece.args.slice(at + 2)]);
+    expect(withEncoderThreads(without(piece.args), 3)).toEqual([...piece.args.slice(0, at), '-threads', '3', ...piece.args.slice(at + 2)]);
   });
 
   it('starts the sound first, each piece after the pictures it reads, the longest pieces first', () => {
