@@ -3,9 +3,9 @@
 #include <sched.h>
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "platform/files.h"
 
 namespace platform {
 namespace {
@@ -38,11 +38,10 @@ std::optional<MemoryFigures> parse_meminfo(std::string_view text) {
 }
 
 std::expected<MemoryFigures, std::string> machine_memory() {
-  std::ifstream file("/proc/meminfo");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file) return std::unexpected(std::string("cannot read /proc/meminfo"));
-  const auto figures = parse_meminfo(text.str());
+  // A few kilobytes on any kernel; a bound keeps a strange one from making this a large read.
+  const auto text = read_regular_file("/proc/meminfo", 1 << 16);
+  if (!text) return std::unexpected(std::string("cannot read /proc/meminfo"));
+  const auto figures = parse_meminfo(*text);
   if (!figures) return std::unexpected(std::string("/proc/meminfo tells no MemAvailable and MemTotal"));
   return *figures;
 }
