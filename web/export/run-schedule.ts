@@ -86,6 +86,9 @@ const pieceCores = 2;
 /** Cores kept for the photo framings, which run ahead of the pieces that read them. */
 const framingCores = 1;
 
+/** The machine's cores, at least one where none were reported. */
+const coresOf = (machine: Machine) => Math.max(1, Math.floor(machine.cores) || 1);
+
 /**
  * The budget of an export whose picture is `width` x `height` on `machine`. As many pieces run at
  * once as the cores keep busy (two each, beside the sound and a core for framings) and the memory
@@ -95,7 +98,7 @@ const framingCores = 1;
  */
 export function runBudget(width: number, height: number, machine: Machine): RunBudget {
   const pixels = width * height;
-  const cores = Math.max(1, Math.floor(machine.cores) || 1);
+  const cores = coresOf(machine);
   const memoryMB = Math.min(exportMemoryMB(machine), exportCeilingMB(pixels, machine));
   const sound: RunCost = { cores: 1, memoryMB: soundMB };
   const forPieces = Math.max(1, cores - sound.cores - framingCores);
@@ -127,7 +130,7 @@ export function runBudget(width: number, height: number, machine: Machine): RunB
  * of smaller pictures run side by side in it: they keep the cores busier than one piece would.
  */
 export function exportCeilingMB(pixels: number, machine: Machine): number {
-  const alone = pieceMB(pixels, x264OwnThreads(Math.max(1, Math.floor(machine.cores) || 1))) + framingMB(pixels) + soundMB;
+  const alone = pieceMB(pixels, x264OwnThreads(coresOf(machine))) + framingMB(pixels) + soundMB;
   const total = machine.totalMB ?? machine.availableMB;
   // Where the machine's memory cannot be read, the old fixed budget holds alone.
   if (total === null) return Infinity;
