@@ -31,7 +31,7 @@ struct Command {
   auto variable = taker(args, command, key);              \
   if (!variable) return std::unexpected(variable.error())
 
-// The program's own folders, which the file commands that write need.
+// The program's own folders, which the file commands that write or remove need.
 #define TAKE_PLACES(variable)                   \
   auto variable = work_places(host.identifier); \
   if (!variable) return std::unexpected(variable.error())
@@ -72,7 +72,8 @@ constexpr Command commands[] = {
     {"remove_work_file", Runs::file_task,
      [](const HostContext& host, const Json& args) -> Answer {
        TAKE(path, take_path, "remove_work_file", "path");
-       return remove_work_file(*path, host.identifier);
+       TAKE_PLACES(places);
+       return remove_work_file(*path, places->work);
      }},
     {"probe", Runs::task,
      [](const HostContext& host, const Json& args) -> Answer {

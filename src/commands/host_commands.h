@@ -21,9 +21,9 @@ Answer exists(const std::string& path);
 // Each path with its folders and symbolic links resolved, in order: how the page tells whether two
 // spellings name one file.
 Answer real_paths(const std::vector<std::string>& paths);
-// Removes a plain file lying directly in the work folder (the application data folder of
-// `identifier`); refuses links, folders and anything elsewhere. A file already gone is no error.
-Answer remove_work_file(const std::string& path, const std::string& identifier);
+// Removes a plain file lying directly in `work_folder`; refuses links, folders and anything
+// elsewhere. A file already gone is no error.
+Answer remove_work_file(const std::string& path, const std::filesystem::path& work_folder);
 // Bytes free for the user on the disk that holds the folder: how the page tells a full disk.
 Answer free_space(const std::string& folder);
 // The memory free for a new program now, all the memory, and the cores this program may use: what

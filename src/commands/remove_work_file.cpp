@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "commands/host_commands.h"
-#include "commands/work_places.h"
 #include "platform/os_error.h"
 
 namespace tesselon {
@@ -15,16 +14,14 @@ namespace tesselon {
 // picture's thumbnail) once they are read. Whatever the page sends, only a plain file lying directly
 // in the work folder goes: never a link (its target could be any file of the user's), never a
 // folder, never anything elsewhere.
-Answer remove_work_file(const std::string& path, const std::string& identifier) {
-  auto places = work_places(identifier);
-  if (!places) return std::unexpected(places.error());
+Answer remove_work_file(const std::string& path, const std::filesystem::path& work_folder) {
   const std::filesystem::path file(path);
   const std::string refused = "Not a work file: " + path;
   if (!file.is_absolute() || !file.has_filename() || file.filename() == "." || file.filename() == "..") {
     return std::unexpected(refused);
   }
   std::error_code error;
-  const std::filesystem::path work = std::filesystem::canonical(places->work, error);
+  const std::filesystem::path work = std::filesystem::canonical(work_folder, error);
   if (error) return std::unexpected(refused);
   const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
   if (error) return error.value() == ENOENT ? Answer(nullptr) : std::unexpected(refused);

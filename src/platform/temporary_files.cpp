@@ -194,7 +194,7 @@ void remove_abandoned_temporary_files(const std::filesystem::path& records) {
     if (path.extension() != ".record" || entry.is_symlink(error)) continue;
     const auto record = read_record(path);
     if (!record) {
-      if (older_than(entry, std::chrono::duration_cast<std::chrono::minutes>(unreadable_record_age))) ::unlink(path.c_str());
+      if (older_than(entry, unreadable_record_age)) ::unlink(path.c_str());
       continue;
     }
     if (identity_of(record->owner.pid) == record->owner) continue;  // its owner still runs
