@@ -152,6 +152,13 @@ export interface RunState<Step extends ScheduledStep> {
   ended: ReadonlySet<string>;
 }
 
+/** The cores and memory `steps` hold together while they run. */
+function heldBy(steps: readonly ScheduledStep[], budget: RunBudget): RunCost {
+  return steps.reduce(
+    (sum, step) => ({ cores: sum.cores + budget.costs[step.kind].cores, memoryMB: sum.memoryMB + budget.costs[step.kind].memoryMB }),
+    { cores: 0, memoryMB: 0 });
+}
+
 /**
  * The waiting runs to start now, in order. A run starts once every run it reads has ended and what
  * it holds fits beside the running ones, and no more pieces run than the budget's encoder threads
@@ -161,13 +168,10 @@ export interface RunState<Step extends ScheduledStep> {
  * for the room that running framings hold: they end within about a second.
  */
 export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, budget: RunBudget): Step[] {
-  const held = (steps: readonly Step[]) => steps.reduce(
-    (sum, step) => ({ cores: sum.cores + budget.costs[step.kind].cores, memoryMB: sum.memoryMB + budget.costs[step.kind].memoryMB }),
-    { cores: 0, memoryMB: 0 });
   const fitsBeside = (step: Step, running: readonly Step[]) => {
     if (running.length === 0 || (step.kind !== 'sound' && running.every((s) => s.kind === 'sound'))) return true;
     if (step.kind === 'piece' && running.filter((s) => s.kind === 'piece').length >= piecesAtOnce(budget)) return false;
-    const sum = held([...running, step]);
+    const sum = heldBy([...running, step], budget);
     return sum.cores <= budget.cores && sum.memoryMB <= budget.memoryMB;
   };
   const ready = (step: Step) => step.needs.every((need) => state.ended.has(need));
@@ -195,7 +199,7 @@ export function stepsToStart<Step extends ScheduledStep>(state: RunState<Step>, 
 }
 
 /**
- * The threads of the encoder of `piece`, starting beside `running` while `waiting` runs have not
+ * The threads of the encoder of a piece starting beside `running` while `waiting` runs have not
  * started: the budget's, except for the last piece to start, whose encoder chooses its own where
  * the memory holds it. The pieces before it end one by one and leave it the machine, as a pure
  * encode would have it, instead of cores standing idle while it ends.
@@ -204,8 +208,7 @@ export function encoderThreadsAtStart<Step extends ScheduledStep>(
   running: readonly Step[], waiting: readonly Step[], budget: RunBudget,
 ): number | null {
   if (budget.pieceThreads === null || waiting.some((s) => s.kind === 'piece')) return budget.pieceThreads;
-  const beside = running.reduce((sum, s) => sum + budget.costs[s.kind].memoryMB, 0);
-  return beside + budget.ownThreadsPieceMB <= budget.memoryMB ? null : budget.pieceThreads;
+  return heldBy(running, budget).memoryMB + budget.ownThreadsPieceMB <= budget.memoryMB ? null : budget.pieceThreads;
 }
 
 /**
