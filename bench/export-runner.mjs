@@ -127,8 +127,7 @@ try {
   const media = fixtures(work);
   const folder = path.join(work, 'out');
   mkdirSync(folder);
-  app = await startApp({ timeoutMs: 1_000_000 });
-  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 1_000_000 });
+  app = await startApp({ timeoutMs: 1_000_000, scriptTimeoutMs: 1_000_000 });
   await loadIntoPage(app, '../tests/e2e/page/export-harness.ts');
   const stop = watchFfmpeg([work, app.home.root]);
   const result = await app.run(inPage, media, folder);

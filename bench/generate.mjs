@@ -24,9 +24,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 const { startApp } = await import('../tests/e2e/harness.mjs');
 const binary = process.env.TESSELON_BIN ?? join(root, 'build', 'src', 'app', 'tesselon');
-const app = await startApp({ binary, timeoutMs: 30 * 60 * 1000 });
+const app = await startApp({ binary, timeoutMs: 30 * 60 * 1000, scriptTimeoutMs: 30 * 60 * 1000 });
 try {
-  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 30 * 60 * 1000 });
   await loadIntoPage(app, '../tests/e2e/page/generate-harness.ts');
   await app.run('await window.__tesselonGenerate.toolsInfo();');
   console.log(`generators in the Tesselon web view (WebKitGTK); machine load average ${loadavg()[0].toFixed(1)}`);

@@ -53,9 +53,8 @@ function largeProject(work) {
 
 const projectFile = join(dir, 'many.tesselon');
 const { startApp, until, waitForElement } = await import('../tests/e2e/harness.mjs');
-const app = await startApp({ binary, dialogScript: [projectFile], timeoutMs: 600_000 });
+const app = await startApp({ binary, dialogScript: [projectFile], timeoutMs: 600_000, scriptTimeoutMs: 600_000 });
 try {
-  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 600_000 });
   await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
   const work = join(app.home.dataHome, 'com.halvenmark.tesselon', 'work');
   mkdirSync(work, { recursive: true });

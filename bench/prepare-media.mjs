@@ -117,9 +117,8 @@ async function startProgram() {
   const { startApp } = await import('../tests/e2e/harness.mjs');
   const binary = process.env.TESSELON_BIN ?? join(root, 'build', 'src', 'app', 'tesselon');
   const longest = 30 * 60 * 1000;
-  const app = await startApp({ binary, timeoutMs: longest });
   // A whole import may take minutes: lift WebDriver's 30 s limit on one script.
-  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: longest });
+  const app = await startApp({ binary, timeoutMs: longest, scriptTimeoutMs: longest });
   await loadIntoPage(app, 'media/testing/page-harness.ts');
   // The program asks for its tools once at start-up; an import never waits for that survey.
   await app.run('await window.__tesselonHarness.toolsInfo();');

@@ -93,9 +93,8 @@ const [first, second] = await Promise.all([makeVideo('bench-1080p-a', 'testsrc2'
 const photos = await Promise.all([makePhoto('bench-photo-a', 'testsrc2'), makePhoto('bench-photo-b', 'mandelbrot')]);
 
 const { startApp } = await import('../tests/e2e/harness.mjs');
-const app = await startApp({ binary, timeoutMs: (seconds + 60) * 1000 });
+const app = await startApp({ binary, timeoutMs: (seconds + 60) * 1000, scriptTimeoutMs: (seconds + 120) * 1000 });
 try {
-  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: (seconds + 120) * 1000 });
   await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
   const rect = await app.windowRect();
   // The bundle keeps React's build switch; the production build, as the program ships it.

@@ -71,8 +71,7 @@ try {
   const folder = join(work, 'out');
   mkdirSync(folder);
 
-  app = await startApp({ binary, timeoutMs: 3_600_000 });
-  await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 3_600_000 });
+  app = await startApp({ binary, timeoutMs: 3_600_000, scriptTimeoutMs: 3_600_000 });
   await loadIntoPage(app, '../tests/e2e/page/export-harness.ts');
   await app.run('window.__TESSELON_EXPORT__.loadProject(args[0])', project);
 

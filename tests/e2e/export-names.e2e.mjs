@@ -32,8 +32,7 @@ describe('movies named to the limit of a file name', () => {
     for (const name of names) mkdirSync(path.join(work, `out-${names.indexOf(name)}`));
     mkdirSync(path.join(work, 'failing'));
 
-    app = await startApp({ timeoutMs: 240000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 400000 });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 400000 });
     await loadIntoPage(app, harnessEntry);
     outcome = await app.run(
       `const x = window.__TESSELON_EXPORT__;

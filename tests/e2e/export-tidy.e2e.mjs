@@ -51,8 +51,7 @@ describe('exports of photos still being prepared, and the work folder after expo
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=1600x1200', '-frames:v', '1', damaged);
     const bytes = readFileSync(damaged);
     writeFileSync(damaged, bytes.subarray(0, bytes.indexOf(Buffer.from([0xff, 0xda]))));
-    app = await startApp({ timeoutMs: 240000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 240000 });
     await loadIntoPage(app, harnessEntry);
     cache = await app.run('return (await window.__TESSELON_EXPORT__.toolsInfo()).cache;');
   });

@@ -44,9 +44,8 @@ describe('export through the real program', () => {
     fixtures = makeFixtures(work);
     folder = path.join(work, 'My exports');
     mkdirSync(folder);
-    app = await startApp({ timeoutMs: 240000 });
     // An export outlasts WebDriver's default 30 s script limit on a busy machine.
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 240000 });
     await loadIntoPage(app, harnessEntry);
     run = await app.run(
       `const x = window.__TESSELON_EXPORT__;
@@ -152,10 +151,9 @@ describe('an export aimed at one of the movie\'s own files', () => {
     const work = mkdtempSync(path.join(tmpdir(), 'tesselon-export-e2e-'));
     const clip = makeVideo(path.join(work, 'clip.mp4'), { seconds: 1 });
     const before = readFileSync(clip);
-    const app = await startApp();
+    // The encoder survey before the run can take longer than a script may on a busy machine.
+    const app = await startApp({ scriptTimeoutMs: 240000 });
     try {
-      // The encoder survey before the run can take longer than a script may on a busy machine.
-      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
       await loadIntoPage(app, harnessEntry);
       const jobs = await app.run(
         `const x = window.__TESSELON_EXPORT__;
@@ -195,9 +193,8 @@ describe('movie names and upload kits that would name the user\'s own files', ()
     writeFileSync(photo, readFileSync(holiday));
     const kept = { [holiday]: readFileSync(holiday), [photo]: readFileSync(photo) };
     symlinkSync(videos, path.join(work, 'linked'));
-    const app = await startApp({ timeoutMs: 240000 });
+    const app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 240000 });
     try {
-      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
       await loadIntoPage(app, harnessEntry);
       const outcome = await app.run(
         `const x = window.__TESSELON_EXPORT__;
@@ -297,8 +294,7 @@ describe('a movie of the media people bring, cut and blended in every order', ()
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', hills);
     out = path.join(work, 'Every order.mp4');
 
-    app = await startApp({ timeoutMs: 240000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 240000 });
     await loadIntoPage(app, harnessEntry);
     run = await app.run(
       `const x = window.__TESSELON_EXPORT__;
@@ -369,8 +365,7 @@ describe('photos in motion exported in pieces', () => {
       return file;
     });
     out = path.join(work, 'Moving.mov');
-    app = await startApp({ timeoutMs: 240000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 240000 });
     await loadIntoPage(app, harnessEntry);
     run = await app.run(
       `const x = window.__TESSELON_EXPORT__;
@@ -487,9 +482,8 @@ describe('an export whose program is killed', () => {
     // A user's own file that merely looks like a temporary file stays.
     const lookalike = path.join(folder, 'Lecture.part-2_1.mp4');
     writeFileSync(lookalike, 'the user\'s');
-    app = await startApp({ timeoutMs: 240000, home });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 240000, home });
     try {
-      await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
       await loadIntoPage(app, harnessEntry);
       await exportInto(app, clip, 4, path.join(folder, 'Short.mp4'));
       const jobs = await app.run('return await window.__exportDone;');

@@ -32,9 +32,8 @@ describe('generated content in the program', () => {
 
   before(async () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-generate-'));
-    app = await startApp({ timeoutMs: 240_000 });
     // FFmpeg's 1080p encode and long renders can outlast WebDriver's 30 s script limit.
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240_000 });
+    app = await startApp({ timeoutMs: 240_000, scriptTimeoutMs: 240_000 });
     await loadIntoPage(app, harnessEntry);
     cache = await app.run('return (await window.__tesselonGenerate.toolsInfo()).cache');
   });

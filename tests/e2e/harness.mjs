@@ -149,8 +149,10 @@ export function makeHome(prefix = 'tesselon-e2e-') {
   return home;
 }
 
-export async function startApp({ dialogScript, env = {}, args = [], load = true, timeoutMs = 30000, binary, home: given,
-  keepHome = false } = {}) {
+// `scriptTimeoutMs`: how long a script run in the page may take, where WebDriver's own 30 s is too
+// short (an export, a batch of preparations or the encoder survey on a busy machine).
+export async function startApp({ dialogScript, env = {}, args = [], load = true, timeoutMs = 30000, scriptTimeoutMs, binary,
+  home: given, keepHome = false } = {}) {
   if (!appBinary && !binary) throw new Error('TESSELON_BIN is not set (run the suite through CTest)');
   mkdirSync(outDir, { recursive: true });
   const home = given ?? makeHome();
@@ -248,6 +250,7 @@ export async function startApp({ dialogScript, env = {}, args = [], load = true,
       },
     });
     sessionId = session.sessionId;
+    if (scriptTimeoutMs !== undefined) await wd('POST', `/session/${sessionId}/timeouts`, { script: scriptTimeoutMs });
     if (load) {
       await app.navigate(appUrl);
       await app.run(`while (document.readyState !== 'complete') await new Promise((r) => setTimeout(r, 20));`);

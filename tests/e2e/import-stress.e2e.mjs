@@ -48,8 +48,7 @@ describe('large imports on a busy machine', () => {
     files = makeFixtures(dir);
     // Keeps the machine busy for the whole run; killed in `after`.
     load = startFfmpeg('-f', 'lavfi', '-i', 'testsrc2=s=1920x1080:r=30', '-c:v', 'libx264', '-preset', 'medium', '-f', 'null', '-');
-    app = await startApp({ timeoutMs: 120_000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 120_000 });
+    app = await startApp({ timeoutMs: 120_000, scriptTimeoutMs: 120_000 });
     await loadIntoPage(app, 'media/testing/page-harness.ts');
   });
   after(async () => {

@@ -38,8 +38,7 @@ describe('the library in the program', () => {
     ffmpeg('-f', 'lavfi', '-i', 'sine=f=330:d=5', file('birds.wav'));
     files = ['garden.jpg', 'portrait.png', 'scan.tif', 'walk.mp4', 'birds.wav'].map(file);
     saved = file('Holiday.tesselon');
-    app = await startApp({ dialogScript: [files, saved], timeoutMs: 240000 });
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240000 });
+    app = await startApp({ dialogScript: [files, saved], timeoutMs: 240000, scriptTimeoutMs: 240000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
     await closeWelcome(app);
   });

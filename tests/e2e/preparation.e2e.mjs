@@ -48,9 +48,8 @@ describe('media preparation in the program', () => {
   before(async () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-prep-'));
     file = makeFixtures(dir);
-    app = await startApp({ dialogScript: [projectPath()], timeoutMs: 240_000 });
     // Preparing a batch can outlast WebDriver's 30 s script limit on a busy machine.
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 240_000 });
+    app = await startApp({ dialogScript: [projectPath()], timeoutMs: 240_000, scriptTimeoutMs: 240_000 });
     await loadIntoPage(app, 'media/testing/page-harness.ts');
     cache = await app.run('return (await window.__tesselonHarness.toolsInfo()).cache');
     assert.ok(cache.startsWith(app.home.dataHome), cache);

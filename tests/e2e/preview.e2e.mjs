@@ -30,9 +30,8 @@ describe('preview and timeline in the program', () => {
       path.join(dir, 'red clip.mp4'));
     ffmpeg('-f', 'lavfi', '-i', 'color=c=0x20c020:s=800x600', '-frames:v', '1', path.join(dir, 'green.png'));
     ffmpeg('-f', 'lavfi', '-i', 'color=c=0x2020d0:s=600x800', '-frames:v', '1', path.join(dir, 'blue.png'));
-    app = await startApp({ timeoutMs: 240000 });
     // Import and preparation run FFmpeg on a busy machine: no 30 s script limit.
-    await app.wd('POST', `/session/${app.session()}/timeouts`, { script: 200000 });
+    app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 200000 });
     await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
   });
   after(async () => {
