@@ -138,6 +138,8 @@ describe('the export dialog in the program', () => {
     await ui.click(`//button[normalize-space(.)='⬇ Export 2 files']`);
     await ui.until(finished, 'the run to end');
     assert.deepEqual(await app.exec(cards), [['WhatsApp / messaging', '✓ Ready'], ['Animated GIF', '✓ Ready']]);
+    // The button that started the run has gone with the settings: the focus stays in the dialog.
+    await ui.until(`return document.activeElement?.closest('[role="dialog"]') !== null;`, 'the focus in the finished dialog', 10000);
     await app.screenshot('export-dialog-progress');
     // The upload files are named, and each named file is there.
     const named = await app.exec(kitNames);

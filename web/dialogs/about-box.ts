@@ -4,6 +4,7 @@
 // key reaches the editor's shortcuts behind it.
 import { inShell } from '../bridge/platform';
 import { appVersion as shellAppVersion } from '../bridge/commands';
+import { holdFocus } from '../ui/focus-trap';
 import { makerCompanyName, makerSupportEmail, makerWebDomain } from '../settings';
 
 export const makerValues = [
@@ -89,12 +90,6 @@ function buildBox(doc: Document, app: string, version: string) {
   return { back, box, close };
 }
 
-function focusables(box: HTMLElement): HTMLElement[] {
-  return [...box.querySelectorAll<HTMLElement>('button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])')].filter(
-    (e) => !e.hasAttribute('disabled'),
-  );
-}
-
 export async function showAbout({ app, version }: { app: string; version?: string }): Promise<void> {
   if (typeof document === 'undefined') return;
   const doc = document;
@@ -112,43 +107,31 @@ export async function showAbout({ app, version }: { app: string; version?: strin
     doc.head.append(style);
   }
   const { back, box, close } = buildBox(doc, app, shown);
-  const opener = doc.activeElement instanceof HTMLElement ? doc.activeElement : null;
   const view = doc.defaultView ?? window;
+  let releaseFocus = () => {};
 
   function onKey(event: KeyboardEvent) {
     // Caught on the window before anything else hears it: the editor's shortcuts never see a key
     // while the box is open. Default actions still happen, so Enter and Space press "Close".
     event.stopPropagation();
-    if (event.type !== 'keydown') return;
-    if (event.key === 'Escape') {
+    if (event.type === 'keydown' && event.key === 'Escape') {
       event.preventDefault();
       closeBox();
-    } else if (event.key === 'Tab') {
-      event.preventDefault();
-      const order = focusables(box);
-      const at = order.indexOf(doc.activeElement as HTMLElement);
-      const next = event.shiftKey ? (at <= 0 ? order.length - 1 : at - 1) : (at + 1) % order.length;
-      order[next]?.focus();
     }
-  }
-  function onFocusIn(event: FocusEvent) {
-    if (!box.contains(event.target as Node)) close.focus();
   }
   function closeBox() {
     back.remove();
     view.removeEventListener('keydown', onKey, true);
     view.removeEventListener('keyup', onKey, true);
-    doc.removeEventListener('focusin', onFocusIn, true);
-    if (opener && opener.isConnected) opener.focus();
+    releaseFocus();
   }
 
   view.addEventListener('keydown', onKey, true);
   view.addEventListener('keyup', onKey, true);
-  doc.addEventListener('focusin', onFocusIn, true);
   back.addEventListener('click', (event) => {
     if (event.target === back) closeBox();
   });
   close.addEventListener('click', closeBox);
   doc.body.append(back);
-  close.focus();
+  releaseFocus = holdFocus(box, close);
 }

@@ -1,8 +1,8 @@
 // The guided tour: five stops, each dimming the window but one area, with a card beside it. The
 // areas are found by their `data-tour` mark. A stop whose area is missing or has no size shows its
 // card in the middle of the window, and Escape ends the tour, so the user is never stuck in it.
-import { useEffect, useLayoutEffect, useState } from 'react';
-import { layers, useCompact } from '../ui';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { layers, useCompact, useHeldFocus } from '../ui';
 import { isMobile } from '../bridge/platform';
 import { shownStep, tourSteps, type TourTarget } from './tour-steps';
 import { centredTourCard, isUsableTarget, placeTourCard, tourCardWidth, type TargetRect } from './tour-placement';
@@ -27,6 +27,8 @@ export function GuidedTour({ onClose }: GuidedTourProps) {
   const [rect, setRect] = useState<TargetRect | null>(null);
   const [view, setView] = useState({ width: window.innerWidth, height: window.innerHeight });
   const step = shownStep(steps[index], compact);
+  const card = useRef<HTMLDivElement>(null);
+  useHeldFocus(card);
 
   useLayoutEffect(() => {
     const remeasure = () => {
@@ -69,7 +71,9 @@ export function GuidedTour({ onClose }: GuidedTourProps) {
         <div className="absolute inset-0" style={{ background: 'rgba(1,18,32,0.74)' }} />
       )}
       <div
+        ref={card}
         role="dialog"
+        aria-modal="true"
         aria-label={step.title}
         className="absolute rounded-xl border border-ink-500 bg-ink-800 p-4 shadow-2xl"
         style={{ left: place.left, top: place.top, width: tourCardWidth }}
@@ -77,7 +81,7 @@ export function GuidedTour({ onClose }: GuidedTourProps) {
         <h3 className="text-[15px] font-semibold text-accent-soft">{step.title}</h3>
         <p className="mt-1.5 text-[13px] leading-relaxed text-slate-200">{step.body}</p>
         <div className="mt-3 flex items-center justify-between gap-2">
-          <button type="button" onClick={onClose} className="text-xs text-ink-400 hover:text-slate-200">
+          <button type="button" data-focus-later onClick={onClose} className="text-xs text-ink-400 hover:text-slate-200">
             Skip tour
           </button>
           <div className="flex gap-2">

@@ -1,6 +1,8 @@
-// The modal frame of every dialog. It leaves the Escape key alone: the dialogs decide for themselves.
-import { useId, type MouseEvent, type ReactNode } from 'react';
+// The modal frame of every dialog. It holds the keyboard's focus while it is open (see focus-trap.ts)
+// and leaves the Escape key alone: the dialogs decide for themselves.
+import { useId, useRef, type MouseEvent, type ReactNode } from 'react';
 import { useCompact } from './compact';
+import { useHeldFocus } from './focus-trap';
 import { layers } from './layers';
 
 export interface DialogProps {
@@ -13,6 +15,8 @@ export interface DialogProps {
 export function Dialog({ title, onClose, children, wide }: DialogProps) {
   const compact = useCompact();
   const titleId = useId();
+  const panel = useRef<HTMLDivElement>(null);
+  useHeldFocus(panel);
   const onBackdropPress = (event: MouseEvent<HTMLDivElement>) => {
     // Only a press on the backdrop itself: one that starts in the panel and ends outside is not.
     if (event.target === event.currentTarget) onClose();
@@ -22,6 +26,7 @@ export function Dialog({ title, onClose, children, wide }: DialogProps) {
   return (
     <div className={`fixed inset-0 flex items-center justify-center bg-black/70 ${margin}`} style={{ zIndex: layers.dialog }} onMouseDown={onBackdropPress}>
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
@@ -31,7 +36,7 @@ export function Dialog({ title, onClose, children, wide }: DialogProps) {
           <h2 id={titleId} className="text-base font-semibold text-slate-100">
             {title}
           </h2>
-          <button type="button" aria-label="Close" className="rounded-md px-2 py-0.5 text-slate-400 hover:bg-ink-700 hover:text-slate-100" onClick={onClose}>
+          <button type="button" aria-label="Close" data-focus-later className="rounded-md px-2 py-0.5 text-slate-400 hover:bg-ink-700 hover:text-slate-100" onClick={onClose}>
             ✕
           </button>
         </div>

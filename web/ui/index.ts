@@ -12,3 +12,4 @@ export { Checkbox, type CheckboxProps } from './checkbox';
 export { Dialog, type DialogProps } from './dialog';
 export { NumberField, readNumber, type NumberFieldProps } from './number-field';
 export { ColourField, type ColourFieldProps } from './colour-field';
+export { focusablesIn, holdFocus, useHeldFocus } from './focus-trap';
