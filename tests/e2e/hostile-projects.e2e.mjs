@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { processesOf, sleep, startApp, until, waitForElement } from './harness.mjs';
@@ -29,9 +29,10 @@ function writeProject(file, name, fields) {
   writeFileSync(file, JSON.stringify({ version: 1, name, width: 640, height: 360, fps: 25, main: [], ...fields }));
 }
 
-/** Starts the program, opens the project with the welcome dialog's button and waits for its name in the header. */
-async function openInProgram(projectFile, name) {
-  const app = await startApp({ dialogScript: [projectFile], timeoutMs: 120_000 });
+/** Starts the program, opens the project with the welcome dialog's button and waits for its name in the header;
+ * `answers` are the native dialogs' answers after the project's. */
+async function openInProgram(projectFile, name, answers = []) {
+  const app = await startApp({ dialogScript: [projectFile, ...answers], timeoutMs: 120_000 });
   await app.setWindowRect({ x: 0, y: 0, width: 1400, height: 920 });
   const button = await waitForElement(app, `//button[contains(normalize-space(.), 'Open a saved project')]`);
   const started = Date.now();
@@ -110,7 +111,7 @@ describe('crafted projects in the program', () => {
     await app.screenshot('hundred-hours-opened');
   });
 
-  test('a project with damaged records opens with every clip and says what was repaired', async (t) => {
+  test('a project with damaged records opens with every clip, says what was repaired where, and asks before saving over it', async (t) => {
     const photo = path.join(dir, 'sunset.jpg');
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=640x360', '-frames:v', '1', photo);
     const file = path.join(dir, 'damaged.tesselon');
@@ -118,25 +119,61 @@ describe('crafted projects in the program', () => {
     const { visual: _lost, ...withoutVisual } = clip('mclip000002', 'mediaphoto01', 3);
     const unknown = { ...clip('mclip000003', 'mediavid0001', 2), transition: { kind: 'spiral', duration: 0.5 } };
     unknown.visual = { ...unknown.visual, look: 'sparkle', fit: 'crop', motion: 'spin' };
+    const { mediaId: _none, ...withoutMedia } = clip('mclip000004', 'mediavid0001', 2);
     writeProject(file, 'Damaged', {
-      media: [media('mediavid0001', video, 'video', 2), { ...media('mediaphoto01', photo, 'image', 0), width: undefined }],
-      main: [good, withoutVisual, unknown],
+      media: [media('mediavid0001', video, 'video', 2), { ...media('mediaphoto01', photo, 'image', 0), width: undefined },
+        { ...media('mediaholo001', video, 'video', 2), kind: 'hologram' }],
+      main: [good, withoutVisual, unknown, withoutMedia],
       texts: [{ id: 'tdamaged001', start: 0, duration: 4, text: 'Old file', role: 'title',
         style: { font: 'Fancy Font', size: 0.1, color: 'url(x)' } }],
     });
-    const { app } = await openInProgram(file, 'Damaged');
+    const saved = readFileSync(file, 'utf8');
+    const copy = path.join(dir, 'damaged copy.tesselon');
+    // Answers after the project's: Cancel to "replace the opened file?", then the copy's name.
+    const { app } = await openInProgram(file, 'Damaged', [false, copy]);
     t.after(() => app.stop());
-    const messages = await until(() => toastTexts(app), (texts) => texts.some((text) => text.includes('put back to their defaults')),
+    const messages = await until(() => toastTexts(app), (texts) => texts.some((text) => text.includes('Put back to their defaults')),
       'the message about the repairs', { timeoutMs: 60_000 });
-    const message = messages.find((text) => text.includes('put back to their defaults'));
-    for (const word of ['visual', 'look', 'fit', 'motion', '1 media file, 2 clips, 1 text']) {
-      assert.ok(message.includes(word), `${word} in: ${message}`);
+    const message = messages.find((text) => text.includes('Put back to their defaults'));
+    // The inspector's words, and which clip and title by place and name.
+    for (const words of ['File details in file 2 “sunset.jpg”', 'Look and framing in clip 2 “sunset.jpg”',
+      'Fit to the frame, Look, Movement and Transition in clip 3 “beach.mp4”', 'and 1 more record',
+      '1 media file of a kind this version of Tesselon does not know', '1 clip naming no file to show']) {
+      assert.ok(message.includes(words), `${words} in: ${message}`);
     }
+    await app.screenshot('damaged-project-toast');
+
+    // The whole report, again, from the header.
+    await app.run(`[...document.querySelectorAll('header button')].find((b) => b.textContent.includes('What changed')).click();`);
+    const report = await until(() => app.exec(`return [...document.querySelectorAll('[data-testid="open-report"] li')].map((l) => l.textContent);`),
+      (lines) => lines.length > 0, 'the report dialog');
+    const title = report.find((line) => line.endsWith('in title 1 “Old file”')) ?? '';
+    assert.ok(title.startsWith('Font, ') && title.includes('Text colour') && !title.includes('Size'), report.join(' | '));
+    await app.screenshot('damaged-project-report');
+    await app.run(`document.querySelector('[role="dialog"] button[aria-label="Close"]').click();`);
+
+    // The first save asks before writing over the opened file; Cancel saves a copy and keeps the file.
+    await app.run(`[...document.querySelectorAll('header button')].find((b) => b.textContent.startsWith('Save')).click();`);
+    await until(() => existsSync(copy), Boolean, 'the copy to be saved');
+    assert.equal(readFileSync(file, 'utf8'), saved);
+    assert.equal(JSON.parse(readFileSync(copy, 'utf8')).main.length, 3);
     assert.deepEqual(await app.exec(`return [...document.querySelectorAll('[data-track="main"] [data-block]')].map((b) => b.dataset.block);`),
       ['mclip000001', 'mclip000002', 'mclip000003']);
     await until(() => app.exec(`return document.querySelector('[data-block="mclip000002"]')?.textContent ?? '';`),
       (text) => !text.includes('preparing'), 'the repaired photo to be prepared again', { timeoutMs: 120_000 });
     await app.screenshot('damaged-project-opened');
+  });
+
+  test('a project from a newer version is named as such, and the editor keeps what it had', async (t) => {
+    const file = path.join(dir, 'newer.tesselon');
+    writeFileSync(file, JSON.stringify({ version: 2, name: 'From the future', main: [], media: [] }));
+    const app = await startApp({ dialogScript: [file], timeoutMs: 120_000 });
+    t.after(() => app.stop());
+    const button = await waitForElement(app, `//button[contains(normalize-space(.), 'Open a saved project')]`);
+    await app.wd('POST', `/session/${app.session()}/element/${button}/click`, {});
+    const messages = await until(() => toastTexts(app), (texts) => texts.length > 0, 'the message about the file', { timeoutMs: 60_000 });
+    assert.match(messages[0], /^This project was made by a newer version of Tesselon/);
+    assert.equal(await app.exec(`return document.querySelector('[data-testid="movie-summary"] span').textContent;`), 'My movie');
   });
 
   for (const [form, background] of [

@@ -4,3 +4,4 @@ export { HelpDialog, type HelpDialogProps } from './help-dialog';
 export { GuidedTour, type GuidedTourProps } from './guided-tour';
 export { AppIcon, MakerButton } from './brand';
 export { showAbout } from './about-box';
+export { OpenReportDialog, type OpenReportDialogProps } from './open-report-dialog';

@@ -1,13 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { Media, Project } from './project';
 import { defaultTextStyle, newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem } from './project';
-import { openReportText } from './open-report';
+import { openReport, reportLines } from './open-report';
 import { fakeMedia } from './test-fixtures';
 import { isMadeId } from './ids';
 import { projectProblems } from './testing/check-project';
 import {
   deepestNesting,
   filePathAfterOpening,
+  newerProjectMessage,
   notAProjectMessage,
   projectToJson,
   readProjectFile,
@@ -84,7 +85,6 @@ describe('readProjectFile', () => {
     ['a list', '[1]'],
     ['null', 'null'],
     ['version as text', '{"version":"1","main":[]}'],
-    ['version 2', '{"version":2,"main":[]}'],
     ['no main', '{"version":1}'],
     ['main not a list', '{"version":1,"main":{}}'],
     ['media not a list', '{"version":1,"main":[],"media":"x"}'],
@@ -93,6 +93,11 @@ describe('readProjectFile', () => {
     ['a name that is a number', '{"version":1,"main":[],"name":5}'],
   ])('refuses %s', (_name, text) => {
     expect(() => readProjectFile(text, work)).toThrow(notAProjectMessage);
+  });
+
+  it('says a file of a later version comes from a newer Tesselon', () => {
+    expect(() => readProjectFile('{"version":2,"main":[]}', work)).toThrow(newerProjectMessage);
+    expect(() => readProjectFile('{"version":2}', work)).toThrow(notAProjectMessage);
   });
 
   it('fills what a minimal file leaves out and keeps unknown top-level keys', () => {
@@ -117,10 +122,14 @@ describe('readProjectFile', () => {
     expect(project).toEqual(good);
     expect(dropped).toBe(9);
     expect(report.repaired).toEqual([]);
-    expect(openReportText(report)).toBe('Parts of this project were damaged or made by another version. Left out: ' +
-      '2 media files without a file on this computer; 1 media file that could not be read; 1 clip whose media file is missing; ' +
-      '1 clip that would show a sound file as a picture; 1 clip that could not be read; 1 text that could not be read; ' +
-      '1 picture-in-picture item whose media file is missing; 1 sound that could not be read. Check the movie before you export it.');
+    // Each named by its true reason: a media record of a kind this version does not know has a file, and
+    // a clip that names no media is not missing its file.
+    expect(openReport(report)?.summary).toBe('Parts of this project were damaged or made by another version of Tesselon. Left out: ' +
+      '1 media file of a kind this version of Tesselon does not know; 1 media file without a file on this computer; ' +
+      '1 media file that could not be read; 1 clip naming no file to show; ' +
+      '1 clip that would show a sound file as a picture; 1 clip that could not be read; 1 title that could not be read; ' +
+      "1 picture-in-picture item whose file is not in the project's list of files; 1 sound that could not be read. " +
+      'Check the movie before you export it.');
   });
 });
 
@@ -158,7 +167,7 @@ describe('readProjectFile repairs a damaged record rather than leaving it out', 
     const file = { ...good, [list]: [damaged] };
     const { project, report } = readProjectFile(JSON.stringify(file), work);
     expect(project[list]).toEqual([{ ...read, id: (damaged as { id: string }).id }]);
-    expect(report).toEqual({ repaired: [{ list, fields }], leftOut: [] });
+    expect(report).toEqual({ repaired: [{ list, fields, position: 1, name: expect.any(String) }], leftOut: [] });
     expect(projectProblems(project)).toEqual([]);
     // The repair holds: saved and opened again, nothing more is repaired.
     expect(readProjectFile(projectToJson(project), work).report).toEqual({ repaired: [], leftOut: [] });
@@ -170,14 +179,14 @@ describe('readProjectFile repairs a damaged record rather than leaving it out', 
     expect(project.media[1]).toEqual({ ...without(without(without(without(clip, 'thumb'), 'proxy'), 'wave'), 'work'),
       name: 'mediaclip001', width: 0, status: 'processing' });
     expect(project.main).toHaveLength(2);
-    expect(report.repaired).toEqual([{ list: 'media', fields: ['name', 'width'] }]);
+    expect(report.repaired).toEqual([{ list: 'media', fields: ['name', 'width'], position: 2, name: 'mediaclip001' }]);
   });
 
   it('keeps only a colour of the program\'s own form as the background', () => {
     for (const background of ['url("http://127.0.0.2:9/bg-leak")', '-webkit-image-set(url(x) 1x)', 'red', 7, null]) {
       const { project, report } = readProjectFile(JSON.stringify({ ...good, background }), work);
       expect(project.background).toBe('#000000');
-      expect(report.repaired).toEqual([{ list: 'project', fields: ['background'] }]);
+      expect(report.repaired).toEqual([{ list: 'project', fields: ['background'], position: 0, name: '' }]);
     }
     expect(readProjectFile(JSON.stringify({ ...good, background: '#12aB34' }), work).project.background).toBe('#12aB34');
   });
@@ -187,10 +196,14 @@ describe('readProjectFile repairs a damaged record rather than leaving it out', 
       stabilize: 2 }));
     const { project, report } = readProjectFile(JSON.stringify({ ...good, main: many, background: 'url(x)' }), work);
     expect(project.main).toHaveLength(5000);
-    expect(openReportText(report)).toBe('Parts of this project were damaged or made by another version. Settings that were missing or ' +
-      'unknown were put back to their defaults (background, rotate, flipV, fit, zoom, look and 2 more) in 1 project setting, 5000 clips. ' +
-      'Check the movie before you export it.');
-    expect(openReportText(readProjectFile(projectToJson(good), work).report)).toBeNull();
+    const told = openReport(report)!;
+    expect(told.summary).toBe('Parts of this project were damaged or made by another version of Tesselon. Put back to their defaults: ' +
+      "Background colour in the movie's settings; Rotate, Flip, Fit to the frame, Zoom in, Look, Movement and Steady shaky footage in " +
+      `clip 1 “${clip.name}”; Rotate, Flip, Fit to the frame, Zoom in, Look, Movement and Steady shaky footage in clip 2 “${clip.name}”; ` +
+      'and 4,998 more records. Check the movie before you export it.');
+    expect(told.lines).toHaveLength(1 + reportLines + 1 + 1);
+    expect(told.lines.at(-2)).toBe('and 4,801 more records');
+    expect(openReport(readProjectFile(projectToJson(good), work).report)).toBeNull();
   });
 });
 

@@ -15,6 +15,11 @@ import {
 } from './record-ranges';
 
 export const notAProjectMessage = 'That file is not a Tesselon project.';
+export const newerProjectMessage =
+  'This project was made by a newer version of Tesselon, which saves things this version cannot read. Open it with that version, or update Tesselon.';
+
+/** The version of the file this program writes; a file of a higher one comes from a newer program. */
+export const projectFileVersion = 1;
 export const autosaveFileName = 'autosave.tesselon';
 
 const projectKeyOrder = Object.keys(newProject()) as (keyof Project)[];
@@ -44,14 +49,24 @@ export type RecordList = (typeof recordLists)[number];
 /** Why a record was left out. */
 export type LeftOutReason =
   | 'unreadable' // not a record at all
-  | 'no-local-file' // a media record without an absolute local path or a kind
+  | 'no-local-file' // a media record without an absolute local path
+  | 'unknown-kind' // a media record of a kind this version does not know
   | 'repeated-media' // a later media record of an id already read
+  | 'no-media-id' // an item that names no media record
   | 'media-missing' // an item whose media record is not in the file
   | 'sound-on-main'; // a main clip that would show a sound file
 
+/** A record that kept its place with values repaired to their defaults. */
+export interface RepairedRecord {
+  list: RecordList | 'project';
+  fields: string[];
+  /** Where it is in its list, from 1 (0 for the project's own settings), and the name the user knows it by. */
+  position: number;
+  name: string;
+}
+
 export interface ReadReport {
-  /** One entry per record that kept its place with values repaired to their defaults. */
-  repaired: { list: RecordList | 'project'; fields: string[] }[];
+  repaired: RepairedRecord[];
   leftOut: { list: RecordList; reason: LeftOutReason }[];
 }
 
@@ -138,7 +153,10 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
   } catch {
     throw new Error(notAProjectMessage);
   }
-  if (!isRecord(parsed) || parsed.version !== 1 || !Array.isArray(parsed.main)) throw new Error(notAProjectMessage);
+  if (isRecord(parsed) && typeof parsed.version === 'number' && parsed.version > projectFileVersion && Array.isArray(parsed.main)) {
+    throw new Error(newerProjectMessage);
+  }
+  if (!isRecord(parsed) || parsed.version !== projectFileVersion || !Array.isArray(parsed.main)) throw new Error(notAProjectMessage);
   for (const [key, check] of topLevel) {
     if (key in parsed && !check(parsed[key])) throw new Error(notAProjectMessage);
   }
@@ -150,8 +168,8 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
     report.leftOut.push({ list, reason });
     return false;
   };
-  const noteRepairs = <T>(list: RecordList | 'project', { record, fields }: Repaired<T>): T => {
-    if (fields.length > 0) report.repaired.push({ list, fields });
+  const noteRepairs = <T>(list: RecordList | 'project', { record, fields }: Repaired<T>, position = 0, name = ''): T => {
+    if (fields.length > 0) report.repaired.push({ list, fields, position, name });
     return record;
   };
   // The background reaches the preview's style and the export's colour source: a colour of the
@@ -165,10 +183,12 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
   const media: Media[] = [];
   for (const m of project.media) {
     if (!isRecord(m)) leaveOut('media', 'unreadable');
-    else if (!isText(m.path) || !isLocalPath(m.path as string) || !isMediaKind(m.kind)) leaveOut('media', 'no-local-file');
+    else if (!isText(m.path) || !isLocalPath(m.path as string)) leaveOut('media', 'no-local-file');
+    else if (!isMediaKind(m.kind)) leaveOut('media', 'unknown-kind');
     else if (isText(m.id) && renamed.has(m.id as string)) leaveOut('media', 'repeated-media');
     else {
-      const repaired = noteRepairs('media', repairMedia(m as Record<string, unknown> & Pick<Media, 'path' | 'kind'>));
+      const named = isText(m.name) && m.name ? (m.name as string) : (m.path as string).slice((m.path as string).lastIndexOf('/') + 1);
+      const repaired = noteRepairs('media', repairMedia(m as Record<string, unknown> & Pick<Media, 'path' | 'kind'>), media.length + 1, named);
       const id = isMadeId(m.id) ? m.id : makeId('media');
       if (isText(m.id)) renamed.set(m.id as string, id);
       media.push(withOwnDerivedFiles(mediaInRange({ ...repaired, id }), workFolder));
@@ -179,6 +199,7 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
   /** The item's record and media when both can be used, else left out with the reason. */
   const usable = (list: RecordList, item: unknown): [Record<string, unknown>, Media] | undefined => {
     if (!isRecord(item)) return void leaveOut(list, 'unreadable');
+    if (item.mediaId === undefined || item.mediaId === null || item.mediaId === '') return void leaveOut(list, 'no-media-id');
     const mediaId = mediaIdOf(item);
     const found = mediaId === undefined ? undefined : byId.get(mediaId);
     if (!found) return void leaveOut(list, 'media-missing');
@@ -188,12 +209,16 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
   const records = (list: RecordList, items: unknown[]) =>
     items.filter((item) => isRecord(item) || leaveOut(list, 'unreadable')) as Record<string, unknown>[];
   const keepId = idKeeper();
+  /** The usable items of a list, each read with its media and its place among them (from 1). */
   const withItems = <T extends { id: string }>(list: RecordList, items: unknown[], prefix: string,
-    read: (record: Record<string, unknown>, media: Media) => T): T[] =>
-    items.flatMap((item) => {
+    read: (record: Record<string, unknown>, media: Media, position: number) => T): T[] => {
+    const kept: T[] = [];
+    for (const item of items) {
       const found = usable(list, item);
-      return found ? [keepId(read(...found), prefix)] : [];
-    });
+      if (found) kept.push(keepId(read(...found, kept.length + 1), prefix));
+    }
+    return kept;
+  };
 
   return {
     project: {
@@ -201,10 +226,11 @@ export function readProjectFile(text: string, workFolder: string): ReadProject {
       ...projectSettingsInRange(project),
       background,
       media,
-      main: withItems('main', project.main, 'm', (c, m) => mainClipInRange(noteRepairs('main', repairMainClip(c, m)), m)),
-      texts: records('texts', project.texts).map((t) => keepId(textInRange(withoutInPoint(noteRepairs('texts', repairText(t)))), 't')),
-      overlays: withItems('overlays', project.overlays, 'o', (o, m) => overlayInRange(noteRepairs('overlays', repairOverlay(o, m)))),
-      audio: withItems('audio', project.audio, 'a', (a, m) => audioInRange(noteRepairs('audio', repairAudio(a, m)))),
+      main: withItems('main', project.main, 'm', (c, m, at) => mainClipInRange(noteRepairs('main', repairMainClip(c, m), at, m.name), m)),
+      texts: records('texts', project.texts).map((t, i) =>
+        keepId(textInRange(withoutInPoint(noteRepairs('texts', repairText(t), i + 1, isText(t.text) ? (t.text as string) : ''))), 't')),
+      overlays: withItems('overlays', project.overlays, 'o', (o, m, at) => overlayInRange(noteRepairs('overlays', repairOverlay(o, m), at, m.name))),
+      audio: withItems('audio', project.audio, 'a', (a, m, at) => audioInRange(noteRepairs('audio', repairAudio(a, m), at, m.name))),
     },
     dropped: report.leftOut.length,
     report,

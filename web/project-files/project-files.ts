@@ -4,17 +4,19 @@ import { toast } from '../model/toasts';
 import {
   autosaveFileName,
   filePathAfterOpening,
+  newerProjectMessage,
   notAProjectMessage,
   projectToJson,
   readProjectFile,
   worthAutosaving,
 } from '../model/project-file';
-import { openReportText } from '../model/open-report';
+import { openReport } from '../model/open-report';
 import { inShell } from '../bridge/platform';
 import { baseName, joinPath } from '../bridge/paths';
 import { isContentUri, readText, toolsInfo, writeText } from '../bridge/commands';
-import { pickProjectSavePath, pickProjectToOpen } from '../bridge/dialogs';
+import { confirmBox, pickProjectSavePath, pickProjectToOpen } from '../bridge/dialogs';
 import { dropPreviousAutosave, keepPreviousAutosave, noteAutosaveWritten } from './previous-autosave';
+import { noteOpenedReport, noteReplacedOpenedFile, openedReport } from './opened-report';
 
 export const autosaveDelayMs = 3000;
 
@@ -22,11 +24,28 @@ function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+export function replaceRepairedFileQuestion(fileName: string): string {
+  return `When "${fileName}" was opened, settings this version does not know were put back to their defaults, or parts ` +
+    'were left out ("What changed" at the top lists them). Saving over it loses them for good. ' +
+    `Press OK to replace "${fileName}", or Cancel to save a copy under a new name.`;
+}
+
+/**
+ * The file a save writes: the project's own, unless there is none, it is saving as, or it is the
+ * file the project was opened from with repairs and the user would rather keep it and save a copy.
+ */
+async function savePath(filePath: string | null, saveAs: boolean, name: string): Promise<string | null> {
+  if (!filePath || saveAs) return pickProjectSavePath(name);
+  const opened = openedReport();
+  if (!opened || opened.replaced || opened.path !== filePath) return filePath;
+  return (await confirmBox(replaceRepairedFileQuestion(baseName(filePath)))) ? filePath : pickProjectSavePath(name);
+}
+
 /** Writes the project to its file, asking for one when there is none or when saving as. */
 export async function saveProject(store: EditorStore, saveAs = false): Promise<void> {
   if (!inShell) return;
   const { project, filePath } = store.getState();
-  const path = filePath && !saveAs ? filePath : await pickProjectSavePath(project.name);
+  const path = await savePath(filePath, saveAs, project.name);
   if (!path) return;
   try {
     await writeText(path, projectToJson(project));
@@ -36,6 +55,7 @@ export async function saveProject(store: EditorStore, saveAs = false): Promise<v
     return;
   }
   store.setState({ filePath: path, dirty: false });
+  if (path === openedReport()?.path) noteReplacedOpenedFile();
   // The work is safe in a file of its own: the last run's kept autosave is no longer offered.
   void dropPreviousAutosave();
   toast(isContentUri(path) ? 'Project saved' : `Saved ${baseName(path)}`, 'ok');
@@ -55,13 +75,15 @@ export async function openProject(store: EditorStore, prepareMissing: PrepareMis
   try {
     const text = await readText(chosen);
     const { project, report } = readProjectFile(text, (await toolsInfo()).cache);
-    store.loadProject(project, filePathAfterOpening(chosen));
-    const repairs = openReportText(report);
+    const filePath = filePathAfterOpening(chosen);
+    store.loadProject(project, filePath);
+    const repairs = openReport(report);
+    noteOpenedReport(repairs, filePath);
     // Long enough to read: it names what changed, and the user may want to check those parts.
-    if (repairs) toast(repairs, 'bad', 20_000);
+    if (repairs) toast(`${repairs.summary} "What changed" at the top shows this again.`, 'bad', 20_000);
     await prepareMissing(store);
-  } catch {
-    toast(notAProjectMessage, 'bad');
+  } catch (error) {
+    toast(error instanceof Error && error.message === newerProjectMessage ? newerProjectMessage : notAProjectMessage, 'bad');
   }
 }
 

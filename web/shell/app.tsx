@@ -12,7 +12,8 @@ import type { OpenDialog } from './dialog-state';
 import { DropOverlay } from './drop-overlay';
 import { Notifications } from './notifications';
 import { newMovie, openProjectAsking, saveCurrentProject } from './project-commands';
-import { ExportDialog, GuidedTour, HelpDialog, WelcomeDialog, startUpdateCheck } from './regions';
+import { ExportDialog, GuidedTour, HelpDialog, OpenReportDialog, WelcomeDialog, startUpdateCheck } from './regions';
+import { useOpenedReport } from './use-opened-report';
 import { handleShortcut } from './shortcuts';
 import { versionLine } from './version-line';
 import { WideLayout } from './wide-layout';
@@ -35,6 +36,7 @@ export function App() {
   const [toasts, setToasts] = useState<readonly Toast[]>([]);
   const [dropHover, setDropHover] = useState(false);
   const [ffmpegVersionText, setFfmpegVersionText] = useState('');
+  const opened = useOpenedReport();
 
   useEffect(() => onToasts(setToasts), []);
 
@@ -94,6 +96,7 @@ export function App() {
       onSave: () => void saveCurrentProject(store),
       onHelp: () => setDialog('help'),
       onExport: () => setDialog('export'),
+      onReport: () => setDialog('open-report'),
     }),
     [store],
   );
@@ -107,6 +110,7 @@ export function App() {
       {dialog === 'tour' && <GuidedTour onClose={closeDialog} />}
       {dialog === 'help' && <HelpDialog onClose={closeDialog} onTour={openTour} />}
       {dialog === 'export' && <ExportDialog onClose={closeDialog} />}
+      {dialog === 'open-report' && opened && <OpenReportDialog lines={opened.report.lines} onClose={closeDialog} />}
       <TooltipLayer />
     </div>
   );

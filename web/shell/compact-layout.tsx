@@ -7,6 +7,7 @@ import { useStore } from '../ui/use-store';
 import { BottomSheet } from './bottom-sheet';
 import { AppIcon, InspectorPanel, LibraryPanel, PreviewPanel, TimelinePanel } from './regions';
 import type { RootCommands } from './root-commands';
+import { useOpenedReport } from './use-opened-report';
 
 export type SheetId = 'media' | 'backdrops' | 'quick' | 'edit' | 'titles' | 'music' | 'transitions';
 
@@ -48,7 +49,8 @@ function FilesSwitch({ shown, onShow }: { shown: SheetId; onShow: (sheet: SheetI
   );
 }
 
-export function CompactLayout({ dirty, onNew, onOpen, onSave, onHelp, onExport }: RootCommands & { dirty: boolean }) {
+export function CompactLayout({ dirty, onNew, onOpen, onSave, onHelp, onExport, onReport }: RootCommands & { dirty: boolean }) {
+  const opened = useOpenedReport();
   const [sheet, setSheet] = useState<SheetId | null>(null);
   const [menuOpen, setMenuOpen] = useState(false);
   const somethingSelected = useStore((s) => s.selection !== null);
@@ -58,6 +60,7 @@ export function CompactLayout({ dirty, onNew, onOpen, onSave, onHelp, onExport }
     ['Open Project', onOpen],
     [dirty ? 'Save Project •' : 'Save Project', onSave],
     ['Help', onHelp],
+    ...(opened ? [['What changed', onReport] as [string, () => void]] : []),
   ];
   const isActive = (id: SheetId) => sheet === id || (id === 'media' && sheet === 'backdrops');
 

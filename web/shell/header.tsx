@@ -2,8 +2,10 @@ import { useStore } from '../ui/use-store';
 import { Button } from '../ui';
 import { AppIcon, MakerButton } from './regions';
 import type { RootCommands } from './root-commands';
+import { useOpenedReport } from './use-opened-report';
 
-export function Header({ onNew, onOpen, onSave, onHelp, onExport }: RootCommands) {
+export function Header({ onNew, onOpen, onSave, onHelp, onExport, onReport }: RootCommands) {
+  const opened = useOpenedReport();
   const name = useStore((s) => s.project.name);
   const width = useStore((s) => s.project.width);
   const height = useStore((s) => s.project.height);
@@ -41,6 +43,17 @@ export function Header({ onNew, onOpen, onSave, onHelp, onExport }: RootCommands
         {` · ${width}×${height} · ${fps} fps`}
         {filePath ? ` · ${filePath}` : ''}
       </div>
+      {opened && (
+        <Button
+          kind="ghost"
+          className={`${whole} text-accent`}
+          tip="What changed"
+          body="Opening this project put back settings this version does not know, or left parts out. Shows which, and where."
+          onClick={onReport}
+        >
+          ⚠ What changed
+        </Button>
+      )}
       <Button kind="ghost" className={whole} tip="Help and shortcuts" body="Keyboard shortcuts, how to do common jobs, and the guided tour." keys="F1" onClick={onHelp}>
         ? Help
       </Button>

@@ -4,6 +4,7 @@ import { newProject } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { confirmBox } from '../bridge/dialogs';
 import { openProject, saveProject } from '../project-files/project-files';
+import { forgetOpenedReport } from '../project-files/opened-report';
 import { reprepareMissing } from '../media/preparation';
 
 export const newMovieQuestion = 'Start a new movie? Changes you have not saved will be lost.';
@@ -14,7 +15,9 @@ async function mayDiscardChanges(store: EditorStore, question: string): Promise<
 }
 
 export async function newMovie(store: EditorStore): Promise<void> {
-  if (await mayDiscardChanges(store, newMovieQuestion)) store.loadProject(newProject(), null);
+  if (!(await mayDiscardChanges(store, newMovieQuestion))) return;
+  store.loadProject(newProject(), null);
+  forgetOpenedReport();
 }
 
 export async function openProjectAsking(store: EditorStore): Promise<void> {

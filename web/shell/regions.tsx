@@ -3,7 +3,7 @@
 export { PreviewPanel } from '../preview/PreviewPanel';
 export { TimelinePanel } from '../timeline/TimelinePanel';
 export { seekTo, togglePlay } from '../preview/playhead';
-export { WelcomeDialog, HelpDialog, GuidedTour, AppIcon, MakerButton } from '../dialogs';
+export { WelcomeDialog, HelpDialog, GuidedTour, OpenReportDialog, AppIcon, MakerButton } from '../dialogs';
 export { startUpdateCheck } from '../updates/start-update-check';
 export { ExportDialog } from '../dialogs/export';
 export { InspectorPanel } from '../inspector';
