@@ -70,6 +70,7 @@ export function ExportDialog({ onClose }: ExportDialogProps) {
         platform={dialogPlatform}
         macIPadApp={isMacIPadApp}
         folder={state.folder}
+        folderPending={state.folderPending}
         uploadKit={state.uploadKit}
         alsoPhotos={state.alsoPhotos}
         tickedCount={state.choice.ticked.size}

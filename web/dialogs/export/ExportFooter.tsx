@@ -6,6 +6,7 @@ export interface ExportFooterProps {
   platform: DialogPlatform;
   macIPadApp: boolean;
   folder: string;
+  folderPending: boolean;
   uploadKit: boolean;
   alsoPhotos: boolean;
   tickedCount: number;
@@ -52,7 +53,7 @@ function WhereSaved(props: ExportFooterProps) {
   }
   return (
     <Button tip="Save into" body="The folder where your finished files go." onClick={props.onChooseFolder} className="max-w-[420px] truncate">
-      📂 {props.folder || 'Choose a folder…'}
+      📂 {props.folder || (props.folderPending ? 'Finding your Videos folder…' : 'Choose a folder…')}
     </Button>
   );
 }

@@ -152,6 +152,21 @@ describe('the settings view', () => {
     expect(button(shown)).toBeTruthy();
   });
 
+  it('a press of Export while the remembered folder is still being checked waits for the answer, and saves into Videos when it has gone', async () => {
+    localStorage.setItem('tn.exportFolder', '/films');
+    let answerExists: (there: boolean) => void = () => undefined;
+    shell.handle('exists', ({ path }) => (path === '/films' ? new Promise((resolve) => (answerExists = resolve)) : true));
+    holdRuns = true;
+    await open();
+    await click(button('⬇ Export movie'));
+    expect(held).toEqual([]);
+    answerExists(false);
+    await until(() => held.length === 1, 'the run to start once the folder is known');
+    expect(held[0].out).toMatch(/^\/home\/me\/Videos\/Trip - YouTube 4K\.part-/);
+    held[0].finish();
+    await until(() => title() === 'Export finished', 'the run ends');
+  });
+
   it('ticks, shows and unticks presets; a re-ticked preset starts from its catalogue values', async () => {
     await open();
     await clickPreset('yt-1080');

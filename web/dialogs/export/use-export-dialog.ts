@@ -24,6 +24,8 @@ export interface ExportDialogState {
   caps: DeviceCaps;
   choice: PresetChoice;
   folder: string;
+  /** While the Videos folder (or whether the remembered folder is still there) is being looked up. */
+  folderPending: boolean;
   uploadKit: boolean;
   alsoPhotos: boolean;
   /** The run's jobs; while present the progress view shows. */
@@ -51,6 +53,9 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
   const [caps, setCaps] = useState<DeviceCaps>(defaultDeviceCaps);
   const [choice, setChoice] = useState<PresetChoice>(initialChoice);
   const [folder, setFolder] = useState(storedExportFolder);
+  const [folderPending, setFolderPending] = useState(true);
+  // The folder the dialog settles on, for a press of Export that comes before the answer.
+  const openingFolderLookup = useRef<Promise<string> | null>(null);
   const [uploadKit, setUploadKit] = useState(true);
   const [alsoPhotos, setAlsoPhotos] = useState(true);
   const [jobs, setJobs] = useState<ExportJob[] | null>(null);
@@ -63,14 +68,18 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
   useEffect(() => {
     alive.current = true;
     let open = true;
-    void toolsInfo()
-      .then(async (info) => {
-        if (!open) return;
-        setTools(info);
-        const chosen = await openingFolder({ stored: storedExportFolder(), videos: info.videos, mobile: isMobile, exists: fileExists });
-        if (open && !folderPicked.current) setFolder(chosen);
+    const lookup = toolsInfo()
+      .then((info) => {
+        if (open) setTools(info);
+        return openingFolder({ stored: storedExportFolder(), videos: info.videos, mobile: isMobile, exists: fileExists });
       })
-      .catch(() => undefined); // no survey: every format stays offered
+      .catch(() => storedExportFolder()); // no survey: every format stays offered, and the remembered folder is kept
+    openingFolderLookup.current = lookup;
+    void lookup.then((chosen) => {
+      if (!open) return;
+      if (!folderPicked.current) setFolder(chosen);
+      setFolderPending(false);
+    });
     if (isAndroid) {
       void deviceCaps()
         .then((answer) => {
@@ -86,7 +95,7 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
     };
   }, []);
 
-  const state: ExportDialogState = { tools, caps, choice, folder, uploadKit, alsoPhotos, jobs, running };
+  const state: ExportDialogState = { tools, caps, choice, folder, folderPending, uploadKit, alsoPhotos, jobs, running };
 
   const clickPreset = useCallback((presetId: string) => setChoice((now) => togglePreset(now, presetId)), []);
   const editCurrent = useCallback((patch: Partial<ExportSettings>) => {
@@ -108,6 +117,7 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
           if (chosen && alive.current) {
             folderPicked.current = true;
             setFolder(chosen);
+            setFolderPending(false);
           }
         })
         .catch((error: unknown) => toast(`Could not open the folder chooser: ${errorText(error)}`, 'bad'));
@@ -117,10 +127,12 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
     start() {
       if (running) return;
       setRunning(true);
-      startExport({
+      // A press while the folder is still being looked up starts once it is known.
+      const where = folderPicked.current ? Promise.resolve(folder) : (openingFolderLookup.current ?? Promise.resolve(folder));
+      where.then((chosen) => startExport({
         store,
         ticked: choice.ticked,
-        folder,
+        folder: chosen,
         uploadKit,
         photos: isIOS && alsoPhotos,
         inShell,
@@ -134,7 +146,7 @@ export function useExportDialog(onClose: () => void): [ExportDialogState, Export
         onJobs: (list) => {
           if (alive.current) setJobs(list);
         },
-      })
+      }))
         .catch((error: unknown) => toast(`The export could not start: ${errorText(error)}`, 'bad'))
         .finally(() => {
           cancelRun.current = null;
