@@ -78,9 +78,11 @@ describe('pictures added in the program', () => {
       const bytes = readFileSync(file(whole));
       writeFileSync(file(cut), bytes.subarray(0, Math.round(bytes.length * share)));
     }
+    // A whole PNG whose name holds "%" and the ending of another kind.
+    writeFileSync(file('pct 100% png_named.jpg'), readFileSync(file('whole.png')));
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=20000x5000', '-frames:v', '1', '-q:v', '4', '-update', '1', file('panorama.jpg'));
     app = await startApp({ timeoutMs: 240_000, dialogScript: [
-      [file('bomb.jpg'), file('bomb.png')], [file('half.jpg'), file('third.png'), file('whole.jpg')], [file('panorama.jpg')]] });
+      [file('bomb.jpg'), file('bomb.png')], [file('half.jpg'), file('third.png'), file('whole.jpg'), file('pct 100% png_named.jpg')], [file('panorama.jpg')]] });
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
     await closeWelcome(app);
   });
@@ -105,13 +107,13 @@ describe('pictures added in the program', () => {
     assert.ok(peak < 1024, `${peak} MB`);
   });
 
-  test('a JPEG cut in half and a PNG cut at a third are named as damaged when added; a whole one is not', async () => {
+  test('a JPEG cut in half and a PNG cut at a third are named as damaged when added; whole ones are not, whatever their names', async () => {
     await addFiles();
     const damaged = (texts) => texts.filter((text) => text.includes('is damaged'));
     const messages = await until(toastTexts, (texts) => damaged(texts).length === 2, 'two damaged pictures', { timeoutMs: 120_000 });
     assert.deepEqual(damaged(messages).map((text) => text.split('"')[1]).sort(), ['half.jpg', 'third.png']);
     assert.match(damaged(messages)[0], /part of the picture could not be read and shows as a flat colour\. Replace it with a complete copy/);
-    await until(tiles, (list) => list.length === 5 && list.slice(2).every((text) => !text.includes('preparing')), 'three prepared tiles');
+    await until(tiles, (list) => list.length === 6 && list.slice(2).every((text) => !text.includes('preparing')), 'four prepared tiles');
     assert.deepEqual(damaged(await toastTexts()).length, 2);
     await app.screenshot('damaged-pictures-added');
   });

@@ -14,6 +14,7 @@ import {
   videoThumbnailArgs,
   waveformArgs,
 } from './prepare-args';
+import { pictureKind, type PictureKind } from '../export/picture-kind';
 import { notALocalFileMessage } from '../export/ffmpeg-input';
 import { ffmpeg, scratchFolder } from '../tests/ffmpeg-tools';
 import { withExifOrientation } from './testing/media-fixtures';
@@ -168,6 +169,16 @@ describe('preparation argument lists', () => {
         .toEqual(['copied', 'copied', 'damaged', 'damaged']);
       // Without the strict check the half JPEG is copied, its lower half a flat colour.
       expect(await copy('cut.jpg', false)).toBe('copied');
+      // A whole PNG whose name holds "%" and another kind's ending is read as what its bytes are.
+      const misnamed = 'pct 100% png_named.jpg';
+      await writeFile(file(misnamed), await readFile(file('whole.png')));
+      const kind = pictureKind(await readFile(file(misnamed)));
+      expect(kind).toBe('png');
+      const copyAs = (k: PictureKind | null) => run('ffmpeg', ['-hide_banner', '-y', '-nostats', ...pictureCopyArgs({
+        input: file(misnamed), work: { path: file('m_work.jpg'), width: 400, height: 300 },
+        thumb: { path: file('m_thumb.jpg'), width: 40, height: 30 }, png: false, strict: true, kind: k })])
+        .then(() => 'copied', (error: { stderr: string }) => (decoderComplained(error.stderr) ? 'damaged' : `failed: ${error.stderr}`));
+      expect([await copyAs(kind), await copyAs(null)]).toEqual(['copied', 'damaged']);
       expect(decoderComplained('[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0] moov atom not found\nConversion failed!')).toBe(false);
     });
 

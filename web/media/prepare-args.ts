@@ -3,12 +3,13 @@
 // as a local file, whatever its path looks like.
 import { ffmpegInput } from '../export/ffmpeg-input';
 import { literalPictureArgs } from '../export/literal-picture';
+import type { PictureKind } from '../export/picture-kind';
 
 /** A picture the web view cannot decode becomes one high-quality JPEG frame, read as the one file
  * its name names even when that looks like a frame-number pattern, and never larger than `longest`
  * on its longest side: the web view decodes it next. */
-export function conversionArgs(input: string, out: string, longest: number): string[] {
-  return [...literalPictureArgs(input), '-i', ffmpegInput(input),
+export function conversionArgs(input: string, out: string, longest: number, kind: PictureKind | null = null): string[] {
+  return [...literalPictureArgs(input, kind), '-i', ffmpegInput(input),
     '-vf', `scale='min(${longest},iw)':'min(${longest},ih)':force_original_aspect_ratio=decrease`,
     '-frames:v', '1', '-q:v', '2', out];
 }
@@ -31,6 +32,8 @@ export interface PictureCopyRequest {
   png: boolean;
   /** Stop at the decoder's first error, so that a picture that decodes only in part fails. */
   strict?: boolean;
+  /** What the file's bytes hold, when known: it is read as that, whatever its name. */
+  kind?: PictureKind | null;
 }
 
 /**
@@ -39,13 +42,13 @@ export interface PictureCopyRequest {
  * copy's size, and the thumbnail scaled down from that. Sizes are given, not left to FFmpeg, so
  * they are exactly those the page would make.
  */
-export function pictureCopyArgs({ input, work, thumb, png, strict = false }: PictureCopyRequest): string[] {
+export function pictureCopyArgs({ input, work, thumb, png, strict = false, kind = null }: PictureCopyRequest): string[] {
   // 4:2:0 JPEG at about the page's quality 0.93 (working copy) and 0.8 (thumbnail).
   const encoding = (quality: number) => (png ? ['-pix_fmt', 'rgba'] : ['-pix_fmt', 'yuvj420p', '-q:v', String(quality)]);
   return [
     // A JPEG cut short otherwise decodes without an error, its missing part grey or green.
     ...(strict ? ['-xerror', '-err_detect', 'explode'] : []),
-    ...literalPictureArgs(input), '-i', ffmpegInput(input),
+    ...literalPictureArgs(input, kind), '-i', ffmpegInput(input),
     // Averaging over the area each pixel covers comes closest to the page's canvases (0.9 levels
     // apart on average on a 24-megapixel photo).
     '-filter_complex', `[0:v]scale=${work.width}:${work.height}:flags=area,split[work][small];` +

@@ -21,6 +21,7 @@ import { isCancelled, type RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
 import { toast } from '../model/toasts';
 import { headerBytes, pictureHeaderSize, type PixelSize } from '../render/picture-header';
+import { pictureKind, type PictureKind } from '../export/picture-kind';
 import { damagedPictureMessage, isTooLarge, largestPagePixels, pictureTooLargeMessage } from './picture-limits';
 import { MediaRefused } from './refused';
 
@@ -50,7 +51,7 @@ async function fileDataUrl(path: string, type: string): Promise<string> {
 }
 
 /** Both files made by FFmpeg, at the sizes the page would make (the probe's size is upright). */
-async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: RunJob, strict: boolean): Promise<PreparedPicture> {
+async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: RunJob, strict: boolean, kind: PictureKind | null): Promise<PreparedPicture> {
   const work = { path: workingCopyPath(folder, media), ...scaledSize(media.width, media.height, workingCopyLongestSide) };
   const thumb = {
     // Read back once into the record, then removed: the file itself is not used again.
@@ -58,7 +59,7 @@ async function copyWithFfmpeg(media: Media, folder: string, png: boolean, run: R
     ...scaledSize(media.width, media.height, thumbnailLongestSide),
   };
   try {
-    await run(pictureCopyArgs({ input: media.path, work, thumb, png, strict }));
+    await run(pictureCopyArgs({ input: media.path, work, thumb, png, strict, kind }));
     return { work: work.path, width: work.width, height: work.height, thumb: await fileDataUrl(thumb.path, png ? 'image/png' : 'image/jpeg') };
   } finally {
     await removeWorkFile(thumb.path).catch(() => undefined);
@@ -73,14 +74,14 @@ const mustStop = (error: unknown) => isCancelled(error) || isNotRegularFile(erro
  * JPEG or PNG cut short decodes in part, the rest a flat colour): it is then copied as far as it
  * goes, and the user is told. Null when FFmpeg cannot copy it at all.
  */
-async function copyWithFfmpegChecked(media: Media, folder: string, png: boolean, run: RunJob): Promise<{ picture: PreparedPicture | null; damaged: boolean }> {
+async function copyWithFfmpegChecked(media: Media, folder: string, png: boolean, run: RunJob, kind: PictureKind | null): Promise<{ picture: PreparedPicture | null; damaged: boolean }> {
   try {
-    return { picture: await copyWithFfmpeg(media, folder, png, run, true), damaged: false };
+    return { picture: await copyWithFfmpeg(media, folder, png, run, true, kind), damaged: false };
   } catch (error) {
     if (mustStop(error)) throw error;
     const damaged = decoderComplained(errorText(error));
     try {
-      return { picture: await copyWithFfmpeg(media, folder, png, run, false), damaged };
+      return { picture: await copyWithFfmpeg(media, folder, png, run, false, kind), damaged };
     } catch (again) {
       if (mustStop(again)) throw again;
       return { picture: null, damaged };
@@ -141,7 +142,7 @@ async function scalePicture(url: string, png: boolean): Promise<ScaledPicture> {
  * decodes only a picture whose header states a size it can hold; any other is converted (and
  * scaled down) by FFmpeg first.
  */
-async function scaleDecodable(media: Media, folder: string, png: boolean, run: RunJob, size: PixelSize | null): Promise<ScaledPicture> {
+async function scaleDecodable(media: Media, folder: string, png: boolean, run: RunJob, size: PixelSize | null, kind: PictureKind | null): Promise<ScaledPicture> {
   if (size && size.width * size.height <= largestPagePixels) {
     try {
       return await scalePicture(mediaUrl(media.path), png);
@@ -156,7 +157,7 @@ async function scaleDecodable(media: Media, folder: string, png: boolean, run: R
   }
   // The conversion is only read here: it goes once the picture is scaled, or has failed to be.
   try {
-    await run(conversionArgs(media.path, converted, workingCopyLongestSide));
+    await run(conversionArgs(media.path, converted, workingCopyLongestSide, kind));
     return await scalePicture(mediaUrl(converted), png);
   } finally {
     await removeWorkFile(converted).catch(() => undefined);
@@ -164,8 +165,8 @@ async function scaleDecodable(media: Media, folder: string, png: boolean, run: R
 }
 
 /** Both files made in the page, the working copy then written through the host. */
-async function scaleWithPage(media: Media, folder: string, png: boolean, run: RunJob, size: PixelSize | null): Promise<PreparedPicture> {
-  const scaled = await scaleDecodable(media, folder, png, run, size);
+async function scaleWithPage(media: Media, folder: string, png: boolean, run: RunJob, size: PixelSize | null, kind: PictureKind | null): Promise<PreparedPicture> {
+  const scaled = await scaleDecodable(media, folder, png, run, size, kind);
   const work = workingCopyPath(folder, media);
   await writeBase64(work, scaled.work);
   return { work, thumb: scaled.thumb, width: scaled.width, height: scaled.height };
@@ -177,16 +178,18 @@ async function scaleWithPage(media: Media, folder: string, png: boolean, run: Ru
  * program can frame is refused (a decompression bomb would otherwise be decoded whole).
  */
 async function preparePicture(media: Media, folder: string, run: RunJob): Promise<PreparedPicture & { damaged: boolean }> {
-  const size = statedSize(media, pictureHeaderSize(await fileHead(media.path)));
+  const head = await fileHead(media.path);
+  const size = statedSize(media, pictureHeaderSize(head));
+  const kind = pictureKind(head);
   if (size && isTooLarge(size)) throw new MediaRefused(pictureTooLargeMessage(media.name, size));
   const png = keepsTransparency(media.path);
   let damaged = false;
   if (!isMobile && media.width > 0 && media.height > 0) {
-    const copy = await copyWithFfmpegChecked(media, folder, png, run);
+    const copy = await copyWithFfmpegChecked(media, folder, png, run, kind);
     if (copy.picture) return { ...copy.picture, damaged: copy.damaged };
     damaged = copy.damaged;
   }
-  return { ...(await scaleWithPage(media, folder, png, run, size)), damaged };
+  return { ...(await scaleWithPage(media, folder, png, run, size, kind)), damaged };
 }
 
 export async function prepareImage(store: EditorStore, media: Media, folder: string, run: RunJob = runFfmpeg): Promise<void> {
