@@ -3,15 +3,17 @@
 // pieces beside its output, a file's new contents before they take its name). A killed or crashed
 // run leaves such files behind, and nothing but this record may say which files they are.
 //
-// A file is known by what it is, never by where it was: each record holds the identity (device
-// and inode) taken from the file the program had just created, beside its plain absolute path and
-// the program instance that made it: the machine, the boot, the process id and the process's
-// start, so that a process id the system later hands to another program is not mistaken for the
-// owner. A record is written whole and synced before its file is used. Several running copies of
-// the program share the folder, on one machine or on several sharing a home folder; a copy removes
-// only the files of owners on its own machine that are no longer running, and only while the file
-// at the recorded path is still the one recorded: a user's file put there since, of any name, is
-// never touched. A record that cannot be read whole is left alone.
+// A file is known by what it is, never by where it was: each record holds the identity (device,
+// inode and birth, see files.h) taken from the file the program had just created, beside its plain
+// absolute path and the program instance that made it: the machine, the boot, the process id and
+// the process's start, so that a process id the system later hands to another program is not
+// mistaken for the owner. A record is written whole and synced before its file is used; a crash in
+// the instant between creating a file and recording it leaves that file, empty, unrecorded and
+// untouched. Several running copies of the program share the folder, on one machine or on several
+// sharing a home folder; a copy removes only the files of owners on its own machine that are no
+// longer running, and only while the file at the recorded path is still the one recorded: a user's
+// file put there since, of any name, is never touched. A record that cannot be read whole is left
+// alone.
 
 #include <sys/types.h>
 
