@@ -1,5 +1,8 @@
 #include "commands/command_args.h"
 
+#include "commands/utf8.h"
+#include "platform/files.h"
+
 namespace tesselon {
 namespace {
 
@@ -48,6 +51,14 @@ std::expected<std::string, std::string> take_string(const Json& args, std::strin
 
 std::expected<std::string, std::string> take_path(const Json& args, std::string_view command, std::string_view key) {
   return take_string(args, command, key);
+}
+
+std::expected<std::string, std::string> take_plain_absolute_path(const Json& args, std::string_view command, std::string_view key) {
+  auto path = take_path(args, command, key);
+  if (path && !platform::is_plain_absolute_path(*path)) {
+    return std::unexpected(argument_error(command, key, "not a plain absolute path: " + lossy_utf8(*path)));
+  }
+  return path;
 }
 
 std::expected<std::vector<std::string>, std::string> take_argument_list(const Json& args, std::string_view command,

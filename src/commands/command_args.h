@@ -23,6 +23,10 @@ std::expected<bool, std::string> take_bool(const Json& args, std::string_view co
 // A path, taken as take_string takes a string (a path cut at a NUL would name another file).
 std::expected<std::string, std::string> take_path(const Json& args, std::string_view command, std::string_view key);
 
+// A path that is absolute and has no "." or ".." step, so that it names what it spells wherever
+// the program runs: what the commands that read and write whole files take.
+std::expected<std::string, std::string> take_plain_absolute_path(const Json& args, std::string_view command, std::string_view key);
+
 // A list of strings, each of which the system takes whole (see take_path).
 std::expected<std::vector<std::string>, std::string> take_argument_list(const Json& args, std::string_view command,
                                                                          std::string_view key);

@@ -61,10 +61,10 @@ constexpr Command commands[] = {
        TAKE(id, take_string, "cancel_job", "id");
        return cancel_job(*id, host.jobs);
      }},
-    {"finish_export", Runs::at_once,
+    {"finish_export", Runs::task,
      [](const HostContext& host, const Json& args) -> Answer {
-       TAKE(part, take_path, "finish_export", "part");
-       TAKE(out, take_path, "finish_export", "out");
+       TAKE(part, take_plain_absolute_path, "finish_export", "part");
+       TAKE(out, take_plain_absolute_path, "finish_export", "out");
        TAKE(keep, take_bool, "finish_export", "keep");
        TAKE_PLACES(places);
        return finish_export(*part, *out, *keep, places->records);
@@ -82,19 +82,19 @@ constexpr Command commands[] = {
      }},
     {"read_text", Runs::file_task,
      [](const HostContext&, const Json& args) -> Answer {
-       TAKE(path, take_path, "read_text", "path");
+       TAKE(path, take_plain_absolute_path, "read_text", "path");
        return read_text(*path);
      }},
     {"write_text", Runs::file_task,
      [](const HostContext& host, const Json& args) -> Answer {
-       TAKE(path, take_path, "write_text", "path");
+       TAKE(path, take_plain_absolute_path, "write_text", "path");
        TAKE(text, take_file_content, "write_text", "text");
        TAKE_PLACES(places);
        return write_text(*path, *text, places->records);
      }},
     {"write_base64", Runs::file_task,
      [](const HostContext& host, const Json& args) -> Answer {
-       TAKE(path, take_path, "write_base64", "path");
+       TAKE(path, take_plain_absolute_path, "write_base64", "path");
        TAKE(data, take_file_content, "write_base64", "data");
        TAKE_PLACES(places);
        return write_base64(*path, *data, places->records);

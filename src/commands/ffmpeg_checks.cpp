@@ -6,9 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "commands/export_parts.h"
 #include "commands/file_answers.h"
 #include "commands/utf8.h"
 #include "platform/files.h"
+#include "platform/os_error.h"
 #include "platform/temporary_files.h"
 
 namespace tesselon {
@@ -20,19 +22,6 @@ constexpr int first_handed_pipe = 3;
 std::string quoted(const std::string& name) { return "\"" + lossy_utf8(name) + "\""; }
 
 }  // namespace
-
-bool is_plain_absolute_path(const std::string& path) {
-  if (!path.starts_with('/')) return false;
-  size_t start = 1;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view step = std::string_view(path).substr(start, end - start);
-    if (step == "." || step == "..") return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 std::optional<std::string> pipe_refusal(const FfmpegArguments& args, std::size_t handed) {
   if (args.refused) return "FFmpeg may not be given " + quoted(*args.refused) + " here.";
@@ -87,8 +76,8 @@ std::optional<std::string> listed_file_refusal(const FfmpegArguments& args) {
   return std::nullopt;
 }
 
-std::expected<void, std::string> claim_outputs(const FfmpegArguments& args, const WorkPlaces& places) {
-  std::vector<std::string> new_files;
+std::expected<ClaimedOutputs, std::string> claim_outputs(const FfmpegArguments& args, const WorkPlaces& places) {
+  ClaimedOutputs claimed;
   for (const std::string& output : args.outputs) {
     const std::string path = local_path(output).value_or(output);
     const auto refused = [&] {
@@ -101,18 +90,22 @@ std::expected<void, std::string> claim_outputs(const FfmpegArguments& args, cons
     if (!exists && errno != ENOENT) return refused();
     if (exists && !S_ISREG(info.st_mode)) return refused();
     if (is_inside_folder(path, places.work)) continue;
-    if (!exists) {
-      new_files.push_back(path);
-    } else if (!platform::is_own_temporary_file(places.records, path)) {
-      return refused();
+    if (exists) {
+      if (!platform::own_temporary_file(places.records, path)) return refused();
+      continue;
     }
-  }
-  for (const std::string& file : new_files) {
-    if (auto recorded = platform::record_temporary_file(places.records, file); !recorded) {
-      return std::unexpected("The export's temporary file could not be recorded: " + recorded.error());
+    // Beside the output, FFmpeg makes only what the export will claim when it ends.
+    if (!is_export_part_name(path)) {
+      return std::unexpected("FFmpeg may write outside Tesselon's work folder only an export's temporary files, not " +
+                             quoted(path) + ".");
     }
+    // Made here, so that the record holds the file's own identity before FFmpeg writes to it.
+    auto created = platform::TemporaryFile::create(places.records, path, 0666);
+    if (!created) return std::unexpected("The export's temporary file could not be made: " + platform::os_error_text(created.error()));
+    created->close();
+    claimed.push_back(std::move(*created));
   }
-  return {};
+  return claimed;
 }
 
 }  // namespace tesselon

@@ -7,9 +7,12 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/ffmpeg_arguments.h"
 #include "commands/work_places.h"
+#include "platform/files.h"
+#include "platform/temporary_files.h"
 
 namespace tesselon {
 
@@ -21,12 +24,16 @@ std::optional<std::string> pipe_refusal(const FfmpegArguments& args, std::size_t
 // The same for what the files that FFmpeg reads graphs and concat lists from hold.
 std::optional<std::string> listed_file_refusal(const FfmpegArguments& args);
 
-// Each output must be in the work folder, or be a new file (recorded now as this program's
-// temporary file, see platform/temporary_files.h), or one this program recorded already; a link,
-// a ".." step or any other existing file is refused and nothing is recorded.
-std::expected<void, std::string> claim_outputs(const FfmpegArguments& args, const WorkPlaces& places);
+// The export's temporary files one job made. When the job fails they go with this, records and
+// all; a job that ends well keeps them for the export to rename or remove (finish_export).
+using ClaimedOutputs = std::vector<platform::TemporaryFile>;
 
-// Whether `path` is absolute and has no "." or ".." step, so that it names what it spells.
-bool is_plain_absolute_path(const std::string& path);
+// Each output must be in the work folder, or be named as an export's temporary file and either be
+// new (made and recorded now as this program's, see platform/temporary_files.h) or be one this
+// program made there already; a link, a ".." step or any other file is refused, and what was made
+// for the refused job is removed again.
+std::expected<ClaimedOutputs, std::string> claim_outputs(const FfmpegArguments& args, const WorkPlaces& places);
+
+using platform::is_plain_absolute_path;
 
 }  // namespace tesselon

@@ -92,7 +92,7 @@ namespace {
 bool is_framed_by_this_program(const std::string& still, const WorkPlaces& places) {
   struct stat info;
   if (::lstat(still.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  return is_inside_folder(still, places.work) || platform::is_own_temporary_file(places.records, still);
+  return is_inside_folder(still, places.work) || platform::own_temporary_file(places.records, still).has_value();
 }
 
 }  // namespace

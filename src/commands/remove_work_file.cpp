@@ -1,12 +1,13 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "commands/host_commands.h"
 #include "platform/os_error.h"
+#include "platform/unique_fd.h"
 
 namespace tesselon {
 
@@ -26,14 +27,19 @@ Answer remove_work_file(const std::string& path, const std::filesystem::path& wo
   const std::filesystem::path folder = std::filesystem::canonical(file.parent_path(), error);
   if (error) return error.value() == ENOENT ? Answer(nullptr) : std::unexpected(refused);
   if (folder != work) return std::unexpected(refused);
+  // Everything after the check goes through the folder it found, never through the path again: a
+  // folder of the path swapped for a link meanwhile leads nowhere else.
+  const platform::UniqueFd folder_fd(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder_fd) return std::unexpected(platform::os_error_text(errno));
+  const std::string name = file.filename().string();
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) {
+  if (::fstatat(folder_fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     // Already gone: what the caller wanted.
     if (errno == ENOENT) return nullptr;
     return std::unexpected(platform::os_error_text(errno));
   }
   if (!S_ISREG(info.st_mode)) return std::unexpected(refused);
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) return std::unexpected(platform::os_error_text(errno));
+  if (::unlinkat(folder_fd.get(), name.c_str(), 0) != 0 && errno != ENOENT) return std::unexpected(platform::os_error_text(errno));
   return nullptr;
 }
 

@@ -90,7 +90,10 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, s
   if (auto refusal = listed_file_refusal(named)) return refuse(std::move(*refusal));
   auto sources = load_motion_sources(std::move(motion), places.work);
   if (!sources) return refuse(std::move(sources.error()));
-  if (auto claimed = claim_outputs(named, places.work); !claimed) return refuse(std::move(claimed.error()));
+  // Declared before the child: a job that does not end well removes what it made beside the
+  // output only once FFmpeg has ended.
+  auto claimed = claim_outputs(named, places.work);
+  if (!claimed) return refuse(std::move(claimed.error()));
   // Each picture in motion reaches FFmpeg through a pipe of its own, as descriptor 3, 4, ...
   std::vector<platform::UniqueFd> pipe_reads, pipe_writes;
   std::vector<int> handed;
@@ -158,8 +161,12 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, s
   if (!status) return std::unexpected(status.error());
   // A picture whose frames stopped short would have left FFmpeg repeating its last frame.
   if (status->success() && !writer_error.empty()) return std::unexpected("A picture in motion could not be written: " + writer_error);
-  // The exit code decides before the cancel does: a job that finished answers null.
-  if (status->success()) return nullptr;
+  // The exit code decides before the cancel does: a job that finished answers null, and its files
+  // are the export's to claim.
+  if (status->success()) {
+    for (platform::TemporaryFile& file : *claimed) file.keep();
+    return nullptr;
+  }
   if (cancelled) return std::unexpected(std::string(cancelled_job_text));
   return std::unexpected(joined_lines(tail));
 }

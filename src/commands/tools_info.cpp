@@ -57,10 +57,11 @@ Answer tools_info(const ToolPlaces& places) {
       {"ffmpeg", lossy_utf8(ffmpeg)},
       {"version", std::move(version)},
       {"encoders", std::move(encoders)},
-      {"filters", std::move(filters)},
       {"cache", path_text(work)},
       {"videos", path_text(platform::videos_folder())},
       {"platform", "linux"},
+      // Beyond the keys every build answers, after them.
+      {"filters", std::move(filters)},
   };
 }
 

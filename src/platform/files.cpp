@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -53,28 +54,61 @@ std::string folder_of(const std::string& path) {
 }
 
 // A new, empty file beside `target` that nothing else uses, recorded as this program's temporary
-// file before it exists (see temporary_files.h). Its name is short whatever the target's is (a
-// name of 255 bytes still has a sibling), and starts with a dot so that folder views hide it.
-std::expected<std::pair<std::string, UniqueFd>, int> create_sibling(const std::string& target,
-                                                                   const std::filesystem::path& records) {
+// file (see temporary_files.h). Its name is short whatever the target's is (a name of 255 bytes
+// still has a sibling), and starts with a dot so that folder views hide it.
+std::expected<TemporaryFile, int> create_sibling(const std::string& target, const std::filesystem::path& records) {
   const std::string folder = folder_of(target);
   static thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 64; ++attempt) {
     char digits[16];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, random(), 16);
-    const std::string candidate = folder + "/.tesselon-" + std::string(digits, end) + ".tmp";
-    if (auto recorded = record_temporary_file(records, candidate); !recorded) return std::unexpected(EACCES);
     // 0666 before the umask: the same mode a plainly created file gets.
-    UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd) return std::pair{candidate, std::move(fd)};
-    const int error = errno;
-    forget_temporary_file(records, candidate);
-    if (error != EEXIST) return std::unexpected(error);
+    auto created = TemporaryFile::create(records, folder + "/.tesselon-" + std::string(digits, end) + ".tmp", 0666);
+    if (created || created.error() != EEXIST) return created;
   }
   return std::unexpected(EEXIST);
 }
 
 }  // namespace
+
+bool is_plain_absolute_path(const std::string& path) {
+  if (!path.starts_with('/')) return false;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view step = std::string_view(path).substr(start, end - start);
+    if (step == "." || step == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+namespace {
+
+std::optional<EntryIdentity> statx_identity(int folder, const char* path, int flags) {
+  struct statx info;
+  if (::statx(folder, path, flags | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0) return std::nullopt;
+  const std::int64_t born =
+      (info.stx_mask & STATX_BTIME) != 0 ? info.stx_btime.tv_sec * std::int64_t{1'000'000'000} + info.stx_btime.tv_nsec : 0;
+  return EntryIdentity{
+      .identity = {.device = makedev(info.stx_dev_major, info.stx_dev_minor), .inode = info.stx_ino, .born = born},
+      .regular = S_ISREG(info.stx_mode),
+      .folder = S_ISDIR(info.stx_mode),
+  };
+}
+
+}  // namespace
+
+std::optional<EntryIdentity> entry_identity(const std::string& path) {
+  return statx_identity(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+std::optional<FileIdentity> open_file_identity(int fd) {
+  const auto entry = statx_identity(fd, "", AT_EMPTY_PATH);
+  if (!entry) return std::nullopt;
+  return entry->identity;
+}
 
 bool entry_exists(const std::string& path) {
   struct stat info;
@@ -121,7 +155,10 @@ std::expected<std::string, FileError> read_regular_file(const std::string& path,
 
 CreatedFolders::~CreatedFolders() {
   for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) {
-    if (::rmdir(folder->c_str()) != 0) break;  // no longer empty: something else uses it now
+    // Another folder in its place is not the one created here.
+    const auto now = entry_identity(folder->path);
+    if (!now || !now->folder || now->identity != folder->identity) break;
+    if (::rmdir(folder->path.c_str()) != 0) break;  // no longer empty: something else uses it now
   }
 }
 
@@ -138,7 +175,13 @@ std::expected<CreatedFolders, std::string> create_parent_folders(const std::stri
   }
   std::error_code error;
   std::filesystem::create_directories(parent, error);
-  CreatedFolders created(std::move(missing));
+  std::vector<CreatedFolder> made;
+  for (std::string& folder : missing) {
+    const auto made_folder = entry_identity(folder);
+    if (!made_folder || !made_folder->folder) break;
+    made.push_back({.path = std::move(folder), .identity = made_folder->identity});
+  }
+  CreatedFolders created(std::move(made));
   if (error) return failure(error.value());
   return created;
 }
@@ -157,20 +200,12 @@ std::expected<void, FileError> replace_file(const std::string& path, std::string
 
   auto sibling = create_sibling(target, records);
   if (!sibling) return system_error(sibling.error());
-  auto& [temporary, fd] = *sibling;
-  auto discard = [&](int error) {
-    ::unlink(temporary.c_str());
-    fd.reset();
-    forget_temporary_file(records, temporary);
-    return system_error(error);
-  };
-
-  if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return discard(errno);
-  if (!write_all(fd.get(), bytes)) return discard(errno);
-  if (::fsync(fd.get()) != 0) return discard(errno);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
-  fd.reset();  // the bytes are on disk already (fsync above)
-  forget_temporary_file(records, temporary);
+  // Leaving early removes the new file, and only it.
+  if (exists && ::fchmod(sibling->fd(), existing.st_mode & 07777) != 0) return system_error(errno);
+  if (!write_all(sibling->fd(), bytes)) return system_error(errno);
+  if (::fsync(sibling->fd()) != 0) return system_error(errno);
+  sibling->close();  // the bytes are on disk already
+  if (auto renamed = sibling->rename_over(target); !renamed) return system_error(renamed.error());
 
   // Make the rename itself durable; a failure here no longer risks the contents.
   UniqueFd folder(::open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

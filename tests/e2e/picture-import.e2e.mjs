@@ -1,5 +1,5 @@
-// Pictures added through the real program: decompression bombs refused by name before anything
-// decodes them, with the web process's peak memory measured; pictures cut short reported as
+// Pictures added through the real program: decompression bombs (in pixels, or in bytes a pixel)
+// refused by name before anything decodes them, with the web process's peak memory measured; pictures cut short reported as
 // damaged when they are added; a 100-megapixel panorama still imported.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -22,8 +22,9 @@ function jpegBomb(dir, name, width, height) {
   return path.join(dir, name);
 }
 
-/** A whole, valid black PNG of `width` × `height` one-bit pixels, which compresses to little. */
-function pngBomb(dir, name, width, height) {
+/** A whole, valid black PNG of `width` × `height` one-bit pixels, which compresses to little; or, with
+ * `samples` (bit depth and colour type), the header of one and only the start of its pixels. */
+function pngBomb(dir, name, width, height, samples) {
   const crcTable = Array.from({ length: 256 }, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -41,8 +42,9 @@ function pngBomb(dir, name, width, height) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header[8] = 1; // one bit a pixel, grey
-  const rows = Buffer.alloc((1 + Math.ceil(width / 8)) * height);
+  header[8] = samples?.depth ?? 1; // one bit a pixel, grey
+  header[9] = samples?.colour ?? 0;
+  const rows = Buffer.alloc(samples ? 65536 : (1 + Math.ceil(width / 8)) * height);
   writeFileSync(path.join(dir, name), Buffer.concat([Buffer.from('\x89PNG\r\n\x1a\n', 'latin1'), chunk('IHDR', header),
     chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]));
   return path.join(dir, name);
@@ -72,6 +74,10 @@ describe('pictures added in the program', () => {
     dir = mkdtempSync(path.join(tmpdir(), 'tesselon-pictures-'));
     jpegBomb(dir, 'bomb.jpg', 20000, 20000);
     pngBomb(dir, 'bomb.png', 20000, 20000);
+    // Within FFmpeg's own limit, which would decode it whole.
+    pngBomb(dir, 'large.png', 16000, 16000);
+    // Fewer pixels than the limit, but eight bytes each once decoded.
+    pngBomb(dir, 'deep.png', 15000, 15000, { depth: 16, colour: 6 });
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=4000x3000', '-frames:v', '1', '-q:v', '2', '-update', '1', file('whole.jpg'));
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=2000x1500', '-frames:v', '1', '-update', '1', file('whole.png'));
     for (const [whole, cut, share] of [['whole.jpg', 'half.jpg', 1 / 2], ['whole.png', 'third.png', 1 / 3]]) {
@@ -82,7 +88,8 @@ describe('pictures added in the program', () => {
     writeFileSync(file('pct 100% png_named.jpg'), readFileSync(file('whole.png')));
     ffmpeg('-f', 'lavfi', '-i', 'testsrc2=s=20000x5000', '-frames:v', '1', '-q:v', '4', '-update', '1', file('panorama.jpg'));
     app = await startApp({ timeoutMs: 240_000, dialogScript: [
-      [file('bomb.jpg'), file('bomb.png')], [file('half.jpg'), file('third.png'), file('whole.jpg'), file('pct 100% png_named.jpg')], [file('panorama.jpg')]] });
+      [file('bomb.jpg'), file('bomb.png'), file('large.png'), file('deep.png')],
+      [file('half.jpg'), file('third.png'), file('whole.jpg'), file('pct 100% png_named.jpg')], [file('panorama.jpg')]] });
     await app.setWindowRect({ x: 0, y: 0, width: 1480, height: 920 });
     await closeWelcome(app);
   });
@@ -91,16 +98,21 @@ describe('pictures added in the program', () => {
     if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
-  test('a 20000 × 20000 JPEG and PNG are refused by name before anything decodes them', async () => {
+  test('pictures that cost too much decoded are refused by name before anything decodes them, the probe included', async () => {
     const before = webProcessPeakMb(app);
     await addFiles();
-    const messages = await until(toastTexts, (texts) => texts.filter((text) => text.includes('20000 × 20000 pixels')).length === 2,
-      'the two refusals', { timeoutMs: 120_000 });
-    for (const name of ['bomb.jpg', 'bomb.png']) {
-      assert.ok(messages.includes(`"${name}" is 20000 × 20000 pixels (400 megapixels), more than the 250 megapixels Tesselon can frame. ` +
-        'Save a smaller copy of it and add that.'), messages.join('\n'));
-    }
-    await until(tiles, (list) => list.length === 2 && list.every((text) => text.includes('cannot read')), 'two refused tiles');
+    const refusals = (texts) => texts.filter((text) => text.includes('Tesselon can frame'));
+    const messages = await until(toastTexts, (texts) => refusals(texts).length === 4, 'the four refusals', { timeoutMs: 120_000 });
+    const tail = 'more than the 250 megapixels Tesselon can frame. Save a smaller copy of it and add that.';
+    assert.deepEqual(refusals(messages).sort(), [
+      `"bomb.jpg" is 20000 × 20000 pixels (400 megapixels), ${tail}`,
+      `"bomb.png" is 20000 × 20000 pixels (400 megapixels), ${tail}`,
+      `"deep.png" is 15000 × 15000 pixels (225 megapixels at 16 bits a sample, as much as 450 megapixels of an ordinary photo), ${tail}`,
+      `"large.png" is 16000 × 16000 pixels (256 megapixels), ${tail}`,
+    ]);
+    assert.equal(messages.some((text) => text.startsWith('Could not open')), false, messages.join('\n'));
+    // None of them became a media record.
+    assert.deepEqual(await tiles(), []);
     await app.screenshot('bombs-refused');
     const peak = webProcessPeakMb(app);
     console.log(`# web process peak: ${before} MB before the bombs, ${peak} MB after`);
@@ -113,16 +125,16 @@ describe('pictures added in the program', () => {
     const messages = await until(toastTexts, (texts) => damaged(texts).length === 2, 'two damaged pictures', { timeoutMs: 120_000 });
     assert.deepEqual(damaged(messages).map((text) => text.split('"')[1]).sort(), ['half.jpg', 'third.png']);
     assert.match(damaged(messages)[0], /part of the picture could not be read and shows as a flat colour\. Replace it with a complete copy/);
-    await until(tiles, (list) => list.length === 6 && list.slice(2).every((text) => !text.includes('preparing')), 'four prepared tiles');
+    await until(tiles, (list) => list.length === 4 && list.every((text) => !text.includes('preparing')), 'four prepared tiles');
     assert.deepEqual(damaged(await toastTexts()).length, 2);
     await app.screenshot('damaged-pictures-added');
   });
 
   test('a 100-megapixel panorama still imports, and the web process stays under a gigabyte', async () => {
     await addFiles();
-    const list = await until(tiles, (texts) => texts.length === 6 && !texts[5].includes('preparing'), 'the panorama prepared',
+    const list = await until(tiles, (texts) => texts.length === 4 && !texts[3].includes('preparing'), 'the panorama prepared',
       { timeoutMs: 180_000 });
-    assert.doesNotMatch(list[5], /cannot read/);
+    assert.doesNotMatch(list[3], /cannot read/);
     const peak = webProcessPeakMb(app);
     console.log(`# web process peak after the panorama: ${peak} MB`);
     assert.ok(peak < 1024, `${peak} MB`);

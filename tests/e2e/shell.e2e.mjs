@@ -146,7 +146,7 @@ describe('one running program', () => {
     assert.match(info.ffmpeg, /ffmpeg$/);
     // The answer reaches the page with its fields in the host's order.
     assert.deepEqual(await app.run(`return Object.keys(await window.__TESSELON__.invoke('tools_info', {}));`),
-      ['ffmpeg', 'version', 'encoders', 'filters', 'cache', 'videos', 'platform']);
+      ['ffmpeg', 'version', 'encoders', 'cache', 'videos', 'platform', 'filters']);
     assert.ok(info.encoders.includes('libx264'));
     assert.ok(info.filters.includes('rubberband'));
     assert.equal(await app.run(invoke('exists', { path: dir })), true);
@@ -500,7 +500,7 @@ describe('closing the window', () => {
     const wrapper = path.join(home.root, 'tesselon-recording-exit');
     writeFileSync(wrapper, `#!/bin/sh\n"${appBinary}" "$@"\necho $? > "${exitFile}"\n`);
     chmodSync(wrapper, 0o755);
-    const marker = path.join(home.root, `survivor-${process.pid}.nut`);
+    const marker = path.join(home.root, `survivor-${process.pid}.part-x.nut`);
     const app = await startApp({ binary: wrapper });
     t.after(() => {
       for (const pid of processesWith(marker)) process.kill(pid, 'SIGKILL');

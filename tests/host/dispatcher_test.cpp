@@ -35,6 +35,12 @@ TEST(Dispatcher, ArgumentErrorsNameTheFirstFailingKey) {
       {"run_ffmpeg", {{"args", Json::array()}}, "invalid args `id` for command `run_ffmpeg`: command run_ffmpeg missing required key id"},
       {"probe", Json(nullptr), "invalid args `path` for command `probe`: command probe missing required key path"},
       {"cancel_job", {{"id", true}}, "invalid args `id` for command `cancel_job`: type must be string, but is boolean"},
+      // The commands that read and write whole files take only paths that name what they spell.
+      {"write_text", {{"path", "notes.json"}, {"text", "x"}}, "invalid args `path` for command `write_text`: not a plain absolute path: notes.json"},
+      {"write_base64", {{"path", "/tmp/a/../b.png"}, {"data", ""}},
+       "invalid args `path` for command `write_base64`: not a plain absolute path: /tmp/a/../b.png"},
+      {"read_text", {{"path", "./project.json"}}, "invalid args `path` for command `read_text`: not a plain absolute path: ./project.json"},
+      {"read_text", {{"path", "/etc/./passwd"}}, "invalid args `path` for command `read_text`: not a plain absolute path: /etc/./passwd"},
   };
   for (const Case& test : cases) {
     const shell::Answer answer = host.call(test.command, test.args);
@@ -50,6 +56,19 @@ TEST(Dispatcher, QuickCommandsAnswerBeforeReturning) {
                                            [&](shell::Answer value) { answer = std::move(value); }));
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(**answer, Json(false));
+}
+
+// Renaming a movie of gigabytes on a slow disk must not hold the window: finish_export answers
+// from a worker.
+TEST(Dispatcher, FinishExportRunsOnAWorker) {
+  Host host;
+  std::promise<std::thread::id> answered_on;
+  ASSERT_TRUE(tesselon::command_dispatcher(host.context, "finish_export",
+                                           {{"part", "/nowhere/a.part-x.mp4"}, {"out", "/nowhere/a.mp4"}, {"keep", false}},
+                                           [&](shell::Answer) { answered_on.set_value(std::this_thread::get_id()); }));
+  auto future = answered_on.get_future();
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_NE(future.get(), std::this_thread::get_id());
 }
 
 }  // namespace
@@ -91,7 +110,7 @@ TEST(Dispatcher, AgreesWithTheInterfacesCommandList) {
       ASSERT_FALSE(answer.has_value()) << name;
       EXPECT_EQ(answer.error(), "invalid args `" + missing + "` for command `" + name + "`: command " + name +
                                     " missing required key " + missing);
-      given[missing] = missing == "args" ? Json::array() : Json("");
+      given[missing] = missing == "args" ? Json::array() : Json("/nowhere");
       ++keys_checked;
     }
   }

@@ -73,7 +73,7 @@ TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused
   host_test::write_file(still, one_still);
   const Json one = Json::array({still_entry(still)});
   const Json two = Json::array({still_entry(still), still_entry(still)});
-  const std::string out = temp / "out.mp4";
+  const std::string out = temp / "out.part-x.mp4";
   const std::string graph = temp / "graph.txt";
   host_test::write_file(graph, "[0:v]null[a];movie=pipe\\\\:4[b]");
   const std::string list = temp / "list.txt";
@@ -146,15 +146,15 @@ TEST(RunFfmpeg, StillsAndOutputsAreTheProgramsOwnFilesOnly) {
   host_test::write_file(important, "the user's");
   const std::string recorded = temp / "movie.part-lq3x9_0p1.mp4";
   host_test::write_file(recorded, one_still);
-  ASSERT_TRUE(platform::record_temporary_file(host.places().records, recorded).has_value());
+  ASSERT_TRUE(host_test::record_made(host.places().records, recorded).has_value());
   const std::string linked_in_work = (work / "still.yuv").string();
   std::filesystem::create_symlink(secret, linked_in_work);
   const std::string linked_beside = temp / "movie.part-lq3x9_0p2.mp4";
   std::filesystem::create_symlink(secret, linked_beside);
-  ASSERT_TRUE(platform::record_temporary_file(host.places().records, linked_beside).has_value());
+  ASSERT_TRUE(host_test::record_made(host.places().records, linked_beside).has_value());
   const std::string named_like_a_still = temp / "holiday.part-lq3x9_0p3.mp4";
   host_test::write_file(named_like_a_still, one_still);
-  const std::string out = temp / "out.yuv";
+  const std::string out = temp / "out.part-x.yuv";
   const Json picture_to_out = joined({raw_input(3), "-f", "rawvideo", out});
 
   const std::string refused_stills[] = {
@@ -204,7 +204,7 @@ TEST(HostCommands, ANameOf60000CharactersIsAnsweredNotACrash) {
   Host host;
   const std::string name = temp / (std::string(60'000, 'a') + ".part-lq3x9_0p1.mp4");
   const std::string out = temp / (std::string(60'000, 'a') + ".mp4");
-  const std::string args_out = temp / "out.yuv";
+  const std::string args_out = temp / "out.part-x.yuv";
   EXPECT_FALSE(host.call("run_ffmpeg", {{"id", "j"}, {"args", joined({raw_input(3), args_out})}, {"motion", Json::array({still_entry(name)})}}));
   EXPECT_FALSE(host.call("finish_export", {{"part", name}, {"out", out}, {"keep", true}}));
   EXPECT_FALSE(host.call("finish_export", {{"part", name}, {"out", out}, {"keep", false}}));

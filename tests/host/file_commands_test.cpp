@@ -386,12 +386,11 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
   host_test::Host host;
   const std::string out = temp / "My movie.mp4";
   const std::string part = temp / "My movie.part-lq3x9_0.mp4";
-  // As run_ffmpeg records it when the job starts.
-  ASSERT_TRUE(platform::record_temporary_file(host.places().records, part).has_value());
-
   // A failed or cancelled job: the earlier export stays byte for byte, the temporary file goes.
   host_test::write_file(out, "good earlier export");
   host_test::write_file(part, "half a movie");
+  // As run_ffmpeg records it when the job starts.
+  ASSERT_TRUE(host_test::record_made(host.places().records, part).has_value());
   ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", false}}).has_value());
   EXPECT_FALSE(std::filesystem::exists(part));
   EXPECT_EQ(host_test::file_bytes(out), "good earlier export");
@@ -399,8 +398,8 @@ TEST(FinishExport, KeepsTheFinishedFileOrRemovesItAndTouchesNothingElse) {
   EXPECT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", false}}).has_value());
 
   // A finished job: the new file takes the output's name.
-  ASSERT_TRUE(platform::record_temporary_file(host.places().records, part).has_value());
   host_test::write_file(part, "new movie");
+  ASSERT_TRUE(host_test::record_made(host.places().records, part).has_value());
   ASSERT_TRUE(host.call("finish_export", {{"part", part}, {"out", out}, {"keep", true}}).has_value());
   EXPECT_EQ(host_test::file_bytes(out), "new movie");
   EXPECT_FALSE(std::filesystem::exists(part));

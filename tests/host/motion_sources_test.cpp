@@ -28,7 +28,7 @@ std::string framed_still(const Host& host, const TempFolder& temp, int width, in
                                       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", path};
   const auto run = platform::run_captured(argv);
   EXPECT_TRUE(run && run->status.success());
-  EXPECT_TRUE(platform::record_temporary_file(host.places().records, path).has_value());
+  EXPECT_TRUE(host_test::record_made(host.places().records, path).has_value());
   return path;
 }
 
@@ -68,7 +68,7 @@ TEST(MotionSources, BadEntriesAreRefusedBeforeFfmpegStarts) {
   const std::string fifo = temp / "movie.part-lq3x9_0p4.mp4";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   host_test::write_file(temp / "movie.part-lq3x9_0p5.mp4", "too short");
-  ASSERT_TRUE(platform::record_temporary_file(host.places().records, temp / "movie.part-lq3x9_0p5.mp4").has_value());
+  ASSERT_TRUE(host_test::record_made(host.places().records, temp / "movie.part-lq3x9_0p5.mp4").has_value());
   host_test::write_file(temp / "photo.yuv", std::string(12, 'x'));
   const Json good = source(still, 4, 2, 3);
   const auto with = [&](const char* field, Json value) {
@@ -102,7 +102,7 @@ TEST(MotionSources, BadEntriesAreRefusedBeforeFfmpegStarts) {
       {with("width", 6), "Not one 6x2 picture: " + still},
   };
   Json args = raw_input(4, 2, 3);
-  args.push_back(temp / "out.yuv");
+  args.push_back(temp / "out.part-x.yuv");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.motion.dump());
     const auto started = std::chrono::steady_clock::now();
@@ -132,7 +132,7 @@ TEST(MotionSources, EachPictureReachesFfmpegThroughItsOwnPipe) {
   for (int i = 0; i < 2; ++i) {
     motion.push_back(source(pictures[i].still, 34, 20, pictures[i].frames, pictures[i].kind));
     for (const char* arg : {"-map", i == 0 ? "0:v" : "1:v", "-f", "rawvideo"}) args.push_back(arg);
-    args.push_back(temp / ("out" + std::to_string(i) + ".yuv"));
+    args.push_back(temp / ("out" + std::to_string(i) + ".part-x.yuv"));
   }
   const shell::Answer answer = host.call("run_ffmpeg", {{"id", "two"}, {"args", args}, {"motion", motion}});
   ASSERT_TRUE(answer.has_value()) << answer.error();
@@ -146,7 +146,7 @@ TEST(MotionSources, EachPictureReachesFfmpegThroughItsOwnPipe) {
       motion::resample({reinterpret_cast<const uint8_t*>(still.data()), bytes}, 34, 20, window, frame);
       expected.append(frame.begin(), frame.end());
     }
-    EXPECT_TRUE(host_test::file_bytes(temp / ("out" + std::to_string(i) + ".yuv")) == expected) << "picture " << i;
+    EXPECT_TRUE(host_test::file_bytes(temp / ("out" + std::to_string(i) + ".part-x.yuv")) == expected) << "picture " << i;
   }
 }
 

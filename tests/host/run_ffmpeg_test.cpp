@@ -26,7 +26,7 @@ bool eventually(Condition condition) {
 }
 
 // Arguments whose first value (the stand-ins' $7) is `value`, writing a new file in `temp`.
-Json args_with(const TempFolder& temp, const std::string& value) { return {"-t", value, temp / ("out-" + value + ".mp4")}; }
+Json args_with(const TempFolder& temp, const std::string& value) { return {"-t", value, temp / ("out-" + value + ".part-x.mp4")}; }
 
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -44,7 +44,7 @@ char process_state(pid_t pid) {
 
 TEST(RunFfmpeg, EncodesReportsProgressAndAnswersNull) {
   TempFolder temp;
-  const std::string output = temp / "my \"best\" film's.mp4";  // blanks and quotes arrive as one argument
+  const std::string output = temp / "my \"best\" film's.part-x.mp4";  // blanks and quotes arrive as one argument
   Host host;
   const shell::Answer answer = host.call(
       "run_ffmpeg", {{"id", "job1"},
@@ -89,9 +89,9 @@ TEST(RunFfmpeg, TheFiveLeadingArgumentsComeFirst) {
   TempFolder temp;
   host_test::write_script(temp.path() / "ffmpeg/ffmpeg", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (temp / "args") + "'");
   Host host(temp.path());
-  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-metadata", "a b\t\"c\"", "-t", "", temp / "o.mp4"}}}).has_value());
+  ASSERT_TRUE(host.call("run_ffmpeg", {{"id", "j"}, {"args", {"-metadata", "a b\t\"c\"", "-t", "", temp / "o.part-x.mp4"}}}).has_value());
   EXPECT_EQ(host_test::file_bytes(temp.path() / "args"),
-            "-hide_banner\n-y\n-nostats\n-progress\npipe:1\n-metadata\na b\t\"c\"\n-t\n\n" + (temp / "o.mp4") + "\n");
+            "-hide_banner\n-y\n-nostats\n-progress\npipe:1\n-metadata\na b\t\"c\"\n-t\n\n" + (temp / "o.part-x.mp4") + "\n");
 }
 
 // A pipe named as an input would hold FFmpeg in open() until something writes to it: the job is
@@ -100,7 +100,7 @@ TEST(RunFfmpeg, AnInputThatIsAPipeOrADeviceIsRefusedAtOnce) {
   TempFolder temp;
   const std::string fifo = temp / "clip.mp4";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string output = temp / "out.jpg";
+  const std::string output = temp / "out.part-x.jpg";
   Host host;
   for (const std::string& input : {"file:" + fifo, fifo, std::string("file:/dev/zero")}) {
     const auto started = std::chrono::steady_clock::now();

@@ -19,6 +19,7 @@
 #include "commands/task_pool.h"
 #include "commands/work_places.h"
 #include "commands/command.h"
+#include "platform/temporary_files.h"
 
 namespace host_test {
 
@@ -52,6 +53,15 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 inline std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Records the entry at `path` (a link is not followed) as a temporary file that `owner` made there,
+// as the program records the files it makes.
+inline std::expected<void, std::string> record_made(const std::filesystem::path& records, const std::string& path,
+                                                    const platform::ProcessIdentity& owner = platform::this_process()) {
+  const auto entry = platform::entry_identity(path);
+  if (!entry) return std::unexpected("no file at " + path);
+  return platform::record_temporary_file(records, path, entry->identity, owner);
 }
 
 // An executable shell script: the fake programs of discovery tests.

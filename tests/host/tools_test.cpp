@@ -50,7 +50,7 @@ TEST(ToolsInfo, RealFfmpeg) {
   const Json& info = *answer;
   std::vector<std::string> keys;
   for (const auto& [key, value] : info.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"ffmpeg", "version", "encoders", "filters", "cache", "videos", "platform"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"ffmpeg", "version", "encoders", "cache", "videos", "platform", "filters"}));
   // Debian's FFmpeg has the filters exports use, the speed stretch's among them.
   const auto filters = info["filters"].get<std::vector<std::string>>();
   for (const char* expected : {"rubberband", "scale", "xfade", "amix"}) {

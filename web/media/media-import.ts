@@ -12,6 +12,9 @@ import { mediaFromProbe } from './probe-media';
 import { prepareMedia } from './preparation';
 import { MediaRefused } from './refused';
 import { toast } from '../model/toasts';
+import { pictureHeaderSize } from '../render/picture-header';
+import { fileHead } from './file-head';
+import { isTooLarge, pictureTooLargeMessage } from './picture-limits';
 
 export type PickKind = 'all' | 'visual' | 'audio';
 
@@ -72,6 +75,13 @@ export async function importFiles(store: EditorStore, paths: readonly string[]):
   const failed: string[] = [];
   for (const path of paths) {
     if (known.has(path)) continue;
+    // A picture that would cost more than the program can frame once decoded is refused before
+    // anything decodes it: the probe would decode a picture of any size whole.
+    const header = pictureHeaderSize(await fileHead(path));
+    if (header && isTooLarge(header)) {
+      toast(pictureTooLargeMessage(baseName(path), header), 'bad', 15_000);
+      continue;
+    }
     let media: Media;
     try {
       media = mediaFromProbe(await probeFile(path), path);

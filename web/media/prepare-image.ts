@@ -20,7 +20,8 @@ import type { EditorStore } from '../model/store';
 import { isCancelled, type RunJob } from './job-scope';
 import { workFileEndings } from '../model/local-files';
 import { toast } from '../model/toasts';
-import { headerBytes, pictureHeaderSize, type PixelSize } from '../render/picture-header';
+import { pictureHeaderSize, type PictureHeader, type PixelSize } from '../render/picture-header';
+import { fileHead } from './file-head';
 import { pictureKind, type PictureKind } from '../export/picture-kind';
 import { damagedPictureMessage, isTooLarge, largestPagePixels, pictureTooLargeMessage } from './picture-limits';
 import { MediaRefused } from './refused';
@@ -89,34 +90,12 @@ async function copyWithFfmpegChecked(media: Media, folder: string, png: boolean,
   }
 }
 
-/** The first bytes of a file through the media server, to read its header; none when it cannot be read. */
-async function fileHead(path: string): Promise<Uint8Array> {
-  try {
-    const response = await fetch(mediaUrl(path), { headers: { Range: `bytes=0-${headerBytes - 1}` } });
-    if (!response.ok || !response.body) return new Uint8Array();
-    // A server that ignored the range would send the whole file: only the head is read.
-    const reader = response.body.getReader();
-    const head = new Uint8Array(headerBytes);
-    let size = 0;
-    while (size < headerBytes) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      const part = value.subarray(0, headerBytes - size);
-      head.set(part, size);
-      size += part.length;
-    }
-    await reader.cancel().catch(() => undefined);
-    return head.subarray(0, size);
-  } catch {
-    return new Uint8Array();
-  }
-}
-
-/** The larger of the probe's size and the header's: a crafted file must not pass on the smaller claim. */
-function statedSize(media: Media, header: PixelSize | null): PixelSize | null {
+/** The larger of the probe's size and the header's, with the header's samples: a crafted file must
+ * not pass on the smaller claim. */
+function statedSize(media: Media, header: PictureHeader | null): PixelSize | PictureHeader | null {
   const probed = media.width > 0 && media.height > 0 ? { width: media.width, height: media.height } : null;
   if (!probed || !header) return probed ?? header;
-  return probed.width * probed.height >= header.width * header.height ? probed : header;
+  return probed.width * probed.height >= header.width * header.height ? { ...header, ...probed } : header;
 }
 
 /** The working copy and thumbnail made in the page: the fallback where workers cannot draw. */
