@@ -4,10 +4,11 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
-#include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace tesselon::motion {
@@ -30,6 +31,76 @@ Wrote write_all(int fd, const uint8_t* bytes, size_t size, std::string& error) {
   return Wrote::all;
 }
 
+void make_frame(const Source& source, long k, std::vector<uint8_t>& frame) {
+  const Window window = window_at(source.kind, source.amount, source.width, source.height, source.first_frame + k,
+                                  source.clip_frames);
+  resample(source.still, source.width, source.height, window, frame);
+}
+
+// Makes a source's frames on one thread of its own, each while the one before it goes through the
+// pipe: FFmpeg takes a large frame about as long as it takes to make one. It fills one of two
+// buffers while the writer empties the other, and stops and is joined when it goes, whether the
+// writer wrote every frame or gave up.
+class FrameMaker {
+public:
+  // Throws std::system_error when no thread can start.
+  explicit FrameMaker(const Source& source)
+      : source_(source), frames_{std::vector<uint8_t>(source.still.size()), std::vector<uint8_t>(source.still.size())} {
+    thread_ = std::thread([this] { run(); });
+  }
+  FrameMaker(const FrameMaker&) = delete;
+  FrameMaker& operator=(const FrameMaker&) = delete;
+  ~FrameMaker() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // Frame k, once made; it stays as it is until `written(k)`.
+  const std::vector<uint8_t>& frame(long k) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return made_ > k; });
+    return frames_[k % 2];
+  }
+
+  void written(long k) {
+    {
+      const std::lock_guard lock(mutex_);
+      written_ = k + 1;
+    }
+    changed_.notify_all();
+  }
+
+private:
+  void run() {
+    for (long k = 0; k < source_.frame_count; ++k) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || k < written_ + 2; });
+        if (stopping_) return;
+      }
+      make_frame(source_, k, frames_[k % 2]);
+      {
+        const std::lock_guard lock(mutex_);
+        made_ = k + 1;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  const Source& source_;
+  std::vector<uint8_t> frames_[2];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  long made_ = 0;
+  long written_ = 0;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 void write_frames(const Source& source, const platform::UniqueFd& pipe, std::string& error) {
   // A write to a pipe nobody reads raises SIGPIPE, which would end the whole program: blocked on
   // this thread, the write fails with EPIPE instead (the pending signal goes with the thread).
@@ -37,31 +108,26 @@ void write_frames(const Source& source, const platform::UniqueFd& pipe, std::str
   sigemptyset(&pipe_signal);
   sigaddset(&pipe_signal, SIGPIPE);
   ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-  const auto make = [&source](long k, std::vector<uint8_t>& frame) {
-    const Window window = window_at(source.kind, source.amount, source.width, source.height, source.first_frame + k,
-                                    source.clip_frames);
-    resample(source.still, source.width, source.height, window, frame);
+  const auto write_frame = [&](const std::vector<uint8_t>& frame) {
+    return write_all(pipe.get(), frame.data(), frame.size(), error) == Wrote::all;
   };
-  // Each frame is made while the one before it goes through the pipe: FFmpeg takes a large frame
-  // about as long as it takes to make one.
-  std::vector<uint8_t> frames[2] = {std::vector<uint8_t>(source.still.size()), std::vector<uint8_t>(source.still.size())};
-  if (source.frame_count > 0) make(0, frames[0]);
+  std::optional<FrameMaker> maker;
+  try {
+    if (source.frame_count > 1) maker.emplace(source);
+  } catch (const std::system_error&) {
+    // No thread to spare: each frame is made before it is written.
+  }
+  if (maker) {
+    for (long k = 0; k < source.frame_count; ++k) {
+      if (!write_frame(maker->frame(k))) return;
+      maker->written(k);
+    }
+    return;
+  }
+  std::vector<uint8_t> frame(source.still.size());
   for (long k = 0; k < source.frame_count; ++k) {
-    const bool more = k + 1 < source.frame_count;
-    std::vector<uint8_t>& following = frames[(k + 1) % 2];
-    std::future<void> next;
-    try {
-      if (more) next = std::async(std::launch::async, make, k + 1, std::ref(following));
-    } catch (const std::system_error&) {
-      // No thread to spare: the next frame is made after this one is written.
-    }
-    // On an early return the future waits for the frame being made before its buffer goes.
-    if (write_all(pipe.get(), frames[k % 2].data(), frames[k % 2].size(), error) != Wrote::all) return;
-    if (next.valid()) {
-      next.get();
-    } else if (more) {
-      make(k + 1, following);
-    }
+    make_frame(source, k, frame);
+    if (!write_frame(frame)) return;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -104,28 +106,43 @@ TEST(MotionFrames, KnowsOnlyTheCataloguesMotions) {
 }
 
 // Writers started in two batches: the first one's failure, written by its thread after the second
-// batch was added, is the one join() reports.
+// batch was added (and the record of writers has grown), is the one join() reports. The first
+// writer is held in its write until then: its pipe is full, and only after the second batch is it
+// made non-blocking and partly read, so that its next write fails.
 TEST(MotionWriters, AWriterStartedBeforeMoreWereAddedReportsItsOwnFailure) {
   const auto source = [](int side) {
-    motion::Source s{.width = side, .height = side, .first_frame = 0, .frame_count = 1, .clip_frames = 1,
+    motion::Source s{.width = side, .height = side, .first_frame = 0, .frame_count = 2, .clip_frames = 2,
                      .kind = motion::Kind::zoom_in, .amount = 0.12};
     s.still.assign(motion::frame_bytes(side, side), 0x80);
     return s;
   };
-  const auto opened = [](const char* path) { return platform::UniqueFd(::open(path, O_WRONLY | O_CLOEXEC)); };
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const platform::UniqueFd read_end(ends[0]);
+  const platform::UniqueFd held(::dup(ends[1]));  // the same open pipe as the writer's
+  const int capacity = ::fcntl(read_end.get(), F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
   motion::Writers writers;
-  std::vector<platform::UniqueFd> full;
-  full.push_back(opened("/dev/full"));
-  // A large frame takes the first writer a while to make; only then does its write fail.
-  writers.start({source(4096)}, std::move(full));
+  std::vector<platform::UniqueFd> first;
+  first.emplace_back(ends[1]);
+  writers.start({source(512)}, std::move(first));
+  const auto queued = [&] {
+    int bytes = 0;
+    return ::ioctl(read_end.get(), FIONREAD, &bytes) == 0 ? bytes : -1;
+  };
+  for (int waited = 0; queued() < capacity && waited < 30'000; waited += 10) ::usleep(10'000);
+  ASSERT_EQ(queued(), capacity) << "the first writer never filled its pipe";
   std::vector<motion::Source> more;
   std::vector<platform::UniqueFd> discarded;
   for (int i = 0; i < 64; ++i) {
     more.push_back(source(4));
-    discarded.push_back(opened("/dev/null"));
+    discarded.emplace_back(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   }
   writers.start(std::move(more), std::move(discarded));
-  EXPECT_EQ(writers.join(), std::strerror(ENOSPC));
+  ASSERT_EQ(::fcntl(held.get(), F_SETFL, O_NONBLOCK), 0);
+  std::vector<char> room(4096);
+  ASSERT_EQ(::read(read_end.get(), room.data(), room.size()), static_cast<ssize_t>(room.size()));
+  EXPECT_EQ(writers.join(), std::strerror(EAGAIN));
 }
 
 }  // namespace

@@ -177,16 +177,21 @@ TEST(CancelJob, UnknownOrNotYetStartedJobsAnswerFalse) {
   EXPECT_EQ(*host.call("run_ffmpeg", {{"id", "nothing"}, {"args", Json::array()}}), Json(nullptr));
 }
 
+// Each stand-in waits, up to 20 s, until all four have started: jobs run one after another would
+// leave the first waiting for the others and failing.
 TEST(RunFfmpeg, JobsRunSideBySide) {
   TempFolder temp;
-  host_test::write_script(temp.path() / "ffmpeg", "echo out_time_us=$(( $7 * 1000000 ))\nsleep 0.3\n[ \"$7\" != 3 ]");
+  host_test::write_script(temp.path() / "ffmpeg", "echo out_time_us=$(( $7 * 1000000 ))\ntouch '" + (temp / "started-") +
+                                                      "'$7\nn=0\nwhile [ $(ls '" + temp.path().string() +
+                                                      "' | grep -c '^started-') -lt 4 ]; do\n  n=$((n + 1)); [ $n -gt 400 ] && exit 9\n"
+                                                      "  sleep 0.05\ndone\n[ \"$7\" != 3 ]");
   Host host(temp.path());
   std::vector<std::future<shell::Answer>> jobs;
   for (int i = 1; i <= 4; ++i) jobs.push_back(host.start("run_ffmpeg", {{"id", "j" + std::to_string(i)}, {"args", args_with(temp, std::to_string(i))}}));
   for (int i = 1; i <= 4; ++i) {
     ASSERT_EQ(jobs[i - 1].wait_for(30s), std::future_status::ready);
     const shell::Answer answer = jobs[i - 1].get();
-    EXPECT_EQ(answer.has_value(), i != 3) << i;
+    EXPECT_EQ(answer.has_value(), i != 3) << i << ": " << (answer.has_value() ? "" : answer.error());
   }
   const auto events = host.events.events();
   ASSERT_EQ(events.size(), 4u);

@@ -45,7 +45,7 @@ describe('clipVideoChain', () => {
 
   it('repeats only still pictures: a video runs at its own frames', () => {
     expect(chain({ media: video, visual: { fit: 'stretch' } })).toEqual([
-      '[0:v]setpts=(PTS-0/TB)/1+0.0323/TB,fps=fps=30:start_time=0:round=down,scale=1920:1080[c0f]',
+      '[0:v]setpts=(PTS-0/TB)/1+0.0177/TB,fps=fps=30:start_time=0:round=down,scale=1920:1080[c0f]',
       `[c0f]${tail('4', '30')}[v0]`,
     ]);
   });
@@ -64,8 +64,8 @@ describe('clipVideoChain', () => {
   });
 
   it.each([
-    ['a video at speed 2 divides its time base', { media: video, speed: 2 }, 'setpts=(PTS-0/TB)/2+0.0323/TB,fps=fps=30:start_time=0:round=down'],
-    ['shake removal on a video', { media: video, visual: { stabilize: true } }, 'setpts=(PTS-0/TB)/1+0.0323/TB,fps=fps=30:start_time=0:round=down,deshake'],
+    ['a video at speed 2 divides its time base', { media: video, speed: 2 }, 'setpts=(PTS-0/TB)/2+0.026/TB,fps=fps=30:start_time=0:round=down'],
+    ['shake removal on a video', { media: video, visual: { stabilize: true } }, 'setpts=(PTS-0/TB)/1+0.0177/TB,fps=fps=30:start_time=0:round=down,deshake'],
     ['shake removal on a picture adds nothing', { visual: { stabilize: true } }, 'setpts=PTS-STARTPTS'],
     ['quarter turn and mirrors', { visual: { rotate: 90, flipH: true, flipV: true } },
       'setpts=PTS-STARTPTS,transpose=1,hflip,vflip'],
@@ -74,9 +74,9 @@ describe('clipVideoChain', () => {
     ['zoom 1.5 at the left and bottom edges', { visual: { zoom: 1.5, panX: -1, panY: 1 } },
       'setpts=PTS-STARTPTS,crop=trunc(iw/1.5/2)*2:trunc(ih/1.5/2)*2:(iw-ow)*0:(ih-oh)*1'],
     ['straightened by 3 degrees', { media: video, visual: { straighten: 3 } },
-      'setpts=(PTS-0/TB)/1+0.0323/TB,fps=fps=30:start_time=0:round=down,rotate=0.0524:ow=iw:oh=ih:c=black,crop=trunc(iw/1.0917/2)*2:trunc(ih/1.0917/2)*2'],
+      'setpts=(PTS-0/TB)/1+0.0177/TB,fps=fps=30:start_time=0:round=down,rotate=0.0524:ow=iw:oh=ih:c=black,crop=trunc(iw/1.0917/2)*2:trunc(ih/1.0917/2)*2'],
     ['straightened and turned: the same factor', { media: video, visual: { straighten: -3, rotate: 270 } },
-      'setpts=(PTS-0/TB)/1+0.0323/TB,fps=fps=30:start_time=0:round=down,transpose=2,rotate=-0.0524:ow=iw:oh=ih:c=black,crop=trunc(iw/1.0917/2)*2:trunc(ih/1.0917/2)*2'],
+      'setpts=(PTS-0/TB)/1+0.0177/TB,fps=fps=30:start_time=0:round=down,transpose=2,rotate=-0.0524:ow=iw:oh=ih:c=black,crop=trunc(iw/1.0917/2)*2:trunc(ih/1.0917/2)*2'],
     ['colour last', { visual: { brightness: 0.1, zoom: 2 } },
       'setpts=PTS-STARTPTS,crop=trunc(iw/2/2)*2:trunc(ih/2/2)*2:(iw-ow)*0.5:(ih-oh)*0.5,format=gbrapf32,' +
         'colorchannelmixer=rr=1.1:rg=0:rb=0:ra=0:gr=0:gg=1.1:gb=0:ga=0:br=0:bg=0:bb=1.1:ba=0,format=gbrp'],

@@ -45,25 +45,41 @@ export function rotatedSize(media: Pick<Media, 'width' | 'height'>, rotate: numb
   return sideways ? { w: media.height, h: media.width } : { w: media.width, h: media.height };
 }
 
-/** Lets a frame count as shown at an instant it starts up to this long after: rounding in time bases. */
-const frameStartAllowance = 0.001;
+/** Breaks a tie between two source frames equally near an output frame's instant, towards the
+ * earlier, however timestamps were rounded (Matroska's are whole milliseconds). */
+const tieAllowance = 0.001;
+
+export interface VideoTiming {
+  /** Seconds of the input's picture clock before the clip's first instant (see clip-source). */
+  lead: number;
+  speed: number;
+  /** The export's frame rate. */
+  fps: number;
+  /** The source's frame rate; 0 or less when not known. */
+  sourceFps: number;
+}
 
 /**
- * A video's frames on a clip's clock: each frame of the export shows the source frame on screen at
- * its instant (the clip's first instant plus the time since, times the speed), as the preview shows
- * it. The input's own clock starts `sourceOffset` seconds before the clip's first instant; each
- * frame is put one frame (less the allowance) later, so that the rate filter, rounding down, gives
- * each output frame the last source frame that started by its instant.
+ * A video's frames on a clip's clock: each frame of the export shows the source frame nearest to
+ * its instant (the clip's first instant plus the time since, times the speed), so that a 29.97
+ * fps source in a 30 fps movie is shown in step with its sound rather than up to a frame late.
+ * The rate filter, rounding down, gives each output frame the last frame put before its slot
+ * ends: each frame is put one output frame later than its time, less the reach.
  */
-export function videoTimingFilters(sourceOffset: number, speed: number, fps: number): string[] {
-  const ahead = 1 / fps - frameStartAllowance;
+export function videoTimingFilters({ lead, speed, fps, sourceFps }: VideoTiming): string[] {
+  const halfFrame = sourceFps > 0 && Number.isFinite(sourceFps) ? 0.5 / (sourceFps * speed) : 0;
+  // How long after an output frame's instant a source frame may start and still be shown at it;
+  // without the source's rate, a frame starting at the instant (give or take the allowance).
+  const reach = halfFrame > tieAllowance ? halfFrame - tieAllowance : tieAllowance;
+  const ahead = 1 / fps - reach;
   return [
-    `setpts=(PTS-${n(sourceOffset)}/TB)/${n(speed)}+${n(ahead)}/TB`,
+    `setpts=(PTS-${n(lead)}/TB)/${n(speed)}+${n(ahead)}/TB`,
     `fps=fps=${n(fps)}:start_time=0:round=down`,
   ];
 }
 
-const videoTiming = (r: ClipChainRequest) => videoTimingFilters(r.sourceOffset ?? 0, r.clip.speed, r.fps);
+const videoTiming = (r: ClipChainRequest) =>
+  videoTimingFilters({ lead: r.sourceOffset ?? 0, speed: r.clip.speed, fps: r.fps, sourceFps: r.media.fps });
 
 /** The filters before the fit: time base, rate, shake removal, turns, mirrors, level, zoom, colour.
  * With `keepAlpha` the colour step keeps the picture's transparency. */

@@ -19,7 +19,7 @@ import { effectiveVideoKbps, evenSize, outputSize, titleMetadata } from './outpu
 import type { ExportSettings } from './presets';
 import { exportableProject } from './safe-project';
 import { mixBus, soundChain } from './sound-chain';
-import { clipSource, soundSkip, type ClipSource } from './clip-source';
+import { clipSource, mediaClock, soundSkip, type ClipSource } from './clip-source';
 import { clipSoundFades, soundItemRepeats } from './sound-rules';
 import {
   firstMotionPipe, framedStillInput, framedStillOutput, framesFor, motionSourceInput, repeatStill, stillInput, type MotionSource,
@@ -294,7 +294,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
     const moving = framed && a.motionSources ? stillMotion({ clip, length, fps: F, from }) : null;
     const motion = moving && read ? { ...moving, frames: Math.min(moving.frames, lastPartFrame(read) - from) } : moving;
     if (framed && motion) a.motion.push({ still: framed, width: W, height: H, ...motion });
-    const source = usable && media.kind === 'video' ? clipSource(clip.in, media.fps) : null;
+    const source = usable && media.kind === 'video' ? clipSource(clip.in, media.fps, mediaClock(media)) : null;
     const input = !usable ? -1 : addInput(a, framed ? (motion ? motionSourceInput(firstMotionPipe + a.motion.length - 1, W, H, F)
       : framedStillInput(framed, W, H, F))
       : source ? clipInput(media, source, clip.out) : pictureInput(media, F));
@@ -303,7 +303,7 @@ function addMainTrack(a: Assembly): { label: string; frames: number } {
       const request = { input: `${input}:v`, output: label, clip, length, fps: F };
       a.chains.push(motion ? movingStillChain({ ...request, from }) : framed ? framedStillChain({ ...request, from })
         : usable ? clipVideoChain({ ...request, media, width: W, height: H, background: project.background, prefix: `c${n}`,
-          sourceOffset: source ? source.start - source.seek : 0 })
+          sourceOffset: source?.pictureLead ?? 0 })
         // A clip whose media is gone keeps its time as background, as the preview shows it, so
         // that later transitions, titles and sound stay where they belong.
         : `color=c=${a.background}:s=${W}x${H}:r=${g(F)}:d=${g(length)},trim=duration=${g(length)},setsar=1,format=yuv420p[${label}]`);
@@ -508,12 +508,12 @@ function addOverlays(a: Assembly, base: string): string {
     const heard = a.hasSound && media.kind === 'video' && media.hasAudio && item.volume > 0;
     let input = -1;
     // A video over the picture starts from one instant of its source, picture and sound, as a main clip does.
-    const source = media.kind === 'video' ? clipSource(item.in, media.fps) : null;
+    const source = media.kind === 'video' ? clipSource(item.in, media.fps, mediaClock(media)) : null;
     if (a.hasPicture) {
       input = addInput(a, source ? clipInput(media, source, item.in + item.duration) : pictureInput(media, F));
       const rect = overlayRect(item, media.width, media.height, W, H);
       const still = !source;
-      const filters = [...(source ? videoTimingFilters(source.start - source.seek, 1, F) : ['setpts=PTS-STARTPTS']),
+      const filters = [...(source ? videoTimingFilters({ lead: source.pictureLead, speed: 1, fps: F, sourceFps: media.fps }) : ['setpts=PTS-STARTPTS']),
         `scale=${evenSize(rect.w)}:${evenSize(rect.h)}`, 'format=rgba'];
       if (item.opacity < 1) filters.push(`colorchannelmixer=aa=${g(item.opacity)}`);
       if (still) filters.push(repeatStill(framesFor(item.duration, F)));

@@ -33,10 +33,13 @@ describe('mediaFromProbe on ffprobe reports of real files', () => {
     expect(media).toMatchObject({ ...expected, path, name: file, status: 'processing' });
     expect(media.id).toMatch(/^media[0-9a-z]{10}$/);
     if (file === 'song.mp3') expect(media.duration).toBeGreaterThan(0.9);
-    // The record is plain: no derived fields yet, keys in the record's order.
+    // The record is plain: no derived fields yet, keys in the record's order. A video keeps how
+    // it counts time, which its seek in an export depends on.
+    const clock = media.kind !== 'video' ? [] : ['clockStart', 'pictureUnit', ...(media.hasAudio ? ['soundUnit'] : [])];
     expect(Object.keys(media)).toEqual([
-      'id', 'path', 'name', 'kind', 'duration', 'width', 'height', 'rotation', 'fps', 'hasAudio', 'status',
+      'id', 'path', 'name', 'kind', 'duration', 'width', 'height', 'rotation', 'fps', 'hasAudio', ...clock, 'status',
     ]);
+    if (media.kind === 'video') expect(media.pictureUnit).toMatch(/^\d+\/\d+$/);
   });
 
   it.each([

@@ -25,6 +25,7 @@ interface ProbeStream {
   width?: unknown;
   height?: unknown;
   avg_frame_rate?: unknown;
+  time_base?: unknown;
   side_data_list?: unknown;
   tags?: { rotate?: unknown };
 }
@@ -36,6 +37,7 @@ interface ProbeFrame {
 
 interface ProbeFormat {
   duration?: unknown;
+  start_time?: unknown;
   format_name?: unknown;
 }
 
@@ -86,6 +88,14 @@ function frameRateOf(stream: ProbeStream | undefined): number {
   if (!denominator || !Number.isFinite(denominator) || !Number.isFinite(numerator)) return 30;
   const rate = Math.round((numerator / denominator) * 100) / 100;
   return rate > 0 && Number.isFinite(rate) ? rate : 30;
+}
+
+/** The units of the picture's and the sound's timestamps, where ffprobe gives them. */
+function timeUnits(picture: ProbeStream | undefined, sound: ProbeStream | undefined): Pick<Media, 'pictureUnit' | 'soundUnit'> {
+  const unit = (stream: ProbeStream | undefined) =>
+    typeof stream?.time_base === 'string' && /^\d{1,12}\/\d{1,12}$/.test(stream.time_base) ? stream.time_base : undefined;
+  const [pictureUnit, soundUnit] = [unit(picture), unit(sound)];
+  return { ...(pictureUnit ? { pictureUnit } : {}), ...(soundUnit ? { soundUnit } : {}) };
 }
 
 /** Throws on a file with nothing usable (or on output that is not ffprobe's). */
@@ -140,6 +150,8 @@ export function mediaFromProbe(json: string, path: string): Media {
     rotation,
     fps: frameRateOf(shown),
     hasAudio: sound !== undefined,
+    // Only a video is read from a seek point (see export/clip-source).
+    ...(kind === 'video' ? { clockStart: decimal(format.start_time), ...timeUnits(shown, sound) } : {}),
     status: 'processing',
   };
 }

@@ -50,6 +50,8 @@ const positiveField = (initial: number, min: number, max: number): NumberField =
   ({ ...field(initial, min, max), holds: (v) => isFinite(v) && (v as number) > 0 });
 /** A time or length on the movie's time line; its range depends on the record (record-ranges.ts). */
 const time = (initial: number): Field<number> => ({ initial, holds: isFinite });
+/** A time that may be absent. */
+const optionalTime = (): Field<number | undefined> => ({ initial: undefined, holds: (v) => v === undefined || isFinite(v) });
 /** A rotation in whole quarter turns. */
 const quarterTurn = (): Field<number> => ({ initial: 0, holds: (v) => v === 0 || v === 90 || v === 180 || v === 270 });
 const flag = (initial: boolean): Field<boolean> => ({ initial, holds: (v) => typeof v === 'boolean' });
@@ -98,6 +100,11 @@ export const mediaFields = {
   /** Rounded to two decimals, 30 when unknown, 0 for generated music. */
   fps: field(30, 0, 1000),
   hasAudio: flag(true),
+  /** How the file counts time (see export/clip-source): its first timestamp in seconds, and the
+   * unit ("num/den") of its picture's and its sound's timestamps; absent when not read. */
+  clockStart: optionalTime(),
+  pictureUnit: optionalText(),
+  soundUnit: optionalText(),
   status: choice(['processing', 'ready', 'failed'], 'processing'),
   work: optionalText(),
   thumb: optionalText(),

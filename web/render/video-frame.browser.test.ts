@@ -73,3 +73,42 @@ describe('showVideoFrame when the web view skips frame reports', () => {
       'The video frame at 2.500 s did not come in time, so the work was stopped. Close other programs and try again.');
   });
 });
+
+describe('showVideoFrame when the web view\'s reports come late', () => {
+  it('waits for the frame shown after its seek back, and leaves no seek behind for the next request', async () => {
+    const video = makeFrameVideo(inject('redGreenBlueVideo'));
+    // Reports held back from the second request on, until the element has come to the time it is
+    // sought away to (green, before the blue asked for), then handed over at once: late reports
+    // of the blue frame shown before that seek.
+    let holding = false;
+    const late: (() => void)[] = [];
+    const request = video.requestVideoFrameCallback.bind(video);
+    video.requestVideoFrameCallback = (callback) => request((now, frame) => {
+      if (holding) late.push(() => callback(now, frame));
+      else callback(now, frame);
+    });
+    await showVideoFrame(video, 0.5, options);
+    holding = true;
+    const soughtAway = new Promise<void>((resolve) => {
+      const onSeeked = () => {
+        if (Math.abs(video.currentTime - 2.1) < 0.2) return;
+        video.removeEventListener('seeked', onSeeked);
+        holding = false;
+        for (const report of late.splice(0)) report();
+        resolve();
+      };
+      // After the element's own listeners: the seek back to the asked time is under way.
+      setTimeout(() => video.addEventListener('seeked', onSeeked));
+    });
+    await showVideoFrame(video, 2.1, options);
+    await soughtAway;
+    expect(shows(video, 64, 48), 'drawn while on its way back from green').toBe('blue');
+    const seeks: number[] = [];
+    const onSeeking = () => seeks.push(video.currentTime);
+    video.addEventListener('seeking', onSeeking);
+    await showVideoFrame(video, 0.5, options);
+    video.removeEventListener('seeking', onSeeking);
+    expect(seeks.filter((time) => Math.abs(time - 2.1) < 0.01), 'seeks of the next request pulled back to the time before').toEqual([]);
+    expect(shows(video, 64, 48)).toBe('red');
+  });
+});

@@ -27,6 +27,8 @@ const frameTolerance = 0.1;
 // with the next painted frame.
 const frameReportWaitMs = 500;
 const pollMs = 20;
+/** A report of a frame handed over this long before a seek is of a frame from before it. */
+const lateReportMs = 100;
 /** How far a seek made again first steps away from the asked time: well past the frame tolerance. */
 const retreat = 3 * frameTolerance;
 /** An element already this close to the asked time is not sought again. */
@@ -35,6 +37,8 @@ const seekTolerance = 0.0005;
 interface FrameReports {
   /** Source time of the last frame the web view reported showing; NaN after a new seek. */
   last: number;
+  /** When the web view handed that frame over to be shown (its clock, `performance.now`). */
+  presented: number;
   reported: boolean;
   readonly listeners: Set<() => void>;
 }
@@ -46,10 +50,11 @@ function frameReports(video: HTMLVideoElement): FrameReports | null {
   if (!('requestVideoFrameCallback' in video)) return null;
   let reports = reportsByVideo.get(video);
   if (!reports) {
-    const watched: FrameReports = { last: Number.NaN, reported: false, listeners: new Set() };
+    const watched: FrameReports = { last: Number.NaN, presented: Number.NaN, reported: false, listeners: new Set() };
     const onFrame = (_now: number, frame: VideoFrameCallbackMetadata) => {
       video.requestVideoFrameCallback(onFrame);
       watched.last = frame.mediaTime;
+      watched.presented = frame.presentationTime;
       watched.reported = true;
       for (const listener of watched.listeners) listener();
     };
@@ -100,20 +105,35 @@ function heldTime(time: number, duration: number, endMargin: number): number {
 }
 
 /** Resolves once the element draws the frame near `target`; see the top of the file. */
-function frameShown(video: HTMLVideoElement, reports: FrameReports | null, target: number, timeoutMs: number): Promise<void> {
+function frameShown(video: HTMLVideoElement, reports: FrameReports | null, target: number, timeoutMs: number, soughtAt: number): Promise<void> {
   const probe = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
-  const reportedNear = () => reports !== null && Math.abs(reports.last - target) <= frameTolerance;
+  // A report comes late under load: one of a frame handed over well before the last seek to the
+  // target says nothing of what the element paints now (it may be on its way back from a seek
+  // made again). The hand-over time is the start of its display frame, which may come a little
+  // before the seek; a web view that gives none is taken at its word.
+  let since = soughtAt;
+  const reportedNear = () => reports !== null && Math.abs(reports.last - target) <= frameTolerance &&
+    !(reports.presented < since - lateReportMs);
   return new Promise<void>((resolve, reject) => {
     let poller: ReturnType<typeof setTimeout> | undefined;
     let asked = false;
+    // While the element is sought away, the seek back to the target; a report then is of a frame
+    // from before (a late one), and the element will not keep the picture it paints.
+    let seekBack: (() => void) | null = null;
+    const stopSeekBack = () => {
+      if (seekBack) video.removeEventListener('seeked', seekBack);
+      seekBack = null;
+    };
     const fail = () => finish(asked ? frameMissingError(target) : unreadableMediaError(video));
     const limit = setTimeout(fail, timeoutMs);
     const onReport = () => {
-      if (reportedNear() && drawsPicture(video, probe)) finish();
+      if (!seekBack && reportedNear() && drawsPicture(video, probe)) finish();
     };
     function finish(error?: Error) {
       clearTimeout(limit);
       clearTimeout(poller);
+      // Left behind, it would pull the next request's seek back to this target.
+      stopSeekBack();
       reports?.listeners.delete(onReport);
       video.removeEventListener('error', fail);
       if (error) reject(error);
@@ -131,9 +151,14 @@ function frameShown(video: HTMLVideoElement, reports: FrameReports | null, targe
         return;
       }
       asked = true;
-      video.addEventListener('seeked', () => {
+      stopSeekBack();
+      const back = () => {
+        seekBack = null;
+        since = performance.now();
         video.currentTime = target;
-      }, { once: true });
+      };
+      seekBack = back;
+      video.addEventListener('seeked', back, { once: true });
       video.currentTime = target >= retreat || !(video.duration > target + retreat) ? Math.max(0, target - retreat) : target + retreat;
       poller = setTimeout(seekAgain, frameReportWaitMs);
     };
@@ -162,13 +187,16 @@ export async function showVideoFrame(video: HTMLVideoElement, time: number, { ti
   const reports = frameReports(video);
   if (video.readyState < HTMLMediaElement.HAVE_CURRENT_DATA) await waitForMedia(video, ['loadeddata'], timeoutMs);
   const target = heldTime(time, video.duration, endMargin);
+  // The frame on show counts when no seek is made.
+  let soughtAt = Number.NEGATIVE_INFINITY;
   if (Math.abs(video.currentTime - target) >= seekTolerance || video.seeking) {
     const sought = waitForMedia(video, ['seeked'], timeoutMs);
     if (reports) reports.last = Number.NaN;
+    soughtAt = performance.now();
     video.currentTime = target;
     await sought;
   }
-  await frameShown(video, reports, target, timeoutMs);
+  await frameShown(video, reports, target, timeoutMs, soughtAt);
 }
 
 /** A muted video element loading `url`, ready for `showVideoFrame`. */

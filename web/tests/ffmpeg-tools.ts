@@ -96,16 +96,20 @@ export async function meanVolume(path: string, from: number, seconds: number): P
 
 /**
  * A clip for checking picture against sound: black frames at `fps` with one white frame at each
- * of `flashes` (seconds), and a 1 kHz beep starting at the same instants, as lossless FFV1 and PCM
- * in Matroska, so that the fixture itself adds no encoder delay.
+ * of `flashes` (seconds, each moved to the start of its frame), and a 1 kHz beep starting at the
+ * same instants. By default lossless FFV1 and PCM in Matroska, so that the fixture itself adds no
+ * encoder delay; `output` names other codecs and a container.
  */
-export function makeFlashBeep(path: string, seconds: number, flashes: readonly number[], fps: number): Promise<string> {
-  const frames = flashes.map((t) => `eq(n,${Math.round(t * fps)})`).join('+');
-  const beeps = flashes.map((t) => `between(t,${t},${t + 0.06})`).join('+');
+export function makeFlashBeep(path: string, seconds: number, flashes: readonly number[], fps: number | string,
+  output: readonly string[] = ['-c:v', 'ffv1', '-c:a', 'pcm_s16le', '-f', 'matroska']): Promise<string> {
+  const rate = typeof fps === 'number' ? fps : fps.split('/').map(Number).reduce((a, b) => a / b);
+  const frameNumbers = flashes.map((t) => Math.round(t * rate));
+  const frames = frameNumbers.map((k) => `eq(n,${k})`).join('+');
+  const beeps = frameNumbers.map((k) => `between(t,${k / rate},${k / rate + 0.06})`).join('+');
   return makeFixture(path, [
     `color=c=black:s=160x90:r=${fps}:d=${seconds},drawbox=c=white:t=fill:enable='${frames}'`,
     `aevalsrc='0.7*sin(2*PI*1000*t)*(${beeps})':s=48000:c=stereo:d=${seconds}`,
-  ], ['-c:v', 'ffv1', '-c:a', 'pcm_s16le', '-f', 'matroska']);
+  ], output);
 }
 
 /** Presentation times of the frames brighter than mid-grey, in seconds. */
