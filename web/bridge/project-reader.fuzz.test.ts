@@ -6,7 +6,7 @@ import { makeId, isMadeId } from '../model/ids';
 import {
   newAudioItem, newMainClip, newOverlayItem, newProject, newTextItem, type Media, type Project,
 } from '../model/project';
-import { notAProjectMessage, projectToJson, readProjectFile, type ReadReport } from '../model/project-file';
+import { newerProjectMessage, notAProjectMessage, projectToJson, readProjectFile, type ReadReport } from '../model/project-file';
 import { isColour } from '../model/colour';
 import { fontFamilies } from '../model/catalogues';
 import { fakeMedia } from '../model/test-fixtures';
@@ -178,7 +178,7 @@ describe('the project reader against mutated files', () => {
       try {
         ({ project, report } = readProjectFile(text, '/work'));
       } catch (error) {
-        expect((error as Error).message, text).toBe(notAProjectMessage);
+        expect([notAProjectMessage, newerProjectMessage], text).toContain((error as Error).message);
         continue;
       }
       accepted++;

@@ -11,6 +11,7 @@ import { keepsTransparency } from './literal-picture';
 import { graphNumber } from '../model/graph-number';
 import { evenSize } from './output';
 import { framesFor, repeatStill, type StillMotion } from './still-picture';
+import { usableFrameRate } from './clip-source';
 
 export interface ClipChainRequest {
   /** The clip's input stream, as `<input number>:v`. */
@@ -67,7 +68,8 @@ export interface VideoTiming {
  * ends: each frame is put one output frame later than its time, less the reach.
  */
 export function videoTimingFilters({ lead, speed, fps, sourceFps }: VideoTiming): string[] {
-  const halfFrame = sourceFps > 0 && Number.isFinite(sourceFps) ? 0.5 / (sourceFps * speed) : 0;
+  const rate = usableFrameRate(sourceFps);
+  const halfFrame = rate > 0 ? 0.5 / (rate * speed) : 0;
   // How long after an output frame's instant a source frame may start and still be shown at it;
   // without the source's rate, a frame starting at the instant (give or take the allowance).
   const reach = halfFrame > tieAllowance ? halfFrame - tieAllowance : tieAllowance;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { clipSource, streamClockStart } from './clip-source';
+import { videoTimingFilters } from './clip-chain';
 
 describe('streamClockStart', () => {
   it.each([
@@ -27,5 +28,13 @@ describe('clipSource', () => {
   it('reads an in-point on a frame of a 29.97 fps source as that frame, though the rate is kept to two decimals', () => {
     // Frame 35 starts at 1.1678 s.
     expect(clipSource(36 * 1001 / 30000, 29.97).start).toBeCloseTo(1.2012, 9);
+  });
+});
+
+describe('a damaged frame rate', () => {
+  it.each([5e-324, 0, -30, Infinity, NaN, 1e9])('%s fps gives finite times and filters', (fps) => {
+    const source = clipSource(1.5, fps);
+    expect(source.start).toBe(1.5);
+    expect(videoTimingFilters({ lead: 0, speed: 1, fps: 30, sourceFps: fps }).join(',')).not.toMatch(/Infinity|NaN/);
   });
 });

@@ -59,12 +59,21 @@ export function streamClockStart(seek: number, clock: SourceClock | undefined, u
   return (Number(shift < 0n ? -units : units) * Number(num)) / Number(den) - first;
 }
 
+/**
+ * A media item's frame rate when it is one a video can have, else 0 (unknown): a damaged or
+ * crafted file may hold a rate like 5e-324, whose frame length is infinite.
+ */
+export function usableFrameRate(fps: number): number {
+  return Number.isFinite(fps) && fps >= 1 && fps <= 1000 ? fps : 0;
+}
+
 /** The source times of a video clip whose in-point is `inPoint`, in a source of `fps` frames per second. */
 export function clipSource(inPoint: number, fps: number, clock?: SourceClock): ClipSource {
   const at = Number.isFinite(inPoint) && inPoint > 0 ? inPoint : 0;
   // The allowance keeps an in-point on a frame (0.5 s at 30, 1.2012 s at 29.97) from reading as
   // inside the one before: a media item's rate is kept to two decimals.
-  const start = fps > 0 && Number.isFinite(fps) ? Math.min(at, Math.floor(at * fps + 0.01) / fps) : at;
+  const rate = usableFrameRate(fps);
+  const start = rate > 0 ? Math.min(at, Math.floor(at * rate + 0.01) / rate) : at;
   // Computed from the number the arguments carry, which FFmpeg reads to the microsecond.
   const seek = Number(graphNumber(Math.max(0, start - sourcePreroll)));
   return {
