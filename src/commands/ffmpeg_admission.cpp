@@ -205,6 +205,7 @@ std::optional<std::string> graph_refusal(std::string_view graph) {
   for (const GraphFilter& filter : *filters) {
     const AdmittedFilter* admitted = admitted_filter(filter.name);
     if (!admitted) return "A filter graph may not use the filter " + quoted(filter.name) + ".";
+    if (!filter.unreadable.empty()) return "The options of the filter " + quoted(filter.name) + " could not be read: " + lossy_utf8(filter.unreadable) + ".";
     for (const GraphOption& option : filter.options) {
       if (option.by_place) {
         if (option.place < admitted->by_place.size()) continue;

@@ -16,10 +16,10 @@ std::string refused_word(std::string_view word) { return "FFmpeg may not be give
 
 std::string refused_format(std::string_view format) { return "FFmpeg may not read or write the format " + quoted(format) + " here."; }
 
-// Why FFmpeg may not write `name` in `format` ("" when no -f names one).
-std::optional<std::string> output_refusal(const std::string& format, const std::string& name) {
+// Why FFmpeg may not write `name` in `format` (lower case; "" when no -f names one), spelt `given`.
+std::optional<std::string> output_refusal(const std::string& format, const std::string& given, const std::string& name) {
   if (format.empty()) return output_name_refusal(name);
-  if (!is_admitted_output_format(format)) return refused_format(format);
+  if (!is_admitted_output_format(format)) return refused_format(given);
   return std::nullopt;
 }
 
@@ -27,12 +27,13 @@ std::optional<std::string> output_refusal(const std::string& format, const std::
 
 FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
   FfmpegArguments read;
-  std::string format;
+  std::string format;        // in lower case, as FFmpeg compares it
+  std::string format_given;  // as the vector spells it, for the refusal
   for (size_t i = 0; i < args.size() && !read.refused; ++i) {
     const std::string& arg = args[i];
     // A lone "-" is standard input or output, not an option (as FFmpeg reads it).
     if (!arg.starts_with('-') || arg == "-") {
-      read.refused = output_refusal(format, arg);
+      read.refused = output_refusal(format, format_given, arg);
       // The null format opens nothing whatever the name ("-f null -" measures a stream).
       if (format != "null") read.outputs.push_back(arg);
       format.clear();
@@ -57,7 +58,7 @@ FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
     }
     switch (option->role) {
       case OptionRole::input:
-        if (!format.empty() && !is_admitted_input_format(format)) read.refused = refused_format(format);
+        if (!format.empty() && !is_admitted_input_format(format)) read.refused = refused_format(format_given);
         else if (format == "lavfi") read.refused = graph_refusal(value);
         read.inputs.push_back({.name = value, .format = format, .at = i - 1});
         format.clear();
@@ -65,6 +66,7 @@ FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
       case OptionRole::format:
         // FFmpeg finds formats by name whatever their case.
         format = lower_case(value);
+        format_given = value;
         break;
       case OptionRole::graph:
         read.refused = graph_refusal(value);

@@ -105,8 +105,8 @@ std::expected<std::vector<GraphFilter>, std::string> read_filter_graph(std::stri
     if (!text.empty() && text.front() == '=') {
       text.remove_prefix(1);
       auto options = read_options(read_ffmpeg_token(text, "[],;"));
-      if (!options) return std::unexpected(options.error());
-      filter.options = std::move(*options);
+      if (options) filter.options = std::move(*options);
+      else filter.unreadable = std::move(options.error());
     }
     filters.push_back(std::move(filter));
     if (auto labels = skip_labels(text); !labels) return std::unexpected(labels.error());

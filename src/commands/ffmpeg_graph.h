@@ -21,6 +21,7 @@ struct GraphOption {
 struct GraphFilter {
   std::string name;  // as FFmpeg looks it up, an instance name after "@" included
   std::vector<GraphOption> options;
+  std::string unreadable;  // why FFmpeg could not read its options either; "" when it could
 };
 
 // The next token of `text` as FFmpeg's av_get_token reads one: leading blanks skipped, "\\" takes
@@ -29,7 +30,8 @@ struct GraphFilter {
 std::string read_ffmpeg_token(std::string_view& text, std::string_view ends);
 
 // The filters of `graph`, or why FFmpeg could not read it either (a label left open, text after
-// the last filter, a value by place after one with a key).
+// the last filter). A filter whose options FFmpeg could not read (a value by place after one with
+// a key) says so itself, so that its name can still be judged first.
 std::expected<std::vector<GraphFilter>, std::string> read_filter_graph(std::string_view graph);
 
 }  // namespace tesselon

@@ -91,7 +91,8 @@ TEST(FfmpegGraph, FiltersAndOptionsAreReadThroughBothLevelsOfQuoting) {
   EXPECT_EQ((*filters)[2].options.back().key, "file");
   EXPECT_EQ((*filters)[2].options.back().value, "/v");
   EXPECT_EQ((*filters)[3].options[0].key, "transition");
-  for (const char* broken : {"[a scale", "scale[]", "scale=w=1:2", "scale;", "null [a] x"}) EXPECT_FALSE(tesselon::read_filter_graph(broken)) << broken;
+  for (const char* broken : {"[a scale", "scale[]", "scale;", "null [a] x"}) EXPECT_FALSE(tesselon::read_filter_graph(broken)) << broken;
+  EXPECT_NE(tesselon::read_filter_graph("scale=w=1:2")->front().unreadable, "");
 }
 
 // The host's encoder survey runs FFmpeg directly, but its lists are the program's own too.

@@ -95,21 +95,22 @@ const encoderSets: string[][] = [
 
 const versions = ['ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024', 'ffmpeg version 7.1.1 Copyright (c) 2000-2025'];
 
-/** Each export setting with the software encoders under FFmpeg 5.1; and, for the formats a
- * graphics card encodes, with each maker's encoders, and once under FFmpeg 7. */
+/** Each preset with the software encoders under FFmpeg 5.1; every format in each of its
+ * containers the same, and with each maker's encoders where a graphics card encodes it, and once
+ * under FFmpeg 7. */
 function exportRuns(): { exportSettings: ExportSettings; encoders: string[]; ffmpegVersion: string }[] {
-  const presets = [...exportPresets.map((p) => settings(p.id)),
-    // Every container of every format, at a rate given and at the automatic one.
-    ...codecs.flatMap((codec) => codec.containers.flatMap((container) =>
-      [0, 6000].map((videoKbps) => settings('yt-1080', { codec: codec.id, container, videoKbps, audioKbps: videoKbps ? 192 : 0, fps: 24 }))))];
   const [software, ...others] = encoderSets;
-  return presets.flatMap((exportSettings) => [
+  const presets = exportPresets.map((p) => ({ exportSettings: settings(p.presetId), encoders: software, ffmpegVersion: versions[0] }));
+  // At a rate given and at the automatic one.
+  const formats = codecs.flatMap((codec) => codec.containers.flatMap((container) =>
+    [0, 6000].map((videoKbps) => settings('yt-1080', { codec: codec.id, container, videoKbps, audioKbps: videoKbps ? 192 : 0, fps: 24 }))));
+  return [...presets, ...formats.flatMap((exportSettings) => [
     { exportSettings, encoders: software, ffmpegVersion: versions[0] },
     ...(codecHas(exportSettings.codec, 'hardware') && exportSettings.videoKbps > 0
       ? [...others.map((encoders) => ({ exportSettings, encoders, ffmpegVersion: versions[0] })),
         { exportSettings, encoders: software, ffmpegVersion: versions[1] }]
       : []),
-  ]);
+  ])];
 }
 
 function exportLists(): FfmpegList[] {
@@ -124,8 +125,10 @@ function exportLists(): FfmpegList[] {
       let single;
       try {
         single = buildExportGraph(base);
-      } catch {
-        continue; // no encoder for this format on such a machine: the export says so and runs nothing
+      } catch (error) {
+        // No encoder for this format on such a machine: the export says so and runs nothing.
+        if (String(error).includes('encoder is available')) continue;
+        throw error;
       }
       lists.push({ name, args: single.args, motion: single.motion.length, files: { [base.graphPath]: single.graph } });
       const pieced = segmentedExport({
