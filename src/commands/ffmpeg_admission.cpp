@@ -143,8 +143,6 @@ bool among(const List& names, std::string_view name) {
   return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-std::string quoted(std::string_view text) { return "\"" + lossy_utf8(text) + "\""; }
-
 // A stream as the program names one: "v" or "a", then perhaps its number ("v:0").
 bool is_admitted_stream(std::string_view stream) {
   if (stream != "v" && stream != "a" && !stream.starts_with("v:") && !stream.starts_with("a:")) return false;
@@ -189,14 +187,15 @@ bool is_admitted_output_format(std::string_view format) { return among(output_fo
 std::optional<std::string> output_name_refusal(std::string_view name) {
   const size_t slash = name.rfind('/');
   const size_t dot = name.rfind('.');
-  const std::string ending = dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? "" : lower_case(name.substr(dot + 1));
+  const bool has_ending = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const std::string ending = has_ending ? lower_case(name.substr(dot + 1)) : "";
   if (among(movie_endings, ending)) return std::nullopt;
   if (among(picture_endings, ending)) {
     if (name.find('%') == std::string_view::npos) return std::nullopt;
-    return "FFmpeg may write only the file it is given, not more beside " + quoted(name) + ".";
+    return "FFmpeg may write only the file it is given, not more beside " + quoted_word(name) + ".";
   }
-  if (ending.empty()) return "FFmpeg may not write " + quoted(name) + " here.";
-  return "FFmpeg may not write a file of the kind " + quoted("." + ending) + " here.";
+  if (ending.empty()) return "FFmpeg may not write " + quoted_word(name) + " here.";
+  return "FFmpeg may not write a file of the kind " + quoted_word("." + ending) + " here.";
 }
 
 std::optional<std::string> graph_refusal(std::string_view graph) {
@@ -204,16 +203,18 @@ std::optional<std::string> graph_refusal(std::string_view graph) {
   if (!filters) return "A filter graph could not be read: " + lossy_utf8(filters.error()) + ".";
   for (const GraphFilter& filter : *filters) {
     const AdmittedFilter* admitted = admitted_filter(filter.name);
-    if (!admitted) return "A filter graph may not use the filter " + quoted(filter.name) + ".";
-    if (!filter.unreadable.empty()) return "The options of the filter " + quoted(filter.name) + " could not be read: " + lossy_utf8(filter.unreadable) + ".";
+    if (!admitted) return "A filter graph may not use the filter " + quoted_word(filter.name) + ".";
+    if (!filter.unreadable.empty()) {
+      return "The options of the filter " + quoted_word(filter.name) + " could not be read: " + lossy_utf8(filter.unreadable) + ".";
+    }
     for (const GraphOption& option : filter.options) {
       if (option.by_place) {
         if (option.place < admitted->by_place.size()) continue;
-        return "A filter graph may not give the filter " + quoted(filter.name) + " a value in place " +
-               std::to_string(option.place + 1) + ": " + quoted(option.value) + ".";
+        return "A filter graph may not give the filter " + quoted_word(filter.name) + " a value in place " +
+               std::to_string(option.place + 1) + ": " + quoted_word(option.value) + ".";
       }
       if (!among(admitted->keys, option.key) && !among(admitted->by_place, option.key)) {
-        return "A filter graph may not give the filter " + quoted(filter.name) + " the option " + quoted(option.key) + ".";
+        return "A filter graph may not give the filter " + quoted_word(filter.name) + " the option " + quoted_word(option.key) + ".";
       }
     }
   }

@@ -10,11 +10,9 @@
 namespace tesselon {
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + lossy_utf8(text) + "\""; }
+std::string refused_word(std::string_view word) { return "FFmpeg may not be given " + quoted_word(word) + " here."; }
 
-std::string refused_word(std::string_view word) { return "FFmpeg may not be given " + quoted(word) + " here."; }
-
-std::string refused_format(std::string_view format) { return "FFmpeg may not read or write the format " + quoted(format) + " here."; }
+std::string refused_format(std::string_view format) { return "FFmpeg may not read or write the format " + quoted_word(format) + " here."; }
 
 // Why FFmpeg may not write `name` in `format` (lower case; "" when no -f names one), spelt `given`.
 std::optional<std::string> output_refusal(const std::string& format, const std::string& given, const std::string& name) {
@@ -48,7 +46,7 @@ FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
     }
     if (!option->takes_value) continue;
     if (i + 1 >= args.size()) {
-      read.refused = "FFmpeg was given " + quoted(arg) + " without its value.";
+      read.refused = "FFmpeg was given " + quoted_word(arg) + " without its value.";
       continue;
     }
     const std::string& value = args[++i];
@@ -125,12 +123,12 @@ std::expected<std::vector<std::string>, std::string> concat_list_files(const std
     line.remove_prefix(start);
     const size_t keyword_end = std::min(line.find_first_of(blanks), line.size());
     if (line.substr(0, keyword_end) != "file") {
-      return std::unexpected("A list of pieces may hold only its files, not " + quoted(line.substr(0, 60)) + ".");
+      return std::unexpected("A list of pieces may hold only its files, not " + quoted_word(line.substr(0, 60)) + ".");
     }
     line.remove_prefix(keyword_end);
     std::string file = read_ffmpeg_token(line, " \t\r\n");
     if (line.find_first_not_of(blanks) != std::string_view::npos) {
-      return std::unexpected("A list of pieces may hold only its files, not " + quoted(line.substr(0, 60)) + ".");
+      return std::unexpected("A list of pieces may hold only its files, not " + quoted_word(line.substr(0, 60)) + ".");
     }
     files.push_back(std::move(file));
   }

@@ -5,13 +5,11 @@
 
 #include "commands/ffmpeg_checks.h"
 #include "commands/ffmpeg_output.h"
-#include "commands/file_answers.h"
 #include "commands/find_tool.h"
 #include "commands/host_commands.h"
 #include "commands/jobs.h"
 #include "commands/motion_sources.h"
 #include "motion/motion_writers.h"
-#include "platform/files.h"
 #include "platform/process.h"
 
 namespace tesselon {

@@ -225,8 +225,11 @@ TEST(FfmpegGuard, HostileListsInEverySpellingAreRefusedAndHarmNothing) {
     SCOPED_TRACE(Json(hostile.args).dump());
     const auto started = std::chrono::steady_clock::now();
     const shell::Answer answer = host.call("run_ffmpeg", {{"id", "hostile"}, {"args", hostile.args}});
-    ASSERT_FALSE(answer.has_value());
-    EXPECT_NE(answer.error().find(hostile.word), std::string::npos) << answer.error();
+    // Let through, FFmpeg has run: what it did shows below.
+    EXPECT_FALSE(answer.has_value());
+    if (!answer) {
+      EXPECT_NE(answer.error().find(hostile.word), std::string::npos) << answer.error();
+    }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   }
   EXPECT_EQ(file_bytes(victim), victim_text);
