@@ -107,9 +107,10 @@ int main(int argc, char** argv) {
   std::printf("%-40s %7.2f\n", "ratio", survey / slowest);
   std::printf("%-40s %7.3f s\n\n", "the 21 tests one after another", median(sequential_times));
 
-  // 2. run_ffmpeg against the same command run directly: a 20-second 1280x720 H.264 encode.
+  // 2. run_ffmpeg against the same command run directly: a 20-second 1280x720 H.264 encode of
+  // moving colour, a source the host admits (it makes the colour flows from it).
   const std::string output = (folder / "bench.mp4").string();
-  const std::vector<std::string> job_args{"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=30:d=20", "-c:v", "libx264",
+  const std::vector<std::string> job_args{"-f", "lavfi", "-i", "gradients=s=1280x720:r=30:d=20:speed=0.02", "-c:v", "libx264",
                                           "-preset", "veryfast", "-pix_fmt", "yuv420p", output};
   std::vector<std::string> direct{"ffmpeg", "-hide_banner", "-y", "-nostats", "-progress", "pipe:1"};
   direct.insert(direct.end(), job_args.begin(), job_args.end());

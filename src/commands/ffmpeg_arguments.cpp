@@ -1,114 +1,95 @@
 #include "commands/ffmpeg_arguments.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <string_view>
+
+#include "commands/ffmpeg_admission.h"
+#include "commands/ffmpeg_graph.h"
+#include "commands/utf8.h"
 
 namespace tesselon {
 namespace {
 
-// FFmpeg 5.1's options that take no value (its boolean options, which also take a "no" prefix,
-// and the ones that only print or switch something on). Every other option, an encoder's or a
-// format's included, takes the next argument as its value: so FFmpeg reads the vector too.
-constexpr std::array<std::string_view, 32> boolean_options = {
-    "y", "n", "ignore_unknown", "copy_unknown", "recast_media", "benchmark", "benchmark_all", "stdin",
-    "stats", "dump", "hex", "copyts", "start_at_zero", "xerror", "debug_ts", "accurate_seek",
-    "re", "shortest", "bitexact", "copyinkf", "copypriorss", "find_stream_info", "autorotate", "autoscale",
-    "vn", "an", "sn", "dn", "qphist", "fix_sub_duration", "psnr", "hide_banner"};
-constexpr std::array<std::string_view, 27> flag_options = {
-    "L", "h", "?", "help", "-help", "version", "buildconf", "formats", "muxers", "demuxers", "devices", "codecs",
-    "decoders", "encoders", "bsfs", "protocols", "filters", "pix_fmts", "layouts", "sample_fmts", "dispositions",
-    "colors", "hwaccels", "report", "vstats", "force_fps", "auto_conversion_filters"};
+std::string refused_word(std::string_view word) { return "FFmpeg may not be given " + quoted_word(word) + " here."; }
 
-// Options that read or write a file, a pipe or a device of their own choosing, which no export
-// or preparation gives: the host's own "-progress pipe:1" comes before the page's arguments.
-constexpr std::array<std::string_view, 14> refused_options = {
-    "progress", "attach", "dump_attachment", "sdp_file", "vstats", "vstats_file", "passlogfile",
-    "pass", "pre", "fpre", "vpre", "apre", "spre", "report"};
+std::string refused_format(std::string_view format) { return "FFmpeg may not read or write the format " + quoted_word(format) + " here."; }
 
-constexpr std::array<std::string_view, 5> graph_options = {"filter_complex", "lavfi", "vf", "af", "filter"};
-constexpr std::array<std::string_view, 2> graph_file_options = {"filter_complex_script", "filter_script"};
-
-template <size_t N>
-bool among(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// FFmpeg 5.1's muxers that write other files than the one named: the outputs a "tee" lists, the
-// pieces and playlists of the segmenting and streaming muxers, a muxer wrapping any other.
-constexpr std::array<std::string_view, 11> spreading_muxers = {
-    "tee", "segment", "ssegment", "stream_segment", "hls", "dash", "smoothstreaming", "webm_chunk",
-    "webm_dash_manifest", "fifo", "fifo_test"};
-
-// The endings by which FFmpeg picks the picture muxer (image2), which reads a "%d" in the name as
-// the place of a frame number, and the streaming muxers, when no -f names the muxer.
-constexpr std::array<std::string_view, 25> picture_endings = {
-    "bmp", "dpx", "exr", "jls", "jpeg", "jpg", "ljpg", "pam", "pbm", "pcx", "pfm", "pgm", "pgmyuv",
-    "png", "ppm", "sgi", "tga", "tif", "tiff", "jp2", "j2c", "j2k", "xwd", "webp", "y"};
-
-std::string lower_ending(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  const size_t slash = name.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
-  std::string ending(name.substr(dot + 1));
-  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ending;
-}
-
-bool spreads(std::string_view format, std::string_view name) {
-  const std::string ending = lower_ending(name);
-  const std::string_view muxer = !format.empty() ? format
-                                 : ending == "m3u8" ? "hls"
-                                 : ending == "mpd"  ? "dash"
-                                 : among(picture_endings, ending) ? "image2"
-                                                                  : "";
-  if (among(spreading_muxers, muxer)) return true;
-  return (muxer == "image2" || muxer == "image2pipe") && name.find('%') != std::string_view::npos;
-}
-
-bool takes_no_value(std::string_view name) {
-  if (among(flag_options, name) || among(boolean_options, name)) return true;
-  return name.starts_with("no") && among(boolean_options, name.substr(2));
+// Why FFmpeg may not write `name` in `format` (lower case; "" when no -f names one), spelt `given`.
+std::optional<std::string> output_refusal(const std::string& format, const std::string& given, const std::string& name) {
+  if (format.empty()) return output_name_refusal(name);
+  if (!is_admitted_output_format(format)) return refused_format(given);
+  return std::nullopt;
 }
 
 }  // namespace
 
 FfmpegArguments read_ffmpeg_arguments(const std::vector<std::string>& args) {
   FfmpegArguments read;
-  std::string format;
-  for (size_t i = 0; i < args.size(); ++i) {
+  std::string format;        // in lower case, as FFmpeg compares it
+  std::string format_given;  // as the vector spells it, for the refusal
+  for (size_t i = 0; i < args.size() && !read.refused; ++i) {
     const std::string& arg = args[i];
     // A lone "-" is standard input or output, not an option (as FFmpeg reads it).
     if (!arg.starts_with('-') || arg == "-") {
+      read.refused = output_refusal(format, format_given, arg);
       // The null format opens nothing whatever the name ("-f null -" measures a stream).
       if (format != "null") read.outputs.push_back(arg);
-      if (!read.spreading_output && spreads(format, arg)) read.spreading_output = arg;
       format.clear();
       continue;
     }
-    std::string_view option = std::string_view(arg).substr(1);
-    // "-/name file" (FFmpeg 7) reads the option's value from the file.
-    const bool value_from_file = option.starts_with('/');
-    if (value_from_file) option.remove_prefix(1);
-    // "-c:v", "-filter:a", "-metadata:s:v:0": the name before the stream specifier.
-    const std::string_view name = option.substr(0, option.find(':'));
-    if (among(refused_options, name) && !read.refused) read.refused = arg;
-    if (!value_from_file && takes_no_value(name)) continue;
-    if (i + 1 >= args.size()) break;  // FFmpeg refuses an option without its value itself
+    // Also "--", after which FFmpeg takes the next word for an output whatever it is, and every
+    // "-no" form of a boolean: none is admitted.
+    const AdmittedOption* option = admitted_option(arg);
+    if (!option) {
+      read.refused = refused_word(arg);
+      continue;
+    }
+    if (!option->takes_value) continue;
+    if (i + 1 >= args.size()) {
+      read.refused = "FFmpeg was given " + quoted_word(arg) + " without its value.";
+      continue;
+    }
     const std::string& value = args[++i];
-    if (value_from_file || among(graph_file_options, name)) {
-      read.graph_files.push_back(value);
-    } else if (name == "i") {
-      read.inputs.push_back({value, format});
-      format.clear();
-    } else if (name == "f") {
-      format = value;
-    } else if (among(graph_options, name)) {
-      read.graphs.push_back(value);
+    if (!option->only_value.empty() && value != option->only_value) {
+      read.refused = refused_word(arg + " " + value);
+      continue;
+    }
+    switch (option->role) {
+      case OptionRole::input:
+        if (!format.empty() && !is_admitted_input_format(format)) read.refused = refused_format(format_given);
+        else if (format == "lavfi") read.refused = graph_refusal(value);
+        read.inputs.push_back({.name = value, .format = format, .at = i - 1});
+        format.clear();
+        break;
+      case OptionRole::format:
+        // FFmpeg finds formats by name whatever their case.
+        format = lower_case(value);
+        format_given = value;
+        break;
+      case OptionRole::graph:
+        read.refused = graph_refusal(value);
+        break;
+      case OptionRole::graph_file:
+        read.graph_files.push_back(value);
+        break;
+      case OptionRole::plain:
+        break;
     }
   }
   return read;
+}
+
+std::vector<std::string> with_pinned_protocols(const std::vector<std::string>& args, const FfmpegArguments& read) {
+  std::vector<std::string> pinned;
+  pinned.reserve(args.size() + 2 * read.inputs.size());
+  size_t next = 0;
+  for (const FfmpegInput& input : read.inputs) {
+    pinned.insert(pinned.end(), args.begin() + static_cast<std::ptrdiff_t>(next), args.begin() + static_cast<std::ptrdiff_t>(input.at));
+    pinned.insert(pinned.end(), {"-protocol_whitelist", pipe_number(input.name) ? "pipe" : "file"});
+    next = input.at;
+  }
+  pinned.insert(pinned.end(), args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+  return pinned;
 }
 
 std::optional<std::string> local_path(const std::string& name) {
@@ -128,38 +109,26 @@ std::optional<int> pipe_number(const std::string& name) {
   return number;
 }
 
-bool graph_names_pipe(const std::string& graph) {
-  // FFmpeg's graph escaping ('\', quotes, at several levels) can split a name, never add to it:
-  // what is left without them, in lower case, holds "pipe:" or "fd:" when a filter opens one.
-  std::string bare;
-  bare.reserve(graph.size());
-  for (const char c : graph) {
-    if (c == '\\' || c == '\'' || c == '"' || std::isspace(static_cast<unsigned char>(c))) continue;
-    bare += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return bare.find("pipe:") != std::string::npos || bare.find("fd:") != std::string::npos;
-}
-
-std::vector<std::string> concat_list_files(const std::string& list) {
+std::expected<std::vector<std::string>, std::string> concat_list_files(const std::string& list) {
+  constexpr std::string_view blanks = " \t";
   std::vector<std::string> files;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find('\n', start);
-    if (end == std::string::npos) end = list.size();
-    std::string_view line = std::string_view(list).substr(start, end - start);
-    start = end + 1;
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-    if (!line.starts_with("file") || line.size() < 5 || !std::isspace(static_cast<unsigned char>(line[4]))) continue;
-    line.remove_prefix(5);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-    // FFmpeg's quoting: within '…' everything is literal; outside, "\" takes the next character.
-    std::string file;
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == '\'') quoted = !quoted;
-      else if (!quoted && line[i] == '\\' && i + 1 < line.size()) file += line[++i];
-      else file += line[i];
+  std::string_view rest = list;
+  while (!rest.empty()) {
+    // FFmpeg's list reader ends a line at "\n" or "\r".
+    const size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const size_t start = line.find_first_not_of(blanks);
+    if (start == std::string_view::npos) continue;
+    line.remove_prefix(start);
+    const size_t keyword_end = std::min(line.find_first_of(blanks), line.size());
+    if (line.substr(0, keyword_end) != "file") {
+      return std::unexpected("A list of pieces may hold only its files, not " + quoted_word(line.substr(0, 60)) + ".");
+    }
+    line.remove_prefix(keyword_end);
+    std::string file = read_ffmpeg_token(line, " \t\r\n");
+    if (line.find_first_not_of(blanks) != std::string_view::npos) {
+      return std::unexpected("A list of pieces may hold only its files, not " + quoted_word(line.substr(0, 60)) + ".");
     }
     files.push_back(std::move(file));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/export_parts.h"
+#include "commands/ffmpeg_admission.h"
 #include "commands/file_answers.h"
 #include "commands/utf8.h"
 #include "platform/files.h"
@@ -21,16 +22,31 @@ constexpr int first_handed_pipe = 3;
 
 std::string quoted(const std::string& name) { return "\"" + lossy_utf8(name) + "\""; }
 
+// An input FFmpeg reads as a file must be named by a plain absolute path, as the program names them.
+std::optional<std::string> input_name_refusal(const std::string& name) {
+  const auto path = local_path(name);
+  if (path && is_plain_absolute_path(*path)) return std::nullopt;
+  return "FFmpeg may read only local files, not " + quoted(name) + ".";
+}
+
+// FFmpeg would wait in open() on a pipe until something writes to it, which may be never, and read
+// a device for ever: the job, and the page's queue slot with it, would be held until the program
+// closes.
+std::optional<std::string> input_file_refusal(const FfmpegInput& input) {
+  if (input.format == "lavfi" || pipe_number(input.name)) return std::nullopt;
+  const auto path = local_path(input.name);
+  if (!path || !platform::is_special_file(*path)) return std::nullopt;
+  return file_error_text(*path, {.kind = platform::FileError::Kind::not_regular});
+}
+
 }  // namespace
 
-std::optional<std::string> pipe_refusal(const FfmpegArguments& args, std::size_t handed) {
-  if (args.refused) return "FFmpeg may not be given " + quoted(*args.refused) + " here.";
+std::optional<std::string> arguments_refusal(const FfmpegArguments& args, std::size_t handed) {
+  if (args.refused) return args.refused;
   std::set<int> read;
   for (const FfmpegInput& input : args.inputs) {
-    if (input.format == "lavfi") {
-      if (graph_names_pipe(input.name)) return "A generated input may not read a pipe: " + quoted(input.name);
-      continue;
-    }
+    // Its graph was admitted as it was read.
+    if (input.format == "lavfi") continue;
     if (const auto pipe = pipe_number(input.name)) {
       if (*pipe < first_handed_pipe || *pipe >= first_handed_pipe + static_cast<int>(handed)) {
         return "FFmpeg may not read " + quoted(input.name) + ": no picture in motion is handed to it there.";
@@ -38,24 +54,26 @@ std::optional<std::string> pipe_refusal(const FfmpegArguments& args, std::size_t
       if (!read.insert(*pipe).second) return "Two inputs may not read the same pipe: " + quoted(input.name);
       continue;
     }
-    if (!local_path(input.name)) return "FFmpeg may read only local files, not " + quoted(input.name) + ".";
+    if (auto refusal = input_name_refusal(input.name)) return refusal;
   }
   if (read.size() != handed) return std::string("A picture in motion was handed to FFmpeg, but no input reads it.");
   for (const std::string& output : args.outputs) {
     if (!local_path(output)) return "FFmpeg may write only local files, not " + quoted(output) + ".";
   }
-  if (args.spreading_output) return "FFmpeg may write only the file it is given, not more beside " + quoted(*args.spreading_output) + ".";
-  for (const std::string& graph : args.graphs) {
-    if (graph_names_pipe(graph)) return std::string("A filter graph may not read a pipe or a descriptor.");
-  }
   return std::nullopt;
 }
 
-std::optional<std::string> listed_file_refusal(const FfmpegArguments& args) {
-  // A graph file or list that is a pipe itself would be read from whoever writes it.
-  const auto read = [](const std::string& name) -> std::expected<std::string, std::string> {
+std::optional<std::string> files_refusal(const FfmpegArguments& args, const std::filesystem::path& work) {
+  for (const FfmpegInput& input : args.inputs) {
+    if (auto refusal = input_file_refusal(input)) return refusal;
+  }
+  // The program writes its graphs and lists in the work folder; a pipe there would be read from
+  // whoever writes it.
+  const auto read = [&work](const std::string& name) -> std::expected<std::string, std::string> {
     const auto path = local_path(name);
-    if (!path) return std::unexpected("FFmpeg may read graphs and lists only from local files, not " + quoted(name) + ".");
+    if (!path || !is_plain_absolute_path(*path) || !is_inside_folder(*path, work)) {
+      return std::unexpected("FFmpeg may read graphs and lists only from the work folder, not " + quoted(name) + ".");
+    }
     auto text = platform::read_regular_file(*path, largest_text_file);
     if (!text) return std::unexpected(file_error_text(*path, text.error(), largest_text_file));
     return std::move(*text);
@@ -63,14 +81,17 @@ std::optional<std::string> listed_file_refusal(const FfmpegArguments& args) {
   for (const std::string& file : args.graph_files) {
     auto graph = read(file);
     if (!graph) return graph.error();
-    if (graph_names_pipe(*graph)) return std::string("A filter graph may not read a pipe or a descriptor.");
+    if (auto refusal = graph_refusal(*graph)) return refusal;
   }
   for (const FfmpegInput& input : args.inputs) {
     if (input.format != "concat") continue;
     auto list = read(input.name);
     if (!list) return list.error();
-    for (const std::string& file : concat_list_files(*list)) {
-      if (!local_path(file)) return "A list of pieces may name only local files, not " + quoted(file) + ".";
+    auto files = concat_list_files(*list);
+    if (!files) return files.error();
+    for (const std::string& file : *files) {
+      if (auto refusal = input_name_refusal(file)) return refusal;
+      if (auto refusal = input_file_refusal({.name = file})) return refusal;
     }
   }
   return std::nullopt;

@@ -5,13 +5,11 @@
 
 #include "commands/ffmpeg_checks.h"
 #include "commands/ffmpeg_output.h"
-#include "commands/file_answers.h"
 #include "commands/find_tool.h"
 #include "commands/host_commands.h"
 #include "commands/jobs.h"
 #include "commands/motion_sources.h"
 #include "motion/motion_writers.h"
-#include "platform/files.h"
 #include "platform/process.h"
 
 namespace tesselon {
@@ -57,21 +55,6 @@ private:
   bool removed_ = false;
 };
 
-// The first input that names a pipe, a device or a socket. FFmpeg would wait in open() on a pipe
-// until something writes to it, which may be never, and read a device for ever: the job, and the
-// page's queue slot with it, would be held until the program closes. "file:" is how the page names
-// every local input.
-std::optional<std::string> special_input(const std::vector<std::string>& args) {
-  constexpr std::string_view file_protocol = "file:";
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != "-i") continue;
-    std::string_view input = args[i + 1];
-    if (input.starts_with(file_protocol)) input.remove_prefix(file_protocol.size());
-    if (platform::is_special_file(std::string(input))) return std::string(input);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, std::vector<MotionRequest> motion,
@@ -83,11 +66,8 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, s
     return std::unexpected(std::move(text));
   };
   const FfmpegArguments named = read_ffmpeg_arguments(args);
-  if (auto refusal = pipe_refusal(named, motion.size())) return refuse(std::move(*refusal));
-  if (auto input = special_input(args)) {
-    return refuse(file_error_text(*input, {.kind = platform::FileError::Kind::not_regular}));
-  }
-  if (auto refusal = listed_file_refusal(named)) return refuse(std::move(*refusal));
+  if (auto refusal = arguments_refusal(named, motion.size())) return refuse(std::move(*refusal));
+  if (auto refusal = files_refusal(named, places.work.work)) return refuse(std::move(*refusal));
   auto sources = load_motion_sources(std::move(motion), places.work);
   if (!sources) return refuse(std::move(sources.error()));
   // Declared before the child: a job that does not end well removes what it made beside the
@@ -106,7 +86,8 @@ Answer run_ffmpeg(const std::string& id, const std::vector<std::string>& args, s
   }
   std::vector<std::string> argv{find_tool("ffmpeg", places.program_folder)};
   argv.insert(argv.end(), std::begin(leading_args), std::end(leading_args));
-  argv.insert(argv.end(), args.begin(), args.end());
+  const std::vector<std::string> pinned = with_pinned_protocols(args, named);
+  argv.insert(argv.end(), pinned.begin(), pinned.end());
   std::fprintf(stderr, "tesselon: job %s: %s\n", id.c_str(), platform::command_line_text(argv).c_str());
 
   // Declared before the child, so that they are joined only after the child has been killed and

@@ -69,4 +69,6 @@ std::string lossy_utf8(std::string_view bytes) {
   return text;
 }
 
+std::string quoted_word(std::string_view bytes) { return "\"" + lossy_utf8(bytes) + "\""; }
+
 }  // namespace tesselon

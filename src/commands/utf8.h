@@ -15,4 +15,7 @@ bool is_valid_utf8(std::string_view bytes);
 // The bytes with every maximal invalid subsequence replaced by one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
 
+// The bytes as a message names a word or a file: lossy UTF-8 in double quotes.
+std::string quoted_word(std::string_view bytes);
+
 }  // namespace tesselon

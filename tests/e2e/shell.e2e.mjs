@@ -50,6 +50,10 @@ function processesWith(marker) {
     .map(Number);
 }
 
+// A job that runs far longer than any test waits for it: moving colour encoded at 720p, from a
+// source the host admits.
+const longJob = ['-f', 'lavfi', '-i', 'gradients=s=1280x720:r=30:d=600', '-c:v', 'libx264', '-f', 'null', '-'];
+
 const invoke = (command, args) => `return await window.__TESSELON__.invoke(${JSON.stringify(command)}, ${JSON.stringify(args ?? {})});`;
 const refusal = (command, args) =>
   `try { await window.__TESSELON__.invoke(${JSON.stringify(command)}, ${JSON.stringify(args ?? {})}); return 'resolved'; }
@@ -166,11 +170,11 @@ describe('one running program', () => {
     const progress = await app.run(`const got = [];
       const stop = await window.__TESSELON__.listen('job-progress', (m) => got.push(m));
       await window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-job', args: ['-f', 'lavfi', '-i',
-        'testsrc2=d=3:s=320x240:r=25', '-c:v', 'libx264', '-preset', 'ultrafast', '-f', 'null', '-'] });
+        'color=d=3:s=320x240:r=25', '-c:v', 'libx264', '-preset', 'ultrafast', '-f', 'null', '-'] });
       await stop();
       const n = got.length;
       await window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-job2', args: ['-f', 'lavfi', '-i',
-        'testsrc2=d=1:s=64x64:r=25', '-f', 'null', '-'] });
+        'color=d=1:s=64x64:r=25', '-f', 'null', '-'] });
       return { events: got, afterStop: got.length - n };`);
     assert.ok(progress.events.length >= 1, 'job-progress reached the listener');
     const last = progress.events.at(-1);
@@ -181,7 +185,7 @@ describe('one running program', () => {
     assert.equal(progress.afterStop, 0, 'no events after unlisten');
 
     const cancelled = await app.run(`const run = window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-long',
-        args: ['-re', '-f', 'lavfi', '-i', 'testsrc2=s=64x64:r=25', '-t', '60', '-f', 'null', '-'] })
+        args: ${JSON.stringify(longJob)} })
         .then(() => 'finished', (e) => e.message);
       await new Promise((r) => setTimeout(r, 700));
       const wasRunning = await window.__TESSELON__.invoke('cancel_job', { id: 'e2e-long' });
@@ -225,7 +229,7 @@ describe('one running program', () => {
   });
 
   test('a cancel sent with its job in one tick stops it; a second job of one id is refused', async () => {
-    const outcome = await app.run(`const long = ['-re', '-f', 'lavfi', '-i', 'testsrc2=s=64x64:r=25', '-t', '60', '-f', 'null', '-'];
+    const outcome = await app.run(`const long = ${JSON.stringify(longJob)};
       const run = window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-tick', args: long }).then(() => 'finished', (e) => e.message);
       const cancelled = window.__TESSELON__.invoke('cancel_job', { id: 'e2e-tick' });
       const first = window.__TESSELON__.invoke('run_ffmpeg', { id: 'e2e-twice', args: long }).then(() => 'finished', (e) => e.message);
@@ -500,13 +504,13 @@ describe('closing the window', () => {
     const wrapper = path.join(home.root, 'tesselon-recording-exit');
     writeFileSync(wrapper, `#!/bin/sh\n"${appBinary}" "$@"\necho $? > "${exitFile}"\n`);
     chmodSync(wrapper, 0o755);
-    const marker = path.join(home.root, `survivor-${process.pid}.part-x.nut`);
+    const marker = path.join(home.root, `survivor-${process.pid}.part-x.mp4`);
     const app = await startApp({ binary: wrapper });
     t.after(() => {
       for (const pid of processesWith(marker)) process.kill(pid, 'SIGKILL');
     });
-    await app.run(`window.__TESSELON__.invoke('run_ffmpeg', { id: 'survivor', args: ['-re', '-f', 'lavfi', '-i',
-      'testsrc2=s=320x240:r=10', '-t', '60', '-c:v', 'rawvideo', '-f', 'nut', ${JSON.stringify(marker)}] }).catch(() => {});
+    await app.run(`window.__TESSELON__.invoke('run_ffmpeg', { id: 'survivor', args: ['-f', 'lavfi', '-i',
+      'gradients=s=1280x720:r=30:d=600', '-c:v', 'libx264', ${JSON.stringify(marker)}] }).catch(() => {});
       while (!(await window.__TESSELON__.invoke('exists', { path: ${JSON.stringify(marker)} })))
         await new Promise((r) => setTimeout(r, 100));`);
     const running = processesWith(marker);

@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
-#include "commands/ffmpeg_arguments.h"
+#include "commands/encoder_survey.h"
+#include "commands/ffmpeg_checks.h"
+#include "commands/ffmpeg_graph.h"
 #include "platform/temporary_files.h"
 #include "test_support.h"
 
@@ -36,34 +38,77 @@ Json still_entry(const std::string& still) {
 // One frame of a 4x2 picture: 8 + 2 + 2 bytes.
 const std::string one_still(12, '\x80');
 
-TEST(FfmpegArguments, InputsOutputsAndGraphsAreReadAsFfmpegReadsThem) {
-  const auto read = tesselon::read_ffmpeg_arguments(
-      {"-y", "-nostdin", "-f", "lavfi", "-i", "color", "-c:v", "libx264", "-an", "-filter_complex", "[0]null", "-i", "file:/a.mp4",
-       "-/filter_complex", "/g.txt", "-filter_script:v", "/h.txt", "-metadata", "title=pipe:3", "/out.mp4", "-f", "null", "-"});
+TEST(FfmpegArguments, InputsOutputsAndGraphFilesAreReadAsFfmpegReadsThem) {
+  const std::vector<std::string> args = {"-f", "LAVFI", "-i", "color", "-c:v", "libx264", "-an", "-filter_complex", "[0]null",
+                                         "-i", "file:/a.mp4", "-/filter_complex", "/g.txt", "-filter_complex_script", "/h.txt",
+                                         "-metadata", "title=pipe:3", "/out.mp4", "-f", "null", "-"};
+  const auto read = tesselon::read_ffmpeg_arguments(args);
+  EXPECT_FALSE(read.refused) << *read.refused;
   ASSERT_EQ(read.inputs.size(), 2u);
   EXPECT_EQ(read.inputs[0].name, "color");
-  EXPECT_EQ(read.inputs[0].format, "lavfi");
+  EXPECT_EQ(read.inputs[0].format, "lavfi");  // FFmpeg finds formats whatever their case
   EXPECT_EQ(read.inputs[1].name, "file:/a.mp4");
   EXPECT_EQ(read.inputs[1].format, "");
   // "-f null -" writes nothing anywhere.
   EXPECT_EQ(read.outputs, std::vector<std::string>{"/out.mp4"});
-  EXPECT_EQ(read.graphs, std::vector<std::string>{"[0]null"});
   EXPECT_EQ(read.graph_files, (std::vector<std::string>{"/g.txt", "/h.txt"}));
-  EXPECT_FALSE(read.refused);
-  EXPECT_EQ(tesselon::read_ffmpeg_arguments({"-progress", "/x", "/o.mp4"}).refused, "-progress");
-  // A "%" is only a letter in a movie's name, and a picture of one frame writes one file.
-  EXPECT_FALSE(tesselon::read_ffmpeg_arguments({"-i", "/a.mp4", "/v/100% fun.mp4", "-frames:v", "1", "/w/a_thumb.jpg"}).spreading_output);
+  // Every input's protocols pinned before its "-i", the handed pipes' to pipes.
+  EXPECT_EQ(tesselon::with_pinned_protocols({"-ss", "1", "-i", "/a.mp4", "-f", "rawvideo", "-i", "pipe:3", "/o.mp4"},
+                                            tesselon::read_ffmpeg_arguments({"-ss", "1", "-i", "/a.mp4", "-f", "rawvideo", "-i", "pipe:3", "/o.mp4"})),
+            (std::vector<std::string>{"-ss", "1", "-protocol_whitelist", "file", "-i", "/a.mp4", "-f", "rawvideo", "-protocol_whitelist",
+                                      "pipe", "-i", "pipe:3", "/o.mp4"}));
+  // A "%" is only a letter in a movie's name.
+  EXPECT_FALSE(tesselon::read_ffmpeg_arguments({"-i", "/a.mp4", "/v/100% fun.mp4", "-frames:v", "1", "/w/a_thumb.jpg"}).refused);
 
-  EXPECT_EQ(tesselon::concat_list_files("ffconcat version 1.0\nfile 'file:/a/it'\\''s.mp4'\n  file /b\\ c.mp4\nduration 3\n"),
-            (std::vector<std::string>{"file:/a/it's.mp4", "/b c.mp4"}));
-  for (const char* graph : {"movie=pipe\\\\:3", "amovie='PIPE:4'", "movie=f\\d:3", "movie=p'i'pe:3"}) {
-    EXPECT_TRUE(tesselon::graph_names_pipe(graph)) << graph;
+  EXPECT_EQ(*tesselon::concat_list_files("file 'file:/a/it'\\''s.mp4'\n  file /b\\ c.mp4\r\n\nfile '/c d.mp4'  \n"),
+            (std::vector<std::string>{"file:/a/it's.mp4", "/b c.mp4", "/c d.mp4"}));
+  for (const char* list : {"ffconcat version 1.0\nfile /a.mp4\n", "file /a.mp4\noption protocol_whitelist http\n", "file /a.mp4 /b.mp4\n",
+                           "file /a.mp4\nduration 3\n", "File /a.mp4\n"}) {
+    EXPECT_FALSE(tesselon::concat_list_files(list)) << list;
   }
-  EXPECT_FALSE(tesselon::graph_names_pipe("[0:v]scale=1280:720,fade=t=in:d=1[v]"));
 }
 
-// Pipes and descriptors: only each handed picture's own pipe, read once; everything else is
-// refused before FFmpeg starts (the stand-in notes whether it ran).
+// Both levels of FFmpeg's quoting are undone before names are compared: what the guard reads as
+// a filter's name and options is what FFmpeg looks up.
+TEST(FfmpegGraph, FiltersAndOptionsAreReadThroughBothLevelsOfQuoting) {
+  const auto filters = tesselon::read_filter_graph(
+      "[0:v] scale = 1280:'720' , mo\\vie=f\\\\ile='a\\:b':x [out];\n'meta'data=print:\\:::f'il'e=/v;[a][b]xfade=transition=fade");
+  ASSERT_TRUE(filters) << filters.error();
+  ASSERT_EQ(filters->size(), 4u);
+  const auto& scale = (*filters)[0];
+  EXPECT_EQ(scale.name, "scale");
+  ASSERT_EQ(scale.options.size(), 2u);
+  EXPECT_TRUE(scale.options[1].by_place);
+  EXPECT_EQ(scale.options[1].place, 1u);
+  EXPECT_EQ(scale.options[1].value, "720");
+  const auto& movie = (*filters)[1];
+  EXPECT_EQ(movie.name, "movie");
+  ASSERT_EQ(movie.options.size(), 2u);
+  EXPECT_TRUE(movie.options[0].by_place);
+  // A value by place, as FFmpeg reads it: its key would have ended at the "\\".
+  EXPECT_EQ(movie.options[0].value, "file=a:b");
+  EXPECT_EQ((*filters)[2].name, "metadata");
+  EXPECT_EQ((*filters)[2].options.back().key, "file");
+  EXPECT_EQ((*filters)[2].options.back().value, "/v");
+  EXPECT_EQ((*filters)[3].options[0].key, "transition");
+  for (const char* broken : {"[a scale", "scale[]", "scale;", "null [a] x"}) EXPECT_FALSE(tesselon::read_filter_graph(broken)) << broken;
+  EXPECT_NE(tesselon::read_filter_graph("scale=w=1:2")->front().unreadable, "");
+}
+
+// The host's encoder survey runs FFmpeg directly, but its lists are the program's own too.
+TEST(FfmpegArguments, TheEncoderSurveysListsAreAdmitted) {
+  std::vector<std::string_view> together;
+  for (std::string_view encoder : tesselon::surveyed_encoders) {
+    const auto read = tesselon::read_ffmpeg_arguments(tesselon::encoder_test_args(encoder));
+    EXPECT_FALSE(tesselon::arguments_refusal(read, 0)) << encoder;
+    together.push_back(encoder);
+  }
+  EXPECT_FALSE(tesselon::arguments_refusal(tesselon::read_ffmpeg_arguments(tesselon::encoder_group_test_args(together)), 0));
+}
+
+// Pipes and descriptors: only each handed picture's own pipe, read once; graphs and lists only
+// from the work folder, each listed file as an input; everything else is refused before FFmpeg
+// starts (the stand-in notes whether it ran).
 TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused) {
   TempFolder temp;
   const std::string ran = temp / "ran";
@@ -74,10 +119,16 @@ TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused
   const Json one = Json::array({still_entry(still)});
   const Json two = Json::array({still_entry(still), still_entry(still)});
   const std::string out = temp / "out.part-x.mp4";
-  const std::string graph = temp / "graph.txt";
+  const std::string graph = host.places().work / "graph.txt";
   host_test::write_file(graph, "[0:v]null[a];movie=pipe\\\\:4[b]");
-  const std::string list = temp / "list.txt";
-  host_test::write_file(list, "ffconcat version 1.0\nfile 'pipe:3'\n");
+  const std::string graph_beside = temp / "graph.txt";
+  host_test::write_file(graph_beside, "[0:v]null");
+  const std::string list = host.places().work / "list.txt";
+  host_test::write_file(list, "file 'pipe:3'\n");
+  const std::string fifo = temp / "piece.mp4";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifo_list = host.places().work / "fifo-list.txt";
+  host_test::write_file(fifo_list, "file '" + fifo + "'\n");
   const struct {
     Json args;
     Json motion;
@@ -95,26 +146,29 @@ TEST(RunFfmpeg, PipesDescriptorsAndProtocolsOtherThanTheHandedPicturesAreRefused
       {joined({"-i", "http://127.0.0.1:9/a.mp4", out}), nullptr, "FFmpeg may read only local files"},
       {joined({"-i", "concat:/a.mp4|pipe:3", out}), nullptr, "FFmpeg may read only local files"},
       {joined({"-i", "relative.mp4", out}), nullptr, "FFmpeg may read only local files"},
-      {joined({"-f", "lavfi", "-i", "movie=pipe\\:3", out}), nullptr, "A generated input may not read a pipe"},
+      {joined({"-f", "lavfi", "-i", "movie=pipe\\:3", out}), nullptr, "A filter graph may not use the filter \"movie\"."},
       {joined({"-f", "lavfi", "-i", "color", "-f", "mp4", "pipe:1"}), nullptr, "FFmpeg may write only local files, not \"pipe:1\"."},
       {joined({"-f", "lavfi", "-i", "color", "-f", "mp4", "-"}), nullptr, "FFmpeg may write only local files, not \"-\"."},
-      {joined({"-f", "lavfi", "-i", "color", "-f", "null", "-", "-"}), nullptr, "FFmpeg may write only local files, not \"-\"."},
-      {joined({"-f", "lavfi", "-i", "color", "-f", "mpegts", "udp://127.0.0.1:9"}), nullptr, "FFmpeg may write only local files"},
-      {joined({"-f", "lavfi", "-i", "color", "-vf", "movie=fd\\:3", out}), nullptr, "A filter graph may not read a pipe"},
-      {joined({"-f", "lavfi", "-i", "color", "-filter_complex_script", graph, out}), nullptr, "A filter graph may not read a pipe"},
-      {joined({"-f", "lavfi", "-i", "color", "-/filter_complex", graph, out}), nullptr, "A filter graph may not read a pipe"},
-      {joined({"-f", "lavfi", "-i", "color", "-filter_complex_script", "pipe:3", out}), nullptr, "only from local files, not \"pipe:3\""},
-      {joined({"-f", "concat", "-safe", "0", "-i", list, out}), nullptr, "A list of pieces may name only local files, not \"pipe:3\"."},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "null", "-", "-"}), nullptr, "FFmpeg may not write \"-\" here."},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "mpegts", "udp://127.0.0.1:9"}), nullptr, "may not read or write the format \"mpegts\""},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "mp4", "udp://127.0.0.1:9"}), nullptr, "FFmpeg may write only local files"},
+      {joined({"-f", "lavfi", "-i", "color", "-vf", "movie=fd\\:3", out}), nullptr, "the filter \"movie\""},
+      {joined({"-f", "lavfi", "-i", "color", "-filter_complex_script", graph, out}), nullptr, "the filter \"movie\""},
+      {joined({"-f", "lavfi", "-i", "color", "-filter_complex_script", graph_beside, out}), nullptr, "only from the work folder"},
+      {joined({"-f", "lavfi", "-i", "color", "-/filter_complex", graph, out}), nullptr, "the filter \"movie\""},
+      {joined({"-f", "lavfi", "-i", "color", "-filter_complex_script", "pipe:3", out}), nullptr, "only from the work folder, not \"pipe:3\""},
+      {joined({"-f", "concat", "-safe", "0", "-i", list, out}), nullptr, "FFmpeg may read only local files, not \"pipe:3\"."},
+      {joined({"-f", "CONCAT", "-safe", "0", "-i", fifo_list, out}), nullptr, "Not a regular file: " + fifo},
       {joined({"-f", "lavfi", "-i", "color", "-progress", temp / "p.txt", out}), nullptr, "FFmpeg may not be given \"-progress\" here."},
       {joined({"-f", "lavfi", "-i", "color", "-dump_attachment:t", temp / "a", out}), nullptr, "\"-dump_attachment:t\""},
-      // Muxers that write more files than the one named, each of which could be a user's.
-      {joined({"-f", "lavfi", "-i", "color", "-f", "tee", temp / "a.mp4|" + (temp / "b.mp4")}), nullptr, "not more beside"},
-      {joined({"-f", "lavfi", "-i", "color", "-f", "segment", temp / "piece%03d.mp4"}), nullptr, "not more beside"},
-      {joined({"-f", "lavfi", "-i", "color", "-f", "fifo", "-fifo_format", "tee", out}), nullptr, "not more beside"},
-      {joined({"-f", "lavfi", "-i", "color", temp / "index.m3u8"}), nullptr, "not more beside"},
-      {joined({"-f", "lavfi", "-i", "color", temp / "Stream.MPD"}), nullptr, "not more beside"},
+      // Muxers that write more files than the one named, each of which could be a user's, are not admitted.
+      {joined({"-f", "lavfi", "-i", "color", "-f", "tee", temp / "a.mp4|" + (temp / "b.mp4")}), nullptr, "the format \"tee\""},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "segment", temp / "piece%03d.mp4"}), nullptr, "the format \"segment\""},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "fifo", "-fifo_format", "tee", out}), nullptr, "\"-fifo_format\""},
+      {joined({"-f", "lavfi", "-i", "color", temp / "index.m3u8"}), nullptr, "a file of the kind \".m3u8\""},
+      {joined({"-f", "lavfi", "-i", "color", temp / "Stream.MPD"}), nullptr, "a file of the kind \".mpd\""},
       {joined({"-f", "lavfi", "-i", "color", temp / "photo%03d.JPG"}), nullptr, "not more beside"},
-      {joined({"-f", "lavfi", "-i", "color", "-f", "image2", temp / "frame%d.raw"}), nullptr, "not more beside"},
+      {joined({"-f", "lavfi", "-i", "color", "-f", "image2", temp / "frame%d.raw"}), nullptr, "the format \"image2\""},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.args.dump());

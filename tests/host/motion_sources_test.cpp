@@ -102,6 +102,7 @@ TEST(MotionSources, BadEntriesAreRefusedBeforeFfmpegStarts) {
       {with("width", 6), "Not one 6x2 picture: " + still},
   };
   Json args = raw_input(4, 2, 3);
+  for (const char* arg : {"-f", "rawvideo"}) args.push_back(arg);
   args.push_back(temp / "out.part-x.yuv");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.motion.dump());
@@ -168,9 +169,9 @@ TEST(MotionSources, WritersEndWithTheirFfmpeg) {
   EXPECT_TRUE(no_child_left());
   EXPECT_TRUE(eventually([&] { return threads_of_this_process() == threads; }));
 
-  Json slowly = {"-re"};
-  for (const Json& arg : raw_input(640, 360, 3)) slowly.push_back(arg);
-  for (const char* arg : {"-f", "null"}) slowly.push_back(arg);
+  // Encoded, the frames take far longer than the test waits.
+  Json slowly = raw_input(640, 360, 3);
+  for (const char* arg : {"-c:v", "libx264", "-f", "null"}) slowly.push_back(arg);
   slowly.push_back(temp / "null");
   auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", slowly}, {"motion", motion}});
   ASSERT_TRUE(eventually([&] { return !host.events.events().empty(); }));

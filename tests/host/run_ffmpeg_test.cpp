@@ -48,7 +48,7 @@ TEST(RunFfmpeg, EncodesReportsProgressAndAnswersNull) {
   Host host;
   const shell::Answer answer = host.call(
       "run_ffmpeg", {{"id", "job1"},
-                     {"args", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", output}}});
+                     {"args", {"-f", "lavfi", "-i", "color=c=gray:s=320x240:r=25:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", output}}});
   ASSERT_TRUE(answer.has_value()) << answer.error();
   EXPECT_EQ(*answer, Json(nullptr));
   EXPECT_TRUE(std::filesystem::file_size(output) > 0);
@@ -64,12 +64,18 @@ TEST(RunFfmpeg, EncodesReportsProgressAndAnswersNull) {
 }
 
 TEST(RunFfmpeg, AFailureAnswersFfmpegsLastErrorLines) {
+  TempFolder temp;
   Host host;
-  const shell::Answer answer = host.call("run_ffmpeg", {{"id", "bad"}, {"args", {"-no-such-option", "x"}}});
+  std::filesystem::create_directories(host.places().work);
+  const shell::Answer answer =
+      host.call("run_ffmpeg", {{"id", "bad"}, {"args", {"-i", temp / "no-such-clip.mp4", "-frames:v", "1", host.places().work / "thumb.jpg"}}});
   ASSERT_FALSE(answer.has_value());
-  EXPECT_NE(answer.error().find("Unrecognized option 'no-such-option'"), std::string::npos) << answer.error();
+  EXPECT_NE(answer.error().find("no-such-clip.mp4: No such file or directory"), std::string::npos) << answer.error();
   EXPECT_FALSE(answer.error().ends_with("\n"));
   EXPECT_FALSE(host.jobs.contains("bad"));
+  // An option FFmpeg does not know is not one the program gives: refused by name before FFmpeg starts.
+  EXPECT_EQ(host.call("run_ffmpeg", {{"id", "bad"}, {"args", {"-no-such-option", "x"}}}).error(),
+            "FFmpeg may not be given \"-no-such-option\" here.");
 }
 
 TEST(RunFfmpeg, OnlyTheLast25ErrorLinesAndNothingThatIsNotUtf8) {
@@ -143,7 +149,7 @@ TEST(CancelJob, EndsTheWholeProcessTreeAndAnswersCancelled) {
 TEST(CancelJob, RealFfmpegIsCancelled) {
   TempFolder temp;
   Host host;
-  auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", {"-re", "-f", "lavfi", "-i", "testsrc2=d=60", "-f", "null", temp / "out"}}});
+  auto job = host.start("run_ffmpeg", {{"id", "long"}, {"args", {"-f", "lavfi", "-i", "color=s=1280x720:r=30:d=600", "-c:v", "libx264", "-f", "null", temp / "out"}}});
   ASSERT_TRUE(eventually([&] { return !host.events.events().empty(); }));
   EXPECT_EQ(*host.call("cancel_job", {{"id", "long"}}), Json(true));
   ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
