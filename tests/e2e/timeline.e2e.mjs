@@ -183,6 +183,39 @@ describe('the timeline in the program', () => {
     await app.screenshot('three-lanes-after-drag');
   });
 
+  test('a song dropped in a fourth lane is brought into view, and messages sit above the timeline', async () => {
+    const area = '[data-testid="timeline-scroll"]';
+    await app.exec(`const area = document.querySelector(arguments[0]); area.scrollTop = 0; area.scrollLeft = 0;`, area);
+    // The song's tile dropped on the music row's top lane, 1.x s in: it plays over the three there.
+    const tile = await app.exec(`const r = [...document.querySelectorAll('[data-media-tile]')]
+      .find((t) => t.textContent.includes('Third song')).getBoundingClientRect(); return { left: r.left, top: r.top };`);
+    const target = await app.exec(`const blocks = [...document.querySelectorAll('[data-track="music"] [data-block]')];
+      const top = blocks.find((b) => b.textContent.includes('Morning song')).getBoundingClientRect();
+      const second = blocks.find((b) => b.textContent.includes('Second song')).getBoundingClientRect();
+      return { x: second.left + 40, y: top.top + top.height / 2 };`);
+    await mouse([at(tile.left + 30, tile.top + 30), { type: 'pointerDown', button: 0 }, at(tile.left + 80, tile.top + 80),
+      at(target.x - 40, target.y - 40), at(target.x, target.y), { type: 'pointerUp', button: 0 }]);
+    await release();
+    const added = await until(() => app.exec(`const blocks = [...document.querySelectorAll('[data-track="music"] [data-block]')];
+      const area = document.querySelector(arguments[0]); const shown = area.getBoundingClientRect();
+      const newest = blocks.find((b) => !['asong0000001', 'asong0000002', 'asong0000003'].includes(b.dataset.block));
+      const r = newest?.getBoundingClientRect();
+      return { count: blocks.length, lanes: new Set(blocks.map((b) => Math.round(b.getBoundingClientRect().top))).size,
+        top: r?.top, bottom: r?.bottom, areaTop: shown.top, areaBottom: shown.top + area.clientHeight };`, area),
+    (found) => found.count === 4, 'the fourth song', { timeoutMs: 20000 });
+    assert.equal(added.lanes, 4, JSON.stringify(added));
+    await until(() => app.exec(`const area = document.querySelector(arguments[0]); const shown = area.getBoundingClientRect();
+      const newest = [...document.querySelectorAll('[data-track="music"] [data-block]')]
+        .find((b) => !['asong0000001', 'asong0000002', 'asong0000003'].includes(b.dataset.block)).getBoundingClientRect();
+      return newest.top >= shown.top + 24 && newest.bottom <= shown.top + area.clientHeight;`, area),
+    Boolean, 'the fourth lane in view', { timeoutMs: 5000 });
+    const notices = await rect('[role="status"]');
+    const timeline = await rect('[data-region="timeline"]');
+    assert.ok(notices.bottom <= timeline.top, `${JSON.stringify(notices)} over ${JSON.stringify(timeline)}`);
+    await nextFrames();
+    await app.screenshot('fourth-lane-in-view');
+  });
+
   test('a library drag carries its label with no tooltip over it', async () => {
     const tile = await rect('[data-media-tile]');
     const target = await app.exec(`const fit = [...document.querySelectorAll('[data-region="timeline"] button')]

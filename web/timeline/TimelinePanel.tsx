@@ -61,6 +61,10 @@ function scrubRuler(e: PointerEvent<HTMLDivElement>, store: EditorStore) {
   window.addEventListener('pointercancel', end);
 }
 
+/** The ruler's height, which stays at the top of the scroll area, and a little room around a block brought into view. */
+const rulerHeight = 24;
+const rowGap = 4;
+
 /** Where the scroll area stands and how wide it is, followed as the user scrolls or resizes it. */
 function useScrollView(scrollRef: RefObject<HTMLDivElement | null>) {
   const [view, setView] = useState({ left: 0, width: 0 });
@@ -130,6 +134,20 @@ export function TimelinePanel() {
     area.addEventListener('wheel', onWheel, { passive: false });
     return () => area.removeEventListener('wheel', onWheel);
   }, [store]);
+
+  // The selected item is brought into view up and down: a sound just added in a third lane, below
+  // what the panel's height shows, is seen and can be grabbed at once.
+  useEffect(() => {
+    const area = scrollRef.current;
+    const block = selection && area?.querySelector<HTMLElement>(`[data-block="${CSS.escape(selection.id)}"]`);
+    if (!area || !block) return;
+    const shown = area.getBoundingClientRect();
+    const top = shown.top + rulerHeight;
+    const bottom = shown.top + area.clientHeight;
+    const { top: blockTop, bottom: blockBottom } = block.getBoundingClientRect();
+    if (blockBottom > bottom) area.scrollTop += blockBottom - bottom + rowGap;
+    else if (blockTop < top) area.scrollTop -= top - blockTop + rowGap;
+  }, [selection, soundLanes]);
 
   useEffect(() => {
     const area = scrollRef.current;
