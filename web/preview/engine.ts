@@ -23,6 +23,8 @@ import { hasVideoFrame, reportsShownFrames, watchShownFrames } from '../render/v
 import { planPlayback, previewCanvasSize, type ElementPlan, type PlaybackPlan } from './playback-plan';
 import { ImageCache, type CachedPicture } from './image-cache';
 import { toast } from '../model/toasts';
+import { decodePreviewPicture } from './preview-picture';
+import { warmUpPage, type WarmUp } from './warm-up';
 
 type Media = HTMLVideoElement | HTMLAudioElement;
 
@@ -70,7 +72,9 @@ export class PreviewEngine {
   readonly videos = new Map<string, HTMLVideoElement>();
   readonly audios = new Map<string, HTMLAudioElement>();
   // A picture that loads or fails: one more frame, with it or drawn without it.
-  readonly images = new ImageCache({ onSettled: () => this.markDirty() });
+  readonly images = new ImageCache({ load: decodePreviewPicture, onSettled: () => this.markDirty() });
+  /** The page's drawing prepared ahead of Play, started at the first frame drawn on a canvas. */
+  warmedUp: Promise<WarmUp | null> | null = null;
   dirty = true;
   raf = 0;
   baseT = 0;
@@ -189,6 +193,10 @@ export class PreviewEngine {
       this.frameArrived = false;
       this.draw(project, t);
       if (mayStart) this.startFrameDrawn = true;
+      if (!this.warmedUp) {
+        const { width, height } = previewCanvasSize(project);
+        this.warmedUp = warmUpPage(width, height, this.drawOptions);
+      }
     }
   }
 
