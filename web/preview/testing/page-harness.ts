@@ -19,6 +19,7 @@ import { PreviewEngine } from '../engine';
 import { previewCanvasSize } from '../playback-plan';
 import { TimelinePanel } from '../../timeline/TimelinePanel';
 import { emptySlots, gapsOver } from './frame-gaps';
+import { decodedOn } from '../preview-picture';
 
 const { addMediaToTrack } = createCommands(editorStore);
 
@@ -258,6 +259,9 @@ function videoSources(): Record<string, { src: string; paused: boolean; time: nu
   mountEditor,
   addToMain,
   videoSources,
+  /** The engine of the mounted preview panel. */
+  panelEngine: () => enginesOf(editorStore)[0],
+  decodedOn,
   seekTo: (time: number) => seekTo(time, editorStore),
   store: editorStore,
   play,
