@@ -22,6 +22,12 @@ function warmPhoto(id: string): Media {
   return { id, path: '', name: id, kind: 'image', duration: 0, width: 3000, height: 2000, rotation: 0, fps: 30, hasAudio: false, status: 'ready' };
 }
 
+/**
+ * The title's text: every letter and figure, since the web view prepares each glyph of a shadowed
+ * text the first time it draws it (200 ms for a first title after the rest was warmed up).
+ */
+const warmText = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 .,:;!?\'"-&()';
+
 /** Two photos with motion joined by a cross-fade, under a shadowed title. */
 function warmProject(width: number, height: number): Project {
   const a = warmPhoto('warm-a');
@@ -35,7 +41,7 @@ function warmProject(width: number, height: number): Project {
       { ...newMainClip(a), id: 'warm-1', out: 3 },
       { ...newMainClip(b), id: 'warm-2', out: 3, transition: { kind: 'fade', duration: 1 } },
     ],
-    texts: [{ ...newTextItem(0, 'Aa', { shadow: true }), id: 'warm-t', duration: 6 }],
+    texts: [{ ...newTextItem(0, warmText, { shadow: true }), id: 'warm-t', duration: 6 }],
   };
 }
 
