@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // Benchmark: frames per second the preview really delivers while playing a 1080p 30 fps project
 // in the program's own web view (WebKitGTK under Xvfb), against the project's rate, with the
-// frames that came late, the longest gap, the longest the page's thread was held while playing
+// late frames (slots of the movie's 30 fps that got no new picture while the clock ran: extra
+// draws elsewhere do not make up for them), the longest gap between two drawn frames and every
+// gap over 100 ms, the longest the page's thread was held while playing
 // (blocked), the engine's main-thread time per drawn frame (draw ms)
 // and per animation frame (frame ms: syncing the elements and drawing), the animation frames the
 // engine got per second, the share of the time its frames took (busy), the playhead's drift from
@@ -116,7 +118,7 @@ try {
   const repainted = await rate(true);
   console.log(`page's own frame rate: ${idle.toFixed(1)} fps with nothing drawn, ${repainted.toFixed(1)} fps ` +
     `with a 960 x 540 canvas filled on every frame (load ${loadavg()[0].toFixed(1)})`);
-  console.log('case                              fps  (of 30)  on screen  ceiling  late frames  longest gap (movie time)  blocked  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load');
+  console.log('case                              fps  (of 30)  on screen  ceiling  late frames  longest gap (movie time)  blocked  frames/s  draw ms  frame ms  busy  clock drift  start  seeks  load  gaps over 100 ms (movie time)');
   for (const [label, kind] of cases) {
     const ceiling = await rate(false);
     const screen = watchScreen();
@@ -155,7 +157,8 @@ try {
       `${String(figures.late).padStart(11)}  ` +
       `${`${figures.longestGapMs} ms at ${figures.longestGapAt.toFixed(1)} s`.padStart(24)}  ${`${figures.blockedMs} ms`.padStart(7)}  ${figures.ticksPerSecond.toFixed(1).padStart(8)}  ${String(figures.drawMs).padStart(7)}  ` +
       `${String(figures.tickMs).padStart(8)}  ${`${figures.busyPercent}%`.padStart(4)}  ` +
-      `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${String(figures.seeks).padStart(5)}  ${loadavg()[0].toFixed(1).padStart(4)}`,
+      `${`${figures.clockDriftMs} ms`.padStart(11)}  ${`${figures.startMs} ms`.padStart(7)}  ${String(figures.seeks).padStart(5)}  ${loadavg()[0].toFixed(1).padStart(4)}  ` +
+      `${figures.longGaps.length ? figures.longGaps.map((g) => `${g.ms} ms at ${g.at.toFixed(1)} s`).join(', ') : 'none'}`,
     );
   }
 

@@ -28,7 +28,8 @@ describe('preview and timeline in the program', () => {
     ffmpeg('-f', 'lavfi', '-i', 'color=c=0xd02020:s=640x360:r=25:d=4', '-f', 'lavfi', '-i', 'sine=f=440:d=4',
       '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-movflags', '+faststart',
       path.join(dir, 'red clip.mp4'));
-    ffmpeg('-f', 'lavfi', '-i', 'color=c=0x20c020:s=800x600', '-frames:v', '1', path.join(dir, 'green.png'));
+    // As large as a camera's photo: the preview decodes it smaller.
+    ffmpeg('-f', 'lavfi', '-i', 'color=c=0x20c020:s=3000x2000', '-frames:v', '1', path.join(dir, 'green.png'));
     ffmpeg('-f', 'lavfi', '-i', 'color=c=0x2020d0:s=600x800', '-frames:v', '1', path.join(dir, 'blue.png'));
     // Import and preparation run FFmpeg on a busy machine: no 30 s script limit.
     app = await startApp({ timeoutMs: 240000, scriptTimeoutMs: 200000 });
@@ -96,6 +97,47 @@ describe('preview and timeline in the program', () => {
     const sources = await app.run(`return window.__tesselonPreview.videoSources();`);
     const [video] = Object.values(sources);
     assert.match(video.src, /^http:\/\/127\.0\.0\.1:\d+\/.*_proxy/, 'the video plays from its preview copy on the media server');
+  });
+
+  test('before Play the drawing is prepared and the photo decoded on a worker at the size the preview draws it', async () => {
+    const warm = await app.run(`return await window.__tesselonPreview.panelEngine().warmedUp;`);
+    assert.deepEqual(warm && [warm.width, warm.height], [960, 540], 'the drawing was prepared on a canvas of the preview\'s size');
+    await app.run(`window.__tesselonPreview.seekTo(5);`);
+    const decoded = await waitFor(
+      `const T = window.__tesselonPreview, H = window.__tesselonHarness;
+       const green = H.getState().project.media.find((m) => m.kind === 'image' && m.width === 3000);
+       const b = T.panelEngine().images.peek(green.id)?.bitmap;
+       return b ? { size: [b.width, b.height], on: T.decodedOn.last } : null;`,
+      'the photo decoded',
+    );
+    assert.deepEqual(decoded, { size: [1800, 1200], on: 'worker' });
+  });
+
+  test('at Play the clock waits until the frame at the playhead has been drawn and shown', async () => {
+    // The photo under the playhead is decoded and nothing else is waited for: the clock could start
+    // on the first frame after Play.
+    const frames = await app.run(
+      `const T = window.__tesselonPreview, H = T.store, engine = T.panelEngine();
+       const frames = [];
+       const tick = engine.tick, draw = engine.draw;
+       let drew = false;
+       engine.draw = function (p, t) { drew = true; return draw.call(this, p, t); };
+       engine.tick = function () {
+         drew = false;
+         tick.call(this);
+         if (H.getState().playing) frames.push({ drew, running: !engine.starting });
+       };
+       T.store.setState({ playing: true });
+       const until = performance.now() + 60000;
+       while (performance.now() < until && !frames.some((f) => f.running)) await new Promise((r) => setTimeout(r, 20));
+       engine.tick = tick;
+       engine.draw = draw;
+       T.store.setState({ playing: false });
+       return frames;`,
+    );
+    const firstDrawn = frames.findIndex((f) => f.drew);
+    const firstRunning = frames.findIndex((f) => f.running);
+    assert.ok(firstDrawn >= 0 && firstRunning > firstDrawn, `the clock started at frame ${firstRunning}, the playhead was first drawn at frame ${firstDrawn}`);
   });
 
   test('plays to the end of the movie with the video running', async () => {

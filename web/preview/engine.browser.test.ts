@@ -185,6 +185,26 @@ describe('previewEngine', () => {
     expect([engine.starting, picture.bitmap?.width, store.getState().time]).toEqual([false, 160, 0]);
   });
 
+  it('starts the clock on the animation frame after the one that drew the playhead', async () => {
+    const photo = { ...fakeMedia('image', 0, 'photo'), path: solidPicture(), width: 160, height: 90 };
+    const { store, engine, advance } = setUp({ ...newProject(), media: [photo], main: [newMainClip(photo)] });
+    engine.canvas = document.createElement('canvas');
+    await tickUntil(engine, () => engine.images.peek('photo')?.state === 'ready' && !engine.dirty);
+    const draws: number[] = [];
+    const draw = engine.draw.bind(engine);
+    engine.draw = (p, t) => (draws.push(t), draw(p, t));
+    togglePlay(store);
+    engine.tick();
+    // Everything is ready at once: the picture at the playhead is drawn, and the clock still waits.
+    advance(500);
+    expect([engine.starting, draws]).toEqual([true, [0]]);
+    engine.tick();
+    advance(100);
+    engine.tick();
+    expect([engine.starting, store.getState().time]).toEqual([false, expect.closeTo(0.1)]);
+    engine.stop();
+  });
+
   it('marks a file that cannot load as failed and stops redrawing for it', async () => {
     const broken = { ...fakeMedia('video', 3, 'broken'), path: 'data:video/webm;base64,AAAA' };
     const { engine } = setUp({ ...newProject(), media: [broken], main: [newMainClip(broken)] });

@@ -7,7 +7,9 @@
 // time and late frames are skipped, never slowed. At Play the clock waits at the playhead until
 // the photos about to show are decoded and every element under the playhead really plays, at most
 // `startWaitMs`: a clock that ran ahead of a starting video would have to seek it again, and a
-// photo decoded on the frame that first draws it stalls that frame.
+// photo decoded on the frame that first draws it stalls that frame. Once they are, the frame at the
+// playhead is drawn and the clock starts on the next animation frame, after the web view has shown
+// it: the web view's own work for that first picture must not eat into the movie.
 import type { Media as MediaRecord, Project } from '../model/project';
 import type { EditorStore } from '../model/store';
 import { findMedia, movieLength } from '../model/timeline';
@@ -21,6 +23,8 @@ import { hasVideoFrame, reportsShownFrames, watchShownFrames } from '../render/v
 import { planPlayback, previewCanvasSize, type ElementPlan, type PlaybackPlan } from './playback-plan';
 import { ImageCache, type CachedPicture } from './image-cache';
 import { toast } from '../model/toasts';
+import { decodePreviewPicture } from './preview-picture';
+import { warmUpPage, type WarmUp } from './warm-up';
 
 type Media = HTMLVideoElement | HTMLAudioElement;
 
@@ -68,7 +72,9 @@ export class PreviewEngine {
   readonly videos = new Map<string, HTMLVideoElement>();
   readonly audios = new Map<string, HTMLAudioElement>();
   // A picture that loads or fails: one more frame, with it or drawn without it.
-  readonly images = new ImageCache({ onSettled: () => this.markDirty() });
+  readonly images = new ImageCache({ load: decodePreviewPicture, onSettled: () => this.markDirty() });
+  /** The page's drawing prepared ahead of Play, started at the first frame drawn on a canvas. */
+  warmedUp: Promise<WarmUp | null> | null = null;
   dirty = true;
   raf = 0;
   baseT = 0;
@@ -85,6 +91,8 @@ export class PreviewEngine {
   private drawsEveryFrame = true;
   /** While the clock waits at Play: the clock time at which it starts anyway. */
   private startDeadline: number | null = null;
+  /** While the clock waits at Play: the frame at the playhead has been drawn with everything it waited for. */
+  private startFrameDrawn = false;
   /** Elements that fired 'playing' and have not paused or waited for data since (a seek is read from `seeking`). */
   private readonly running = new WeakSet<Media>();
   private readonly store: EditorStore;
@@ -149,6 +157,7 @@ export class PreviewEngine {
       if (!this.wasPlaying) {
         this.baseT = t >= length - endSlack ? 0 : t;
         this.startDeadline = this.now() + startWaitMs;
+        this.startFrameDrawn = false;
       }
       t = this.starting ? this.baseT : this.baseT + (this.now() - this.baseNow) / 1000;
       if (t >= length) {
@@ -172,14 +181,22 @@ export class PreviewEngine {
     // the waiting clock.
     const picturesReady = this.decodePictures(plan);
     this.syncAll(plan, this.wasPlaying && (picturesReady || !this.starting));
-    if (this.starting && (this.now() >= this.startDeadline! || (picturesReady && this.elementsRunning(plan)))) {
+    const mayStart = this.starting && (this.now() >= this.startDeadline! || (picturesReady && this.elementsRunning(plan)));
+    if (mayStart && (this.startFrameDrawn || !this.canvas)) {
       this.startDeadline = null;
       this.baseNow = this.now();
+    } else if (mayStart) {
+      this.dirty = true;
     }
     if (this.dirty && this.canvas) {
       this.dirty = false;
       this.frameArrived = false;
       this.draw(project, t);
+      if (mayStart) this.startFrameDrawn = true;
+      if (!this.warmedUp) {
+        const { width, height } = previewCanvasSize(project);
+        this.warmedUp = warmUpPage(width, height, this.drawOptions);
+      }
     }
   }
 

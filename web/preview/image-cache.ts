@@ -2,8 +2,8 @@
 // not keep every working copy (up to 5000 pixels a side) decoded for the life of the page. The
 // least recently used pictures go first; a picture the current frame drew never goes.
 //
-// Each picture is fetched and decoded into an ImageBitmap, which the web view decodes away from
-// the page's thread and draws at once. A picture element decoded with decode() is still prepared
+// Each picture is fetched and decoded into an ImageBitmap (by default on the page; the engine
+// decodes on a worker at preview size), which the canvas draws at once. A picture element decoded with decode() is still prepared
 // for the canvas on its first drawImage, on the page's thread (90 to 300 ms for a 3000 x 2000
 // photo in WebKitGTK 2.50): playback stalled each time a new photo came up.
 import { decodePictureFile } from '../render/picture-file';

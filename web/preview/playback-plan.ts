@@ -102,9 +102,12 @@ export function planPlayback(project: Project, time: number): PlaybackPlan {
   return { videos, audios, pictures: [...pictures] };
 }
 
-/** The preview canvas: 960 pixels on the long side, the project's shape. */
+/** Pixels on the long side of the preview canvas, whatever the movie's shape. */
+export const previewLongSide = 960;
+
+/** The preview canvas: `previewLongSide` pixels on the long side, the project's shape. */
 export function previewCanvasSize(project: Pick<Project, 'width' | 'height'>): { width: number; height: number } {
-  const long = 960;
+  const long = previewLongSide;
   if (project.width >= project.height) return { width: long, height: Math.round((long * project.height) / project.width) };
   return { width: Math.round((long * project.width) / project.height), height: long };
 }

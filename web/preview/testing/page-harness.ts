@@ -18,6 +18,8 @@ import { seekTo } from '../playhead';
 import { PreviewEngine } from '../engine';
 import { previewCanvasSize } from '../playback-plan';
 import { TimelinePanel } from '../../timeline/TimelinePanel';
+import { emptySlots, gapsOver } from './frame-gaps';
+import { decodedOn } from '../preview-picture';
 
 const { addMediaToTrack } = createCommands(editorStore);
 
@@ -25,12 +27,17 @@ export interface PlaybackFigures {
   seconds: number;
   /** Frames drawn on the canvas. */
   drawn: number;
-  /** Frames of the project's rate that got no picture of their own. */
+  /**
+   * Slots of the movie (one frame of the project's rate each) that got no new picture while the
+   * clock ran: drawing twice in one slot does not make up for a slot with none.
+   */
   late: number;
-  /** The longest time between two drawn frames, in milliseconds. */
+  /** The longest wall-clock time between two frames drawn while the clock ran, in milliseconds. */
   longestGapMs: number;
   /** The movie time of the frame that ended the longest gap, in seconds. */
   longestGapAt: number;
+  /** Every such gap over 100 ms: its length in milliseconds and the movie time that ended it, in seconds. */
+  longGaps: { ms: number; at: number }[];
   /** Seeks of the videos while playing: the first start of each, and any re-seek after a drift. */
   seeks: number;
   /** Share of the wall-clock time the engine's frames took on the main thread, in per cent. */
@@ -78,12 +85,12 @@ async function frameRate(seconds: number, repaint = false): Promise<number> {
   return frames / ((performance.now() - started) / 1000);
 }
 
-/** Plays the project for `seconds` on a canvas shown at preview size; what the engine drew. */
 /** The longest step between neighbours of an ascending list of times, rounded. */
 function longestBetween(times: number[]): number {
   return Math.round(Math.max(0, ...times.slice(1).map((at, i) => at - times[i])));
 }
 
+/** Plays the project for `seconds` on a canvas shown at preview size; what the engine drew. */
 async function play(project: Project, seconds: number): Promise<PlaybackFigures> {
   const store = createEditorStore();
   store.loadProject(project);
@@ -147,20 +154,17 @@ async function play(project: Project, seconds: number): Promise<PlaybackFigures>
   for (const video of videos) video.removeEventListener('seeking', countSeek);
   engine.stop();
   canvas.remove();
-  let longest = 0;
-  let longestAt = 0;
-  for (let i = 1; i < draws.length; i++) {
-    if (draws[i] - draws[i - 1] <= longest) continue;
-    longest = draws[i] - draws[i - 1];
-    longestAt = drawnAt[i];
-  }
+  // Only frames drawn with the clock running: the wait at Play is `startMs`.
+  const frames = draws.map((at, i) => ({ at, time: drawnAt[i] })).filter((f) => first !== null && f.at >= first.at);
+  const longest = gapsOver(frames, -1).reduce((a, b) => (b.ms > a.ms ? b : a), { ms: 0, at: 0 });
   const median = (xs: number[]) => Number((xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)] ?? 0).toFixed(2));
   return {
     seconds: wall,
     drawn: draws.length,
-    late: Math.max(0, Math.round(wall * project.fps) - draws.length),
-    longestGapMs: Math.round(longest),
-    longestGapAt: Number(longestAt.toFixed(2)),
+    late: emptySlots(frames, project.fps),
+    longestGapMs: longest.ms,
+    longestGapAt: longest.at,
+    longGaps: gapsOver(frames, 100),
     blockedMs: longestBetween(beats.filter((at) => first !== null && at >= first.at)),
     clockDriftMs: first && last ? Math.round((last.time - first.time) * 1000 - (last.at - first.at)) : NaN,
     startMs: first ? Math.round(first.at - started) : NaN,
@@ -255,6 +259,9 @@ function videoSources(): Record<string, { src: string; paused: boolean; time: nu
   mountEditor,
   addToMain,
   videoSources,
+  /** The engine of the mounted preview panel. */
+  panelEngine: () => enginesOf(editorStore)[0],
+  decodedOn,
   seekTo: (time: number) => seekTo(time, editorStore),
   store: editorStore,
   play,
