@@ -6,13 +6,17 @@
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "timing.h"
@@ -42,7 +46,45 @@ struct Round {
   double window_ms = -1;
   double paint_ms = -1;
   Pixel colour;
+  int leftover = 0;  // processes the program left running, ended before the next round
 };
+
+// The bench's own children now: the program's helpers come back to the bench once the program has
+// gone, as it reaps its orphans (see main).
+std::vector<pid_t> children() {
+  std::vector<pid_t> pids;
+  GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+  if (!tasks) return pids;
+  while (const gchar* task = g_dir_read_name(tasks)) {
+    std::ifstream list(std::string("/proc/self/task/") + task + "/children");
+    for (pid_t pid; list >> pid;) pids.push_back(pid);
+  }
+  g_dir_close(tasks);
+  return pids;
+}
+
+// Waits for every process the program started (its web view's helpers end on their own once the
+// program has gone, a moment later) and ends those still running after a few seconds: a helper
+// that outlives its round writes into the shared home while the next round measures, or into the
+// home after it is removed. Answers how many had to be ended.
+int end_descendants() {
+  const auto start = Clock::now();
+  auto waited = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  std::set<pid_t> ended;
+  while (waited() < 15) {
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    const std::vector<pid_t> left = children();
+    if (left.empty()) break;
+    if (waited() > 5) {
+      for (pid_t pid : left) {
+        if (ended.insert(pid).second) ::kill(pid, SIGKILL);
+      }
+    }
+    g_usleep(20000);
+  }
+  return static_cast<int>(ended.size());
+}
 
 // One throw-away home for every round, with the folders made as a desktop session has them: the
 // web view keeps its shader cache there, so every round after the first starts as a user's
@@ -87,6 +129,7 @@ Round measure(const char* program, gchar** env) {
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
   g_spawn_close_pid(pid);
+  round.leftover = end_descendants();
   g_usleep(300000);  // let the screen settle back
   return round;
 }
@@ -98,6 +141,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: startup_bench PROGRAM [rounds]\n");
     return 2;
   }
+  // The program's helpers become the bench's children when the program ends, so that the bench
+  // can wait for them and end them between rounds.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   gdk_init(&argc, &argv);
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   std::vector<double> window, paint;
@@ -105,8 +151,9 @@ int main(int argc, char** argv) {
   gchar** env = g_environ_setenv(environment_in(home), "NO_AT_BRIDGE", "1", TRUE);
   for (int i = 0; i < rounds; ++i) {
     Round r = measure(argv[1], env);
-    std::printf("  round %d: window %.0f ms, first paint %.0f ms (#%02x%02x%02x)\n", i + 1, r.window_ms, r.paint_ms,
-                r.colour.r, r.colour.g, r.colour.b);
+    std::printf("  round %d: window %.0f ms, first paint %.0f ms (#%02x%02x%02x)%s\n", i + 1, r.window_ms, r.paint_ms,
+                r.colour.r, r.colour.g, r.colour.b,
+                r.leftover > 0 ? (", " + std::to_string(r.leftover) + " helper(s) still running 5 s after the program, ended").c_str() : "");
     if (r.window_ms >= 0) window.push_back(r.window_ms);
     if (r.paint_ms >= 0) paint.push_back(r.paint_ms);
   }
